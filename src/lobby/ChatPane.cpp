@@ -1,0 +1,117 @@
+#include "lobby/ChatPane.h"
+
+#include "session/ClientView.h"
+
+#include <QAction>
+#include <QColor>
+#include <QScrollBar>
+#include <QTextCharFormat>
+#include <QTextCursor>
+
+namespace {
+
+struct KindColours
+{
+    QColor name;
+    QColor rest;
+};
+
+// Colours of the named kinds; every other kind is written in black as one piece.
+bool namedKindColours(int kind, KindColours &out)
+{
+    switch (kind) {
+    case Chat: out = {QColor(0, 0, 128), QColor(64, 64, 192)}; return true;
+    case Announcement: out = {QColor(0, 128, 128), QColor(0, 164, 164)}; return true;
+    case Admin: out = {QColor(128, 0, 255), QColor(168, 81, 255)}; return true;
+    case Tell: out = {QColor(176, 0, 0), QColor(215, 0, 0)}; return true;
+    case Team: out = {QColor(0, 140, 0), QColor(0, 183, 0)}; return true;
+    case Pln: out = {QColor(64, 128, 128), QColor(78, 156, 156)}; return true;
+    default: return false;
+    }
+}
+
+QTextCharFormat colourFormat(const QColor &colour)
+{
+    QTextCharFormat format;
+    format.setForeground(colour);
+    return format;
+}
+
+} // namespace
+
+ChatPane::ChatPane(QWidget *parent) : QPlainTextEdit(parent)
+{
+    setObjectName(QStringLiteral("rbMessages"));
+    // An undo stack would keep every inserted line a second time.
+    setUndoRedoEnabled(false);
+    setReadOnly(true);
+    setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    connect(this, &QPlainTextEdit::textChanged, this, [this] {
+        if (!scrollLocked())
+            followEnd();
+    });
+}
+
+bool ChatPane::scrollLocked() const
+{
+    return m_scrollLock && m_scrollLock->isChecked();
+}
+
+void ChatPane::followEnd()
+{
+    QTextCursor cursor = textCursor();
+    if (!cursor.atEnd() || cursor.hasSelection()) {
+        cursor.movePosition(QTextCursor::End);
+        setTextCursor(cursor);
+    }
+    ensureCursorVisible();
+}
+
+void ChatPane::AddChatLine(const QString &text, int kind)
+{
+    QTextCursor cursor = textCursor();
+    if (!scrollLocked())
+        cursor.movePosition(QTextCursor::End);
+    // A selection (possible only under Scroll Lock) stays in front of the new text and takes the
+    // new text's first colour.
+    const QString selected = cursor.selectedText();
+
+    // Lines end in a block break; the document shows each CR LF of the old pane as one.
+    KindColours colours;
+    const qsizetype colon = text.indexOf(u':');
+    if (namedKindColours(kind, colours) && colon >= 0) {
+        cursor.insertText(selected + text.left(colon + 1), colourFormat(colours.name));
+        cursor.insertText(text.mid(colon + 1), colourFormat(colours.rest));
+    } else if (namedKindColours(kind, colours)) {
+        // A named line without ":" has no name part: all of it is the rest.
+        cursor.insertText(selected + text, colourFormat(colours.rest));
+    } else {
+        cursor.insertText(selected + text, colourFormat(Qt::black));
+    }
+    cursor.insertBlock(QTextBlockFormat(), colourFormat(Qt::black));
+    setTextCursor(cursor);
+}
+
+QString ChatPane::defaultFilterWordList()
+{
+    return QStringLiteral("Damn;Hell;Crap;Shit;Fuck;Bitch;Bastard;Ass;Dick;Piss;Cunt;Slut;Whore;Fag;Retard;Wanker");
+}
+
+QString ChatPane::FilterLanguage(const QString &text, const QString &wordList)
+{
+    if (wordList.isEmpty())
+        return text;
+    QString result = text;
+    const QStringList words = wordList.split(u';');
+    for (const QString &word : words) {
+        if (word.isEmpty())
+            continue;
+        qsizetype at = 0;
+        while ((at = result.indexOf(word, at, Qt::CaseInsensitive)) >= 0) {
+            result.replace(at, word.size(), QString(word.size(), u'*'));
+            at += word.size();
+        }
+    }
+    return result;
+}

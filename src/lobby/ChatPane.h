@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QPlainTextEdit>
+
+class QAction;
+
+// The chat pane rbMessages: every line the lobby shows, in the colours of its kind. The pane is
+// never trimmed; only "Clear Window" empties it.
+class ChatPane : public QPlainTextEdit
+{
+    Q_OBJECT
+
+public:
+    explicit ChatPane(QWidget *parent = nullptr);
+
+    // "Scroll Lock": while its mark is set, lines go to the caret instead of the end.
+    void setScrollLockAction(QAction *scrollLock) { m_scrollLock = scrollLock; }
+
+    void AddChatLine(const QString &text, int kind);
+
+    // The built-in word list of the language filter: 16 words, ";"-separated.
+    static QString defaultFilterWordList();
+    // Masks every listed word, in any letter case and inside longer words, with "*" of its length.
+    static QString FilterLanguage(const QString &text, const QString &wordList);
+
+private:
+    bool scrollLocked() const;
+    void followEnd();
+
+    QAction *m_scrollLock = nullptr;
+};

@@ -1,0 +1,67 @@
+#include "lobby/OnlineList.h"
+
+#include "session/Fields.h"
+
+#include <QHeaderView>
+#include <QMouseEvent>
+
+OnlineList::OnlineList(QWidget *parent) : QTreeWidget(parent)
+{
+    setObjectName(QStringLiteral("lstOnline"));
+    setColumnCount(2);
+    setHeaderLabels({QStringLiteral("Name"), QStringLiteral("Level")});
+    setRootIsDecorated(false);
+    setUniformRowHeights(true);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setAllColumnsShowFocus(true);
+    header()->setStretchLastSection(true);
+    setColumnWidth(0, 88);
+}
+
+QColor OnlineList::AwardColour(QStringView code)
+{
+    double value = 0;
+    try {
+        value = Fields::number(code);
+    } catch (const ProtocolError &) {
+        return Qt::black;
+    }
+    static const QColor Colours[] = {
+        QColor(192, 192, 0), QColor(128, 128, 128), QColor(192, 0, 192), QColor(0, 192, 0),
+        QColor(0, 0, 192), QColor(0, 192, 192), QColor(192, 0, 0), QColor(192, 64, 0),
+    };
+    for (int i = 0; i < 8; ++i) {
+        if (value == double(i + 1))
+            return Colours[i];
+    }
+    return Qt::black;
+}
+
+void OnlineList::ShowOnlineList(const QList<OnlineEntry> &entries)
+{
+    setUpdatesEnabled(false);
+    clear();
+    QList<QTreeWidgetItem *> items;
+    items.reserve(entries.size());
+    QFont bold = font();
+    bold.setBold(true);
+    for (const OnlineEntry &entry : entries) {
+        auto *item = new QTreeWidgetItem({entry.name, entry.level});
+        item->setData(0, KeyRole, entry.key);
+        item->setForeground(0, AwardColour(entry.colourCode));
+        if (entry.marked) {
+            item->setFont(0, bold);
+            item->setFont(1, bold);
+        }
+        items.append(item);
+    }
+    addTopLevelItems(items);
+    setUpdatesEnabled(true);
+}
+
+void OnlineList::mouseReleaseEvent(QMouseEvent *event)
+{
+    QTreeWidget::mouseReleaseEvent(event);
+    if (event->button() == Qt::RightButton)
+        Q_EMIT rightButtonReleased(event->globalPosition().toPoint());
+}

@@ -1,0 +1,30 @@
+#pragma once
+
+#include "session/ClientView.h"
+
+#include <QTreeWidget>
+
+// The list lstOnline of players online, replaced as a whole by every online-list message. A
+// marked entry is shown in bold.
+class OnlineList : public QTreeWidget
+{
+    Q_OBJECT
+
+public:
+    explicit OnlineList(QWidget *parent = nullptr);
+
+    void ShowOnlineList(const QList<OnlineEntry> &entries);
+
+    // The colour of a player's name by award code; black for anything that is not one of 1..8.
+    static QColor AwardColour(QStringView code);
+
+    // The key of an entry ("O" and the record's index).
+    static constexpr int KeyRole = Qt::UserRole;
+
+Q_SIGNALS:
+    // The right mouse button was released over the list.
+    void rightButtonReleased(const QPoint &globalPos);
+
+protected:
+    void mouseReleaseEvent(QMouseEvent *event) override;
+};

@@ -1,0 +1,290 @@
+#include "lobby/frmMain.h"
+
+#include "lobby/ChatPane.h"
+#include "lobby/OnlineList.h"
+#include "session/Connection.h"
+#include "session/Dispatcher.h"
+#include "session/Session.h"
+#include "session/Tags.h"
+#include "ui/Dialogs.h"
+#include "ui/Fonts.h"
+
+#include "BuildConfig.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLockFile>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QScreen>
+#include <QStandardPaths>
+#include <QTcpSocket>
+#include <QTimer>
+
+namespace {
+
+QLabel *boardLabel(QWidget *parent, const QString &name, const QString &text, const QRect &rect,
+                   const QColor &colour, qreal pointSize)
+{
+    auto *label = new QLabel(text, parent);
+    label->setObjectName(name);
+    label->setTextFormat(Qt::PlainText);
+    label->setGeometry(rect);
+    label->setFont(Fonts::font(QStringLiteral("Comic Sans MS"), pointSize));
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, colour);
+    label->setPalette(palette);
+    label->setAutoFillBackground(false);
+    return label;
+}
+
+} // namespace
+
+frmMain::frmMain(Session &session, QWidget *parent)
+    : QMainWindow(parent)
+    , m_session(session)
+    , m_dispatcher(std::make_unique<Dispatcher>(session, *this))
+{
+    setObjectName(QStringLiteral("frmMain"));
+    m_connection = new Connection(session, *this, *m_dispatcher, this);
+    buildControls();
+    buildMenus();
+}
+
+frmMain::~frmMain() = default;
+
+void frmMain::buildControls()
+{
+    surface = new QWidget(this);
+    surface->setObjectName(QStringLiteral("surface"));
+    surface->setFixedSize(ClientWidth, ClientHeight);
+    surface->setAutoFillBackground(true);
+    QPalette palette = surface->palette();
+    palette.setColor(QPalette::Window, Qt::black);
+    surface->setPalette(palette);
+    setCentralWidget(surface);
+
+    Label6 = boardLabel(surface, QStringLiteral("Label6"),
+                        QStringLiteral("Research any 2-Level 4 Topics and research Golden Knowledge to Win!"),
+                        QRect(504, 24, 81, 73), QColor(255, 255, 0), 7.5);
+    Label6->setWordWrap(true);
+    Label6->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    TickTime = boardLabel(surface, QStringLiteral("TickTime"), QStringLiteral("Tick Time - 0:00"),
+                          QRect(464, 288, 105, 17), QColor(0, 255, 0), 9.75);
+    Research = boardLabel(surface, QStringLiteral("Research"), QStringLiteral("Research Points: 0"),
+                          QRect(464, 312, 121, 17), QColor(0, 255, 0), 9.75);
+
+    rbMessages = new ChatPane(surface);
+    rbMessages->setGeometry(8, 336, 441, 153);
+    rbMessages->setFont(Fonts::font(QStringLiteral("Times New Roman"), 12));
+
+    lstOnline = new OnlineList(surface);
+    lstOnline->setGeometry(456, 336, 137, 150);
+    lstOnline->setFont(Fonts::font(QStringLiteral("Times New Roman"), 9.75));
+
+    cboSend = new QComboBox(surface);
+    cboSend->setObjectName(QStringLiteral("cboSend"));
+    cboSend->setEditable(true);
+    cboSend->setInsertPolicy(QComboBox::NoInsert);
+    cboSend->setGeometry(8, 496, 489, 23);
+    cboSend->setFont(Fonts::font(QStringLiteral("Times New Roman"), 9.75));
+    QPalette sendPalette = cboSend->palette();
+    sendPalette.setColor(QPalette::Base, Qt::white);
+    sendPalette.setColor(QPalette::Text, Qt::black);
+    cboSend->setPalette(sendPalette);
+
+    btnSend = new QPushButton(QStringLiteral("Transmit"), surface);
+    btnSend->setObjectName(QStringLiteral("btnSend"));
+    btnSend->setGeometry(504, 496, 89, 25);
+    btnSend->setDefault(true);
+    btnSend->setAutoDefault(false);
+}
+
+void frmMain::buildMenus()
+{
+    auto command = [this](QMenu *menu, const QString &name, const QString &text, const QKeySequence &key = {}) {
+        QAction *action = menu->addAction(text);
+        action->setObjectName(name);
+        if (!key.isEmpty())
+            action->setShortcut(key);
+        return action;
+    };
+    auto check = [&](QMenu *menu, const QString &name, const QString &text, const QKeySequence &key = {}) {
+        QAction *action = command(menu, name, text, key);
+        action->setCheckable(true);
+        action->setChecked(false);
+        return action;
+    };
+    auto separator = [](QMenu *menu, const QString &name) {
+        menu->addSeparator()->setObjectName(name);
+    };
+    auto topMenu = [this](const QString &name, const QString &title) {
+        QMenu *menu = menuBar()->addMenu(title);
+        menu->setObjectName(name);
+        return menu;
+    };
+
+    mnuFile = topMenu(QStringLiteral("mnuFile"), QStringLiteral("&File"));
+    mnuDisCon = command(mnuFile, QStringLiteral("mnuDisCon"), QStringLiteral("Connect/Disconnect"), Qt::Key_F1);
+    separator(mnuFile, QStringLiteral("mnuSplit1"));
+    mnuExit = command(mnuFile, QStringLiteral("mnuExit"), QStringLiteral("Exit"), Qt::Key_F12);
+
+    mnuView = topMenu(QStringLiteral("mnuView"), QStringLiteral("&Game"));
+    mnuCity = command(mnuView, QStringLiteral("mnuCity"), QStringLiteral("Enter Game"), QKeySequence(Qt::CTRL | Qt::Key_E));
+    mAuto = check(mnuView, QStringLiteral("mAuto"), QStringLiteral("Auto Ready"), QKeySequence(Qt::CTRL | Qt::Key_M));
+
+    mnuGlobal = topMenu(QStringLiteral("mnuGlobal"), QStringLiteral("G&lobal"));
+    mnuLookup = command(mnuGlobal, QStringLiteral("mnuLookup"), QStringLiteral("Statistics Lookup"), QKeySequence(Qt::CTRL | Qt::Key_L));
+
+    mnuOptions = topMenu(QStringLiteral("mnuOptions"), QStringLiteral("&Options"));
+    mnuAutoChat = check(mnuOptions, QStringLiteral("mnuAutoChat"), QStringLiteral("Auto Chat"));
+    mSounds = check(mnuOptions, QStringLiteral("mSounds"), QStringLiteral("Sounds"));
+    separator(mnuOptions, QStringLiteral("mnuSplit5"));
+    mnuScrollLock = check(mnuOptions, QStringLiteral("mnuScrollLock"), QStringLiteral("Scroll Lock"), QKeySequence(Qt::CTRL | Qt::Key_K));
+    mnuFilter = check(mnuOptions, QStringLiteral("mnuFilter"), QStringLiteral("Language Filter"), QKeySequence(Qt::CTRL | Qt::Key_F));
+    mnuFilter->setChecked(true);
+    mnuClear = command(mnuOptions, QStringLiteral("mnuClear"), QStringLiteral("Clear Window"), Qt::Key_F6);
+    separator(mnuOptions, QStringLiteral("mnuSplit9"));
+    mnuLogins = check(mnuOptions, QStringLiteral("mnuLogins"), QStringLiteral("Ignore Logins"));
+
+    mnuHelp = topMenu(QStringLiteral("mnuHelp"), QStringLiteral("&Help"));
+    mnuHelpSite = command(mnuHelp, QStringLiteral("mnuHelpSite"), QStringLiteral("Brisklore Help"), Qt::Key_F2);
+    mnuNews = command(mnuHelp, QStringLiteral("mnuNews"), QStringLiteral("News"), Qt::Key_F3);
+    separator(mnuHelp, QStringLiteral("mnuSplit3"));
+    mnuHomepage = command(mnuHelp, QStringLiteral("mnuHomepage"), QStringLiteral("Homepage"), Qt::Key_F8);
+
+    // The two pop-ups never stand on the menu bar.
+    mPopMenu = new QMenu(QStringLiteral("PopMenu"), this);
+    mPopMenu->setObjectName(QStringLiteral("mPopMenu"));
+    mResearch = command(mPopMenu, QStringLiteral("mResearch"), QStringLiteral("Research This"));
+    mnuInfo = command(mPopMenu, QStringLiteral("mnuInfo"), QStringLiteral("Information"));
+
+    mnuWarMenu = new QMenu(QStringLiteral("WarMenu"), this);
+    mnuWarMenu->setObjectName(QStringLiteral("mnuWarMenu"));
+    mnuAttack = command(mnuWarMenu, QStringLiteral("mnuAttack"), QStringLiteral("Attack Player"));
+    mInfo = command(mnuWarMenu, QStringLiteral("mInfo"), QStringLiteral("Statistics"));
+    mAlliance = command(mnuWarMenu, QStringLiteral("mAlliance"), QStringLiteral("Form Alliance"));
+
+    rbMessages->setScrollLockAction(mnuScrollLock);
+
+    connect(mnuDisCon, &QAction::triggered, this, &frmMain::mnuDisCon_Click);
+    connect(mnuExit, &QAction::triggered, this, &QWidget::close);
+    connect(mnuClear, &QAction::triggered, this, &frmMain::mnuClear_Click);
+}
+
+bool frmMain::Form_Load()
+{
+    // One client per user: a lock file in the user's runtime folder. A lock left by a crashed run
+    // is detected as stale and taken over.
+    QString folder = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+    if (folder.isEmpty())
+        folder = QDir::tempPath();
+    m_instanceLock = std::make_unique<QLockFile>(folder + QStringLiteral("/Brisklore.lock"));
+    m_instanceLock->setStaleLockTime(0);
+    if (!m_instanceLock->tryLock(0)) {
+        m_unloaded = true; // nothing is sent or saved for a second instance
+        Dialogs::message(nullptr, QStringLiteral("A version of Brisklore is already running."));
+        return false;
+    }
+    InitClient();
+    return true;
+}
+
+void frmMain::InitClient()
+{
+    SetConnectionState(false);
+    m_filterWordList = ChatPane::defaultFilterWordList();
+    m_session.ClientVersion = QString::number(BuildConfig::VersionMajor) + u'.' + QString::number(BuildConfig::VersionMinor);
+}
+
+QString frmMain::caption(bool connected) const
+{
+    return Dialogs::applicationTitle() + QStringLiteral(" - v") + QString::number(BuildConfig::VersionMajor) + u'.'
+        + QString::number(BuildConfig::VersionMinor) + (connected ? QStringLiteral(" - Connected") : QStringLiteral(" - Disconnected"));
+}
+
+void frmMain::SetConnectionState(bool connected)
+{
+    mnuDisCon->setText(connected ? QStringLiteral("Disconnect") : QStringLiteral("Connect"));
+    m_session.Connected = connected;
+    setWindowTitle(caption(connected));
+}
+
+void frmMain::SetConnectedCaption()
+{
+    setWindowTitle(caption(true));
+}
+
+void frmMain::mnuDisCon_Click()
+{
+    if (m_connection->loggedIn()) {
+        m_connection->SendServerMessage(Tag::Dis);
+        return;
+    }
+    // Opening the login window belongs to the start-up and login code.
+}
+
+void frmMain::mnuClear_Click()
+{
+    rbMessages->clear();
+}
+
+void frmMain::closeEvent(QCloseEvent *event)
+{
+    if (!m_unloaded) {
+        m_unloaded = true;
+        if (m_connection->loggedIn()) {
+            m_connection->SendServerMessage(Tag::Dis);
+            m_connection->wsClient()->flush();
+        }
+        if (splash)
+            splash->close();
+    }
+    event->accept();
+}
+
+void frmMain::AddChatLine(const QString &text, int kind)
+{
+    rbMessages->AddChatLine(text, kind);
+}
+
+void frmMain::ShowOnlineList(const QList<OnlineEntry> &entries)
+{
+    lstOnline->ShowOnlineList(entries);
+}
+
+QString frmMain::FilterLanguage(const QString &text) const
+{
+    return ChatPane::FilterLanguage(text, m_filterWordList);
+}
+
+bool frmMain::IgnoreLoginsChecked() const
+{
+    return mnuLogins->isChecked();
+}
+
+bool frmMain::LanguageFilterChecked() const
+{
+    return mnuFilter->isChecked();
+}
+
+void frmMain::ShowResearchPoints(const QString &points)
+{
+    Research->setText(QStringLiteral("Research Points: ") + points);
+}
+
+// The game board and the side windows are wired in by their own subsystems.
+void frmMain::LightBranch(qint16, qint16) {}
+void frmMain::ResetLights() {}
+void frmMain::StartGameClock(qint16) {}
+void frmMain::PlayGameSound(const QString &) {}
+void frmMain::AutoJoin() {}
+void frmMain::ShowStatistics(const QString &) {}
+void frmMain::ShowNews(const QString &) {}
+void frmMain::ShowTournamentInfo(const QString &) {}
+void frmMain::ShowTournamentTeams(const QString &) {}
+void frmMain::ShowTeamNames(const QString &) {}

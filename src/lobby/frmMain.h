@@ -1,0 +1,123 @@
+#pragma once
+
+#include "session/ClientView.h"
+
+#include <QMainWindow>
+#include <QPointer>
+
+#include <memory>
+
+class ChatPane;
+class Connection;
+class Dispatcher;
+class OnlineList;
+class QAction;
+class QComboBox;
+class QLabel;
+class QLockFile;
+class QMenu;
+class QPushButton;
+class Session;
+
+// The main window: the research board, the chat pane, the online list, the send box, the menus
+// and the one connection. It builds the controls and hands each behaviour to the object that
+// owns it.
+class frmMain : public QMainWindow, public ClientView
+{
+    Q_OBJECT
+
+public:
+    explicit frmMain(Session &session, QWidget *parent = nullptr);
+    ~frmMain() override;
+
+    // The window's load: the single-instance test, then InitClient. Returns false when another
+    // instance runs; the message has then been shown and the program should end.
+    bool Form_Load();
+    void InitClient();
+
+    Session &session() { return m_session; }
+    Connection &connection() { return *m_connection; }
+
+    // ClientView
+    void AddChatLine(const QString &text, int kind) override;
+    void SetConnectionState(bool connected) override;
+    void SetConnectedCaption() override;
+    void ShowOnlineList(const QList<OnlineEntry> &entries) override;
+    QString FilterLanguage(const QString &text) const override;
+    bool IgnoreLoginsChecked() const override;
+    bool LanguageFilterChecked() const override;
+    void LightBranch(qint16 branch, qint16 level) override;
+    void ResetLights() override;
+    void StartGameClock(qint16 seconds) override;
+    void PlayGameSound(const QString &payload) override;
+    void AutoJoin() override;
+    void ShowResearchPoints(const QString &points) override;
+    void ShowStatistics(const QString &payload) override;
+    void ShowNews(const QString &text) override;
+    void ShowTournamentInfo(const QString &payload) override;
+    void ShowTournamentTeams(const QString &payload) override;
+    void ShowTeamNames(const QString &payload) override;
+
+    // The client area below the menu bar, 602 x 530.
+    static constexpr int ClientWidth = 602;
+    static constexpr int ClientHeight = 530;
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    void buildControls();
+    void buildMenus();
+    QString caption(bool connected) const;
+
+    void mnuDisCon_Click();
+    void mnuClear_Click();
+
+    Session &m_session;
+    std::unique_ptr<Dispatcher> m_dispatcher;
+    Connection *m_connection = nullptr;
+    std::unique_ptr<QLockFile> m_instanceLock;
+    QString m_filterWordList;
+    bool m_unloaded = false;
+
+public:
+    // Controls, by the names the rest of the client knows them by.
+    QWidget *surface = nullptr;
+    ChatPane *rbMessages = nullptr;
+    OnlineList *lstOnline = nullptr;
+    QComboBox *cboSend = nullptr;
+    QPushButton *btnSend = nullptr;
+    QLabel *Label6 = nullptr;
+    QLabel *TickTime = nullptr;
+    QLabel *Research = nullptr;
+
+    QMenu *mnuFile = nullptr;
+    QAction *mnuDisCon = nullptr;
+    QAction *mnuExit = nullptr;
+    QMenu *mnuView = nullptr;
+    QAction *mnuCity = nullptr;
+    QAction *mAuto = nullptr;
+    QMenu *mnuGlobal = nullptr;
+    QAction *mnuLookup = nullptr;
+    QMenu *mnuOptions = nullptr;
+    QAction *mnuAutoChat = nullptr;
+    QAction *mSounds = nullptr;
+    QAction *mnuScrollLock = nullptr;
+    QAction *mnuFilter = nullptr;
+    QAction *mnuClear = nullptr;
+    QAction *mnuLogins = nullptr;
+    QMenu *mnuHelp = nullptr;
+    QAction *mnuHelpSite = nullptr;
+    QAction *mnuNews = nullptr;
+    QAction *mnuHomepage = nullptr;
+    QMenu *mPopMenu = nullptr;
+    QAction *mResearch = nullptr;
+    QAction *mnuInfo = nullptr;
+    QMenu *mnuWarMenu = nullptr;
+    QAction *mnuAttack = nullptr;
+    QAction *mInfo = nullptr;
+    QAction *mAlliance = nullptr;
+
+    // The splash window, closed by the unload if it is still open.
+    QPointer<QWidget> splash;
+};

@@ -1,0 +1,114 @@
+#include "session/Connection.h"
+
+#include "session/ClientView.h"
+#include "session/Dispatcher.h"
+#include "session/Requests.h"
+#include "session/Session.h"
+#include "session/Tags.h"
+#include "session/Wire.h"
+
+#include "BuildConfig.h"
+
+#include <QTcpSocket>
+#include <QTimer>
+
+namespace {
+// Reads are taken in slices so that a flood without terminators never sits in memory whole.
+constexpr qint64 ReadSlice = 256 * 1024;
+}
+
+Connection::Connection(Session &session, ClientView &view, Dispatcher &dispatcher, QObject *parent)
+    : QObject(parent)
+    , m_session(session)
+    , m_view(view)
+    , m_dispatcher(dispatcher)
+    , m_socket(new QTcpSocket(this))
+    , m_timer(new QTimer(this))
+    , m_host(QString::fromLatin1(BuildConfig::GameServerHost))
+    , m_port(BuildConfig::GameServerPort)
+{
+    m_socket->setObjectName(QStringLiteral("wsClient"));
+    m_timer->setObjectName(QStringLiteral("tmrConnect"));
+    m_timer->setInterval(1000);
+    connect(m_timer, &QTimer::timeout, this, &Connection::tmrConnect_Timer);
+    connect(m_socket, &QTcpSocket::connected, this, &Connection::wsClient_Connect);
+    connect(m_socket, &QTcpSocket::disconnected, this, &Connection::wsClient_Close);
+    connect(m_socket, &QTcpSocket::readyRead, this, &Connection::wsClient_DataArrival);
+}
+
+bool Connection::loggedIn() const
+{
+    return m_session.Connected;
+}
+
+bool Connection::socketConnected() const
+{
+    return m_socket->state() == QAbstractSocket::ConnectedState;
+}
+
+void Connection::SendServerMessage(QStringView tag, QStringView payload)
+{
+    m_socket->write(Wire::buildMessage(tag, payload));
+}
+
+void Connection::Start()
+{
+    m_session.ConnectTicks = 0;
+    m_timer->start();
+    // Close whatever is open without reporting it as the server's close.
+    m_socket->blockSignals(true);
+    m_socket->abort();
+    m_socket->blockSignals(false);
+    m_reader = FrameReader();
+    m_socket->connectToHost(m_host, m_port);
+    m_view.AddChatLine(u"Connecting as " + m_session.UserName + u"...", Black);
+}
+
+void Connection::setServer(const QString &host, quint16 port)
+{
+    m_host = host;
+    m_port = port;
+}
+
+void Connection::tmrConnect_Timer()
+{
+    if (m_session.ConnectTicks != TimeoutTick) {
+        ++m_session.ConnectTicks;
+        return;
+    }
+    m_session.ConnectTicks = 0;
+    m_timer->stop();
+    m_view.AddChatLine(QStringLiteral("No connection can be made"), Black);
+    m_view.AddChatLine(QStringLiteral("Disconnected"), Black);
+    m_socket->blockSignals(true);
+    m_socket->abort();
+    m_socket->blockSignals(false);
+}
+
+void Connection::wsClient_Connect()
+{
+    m_session.ConnectTicks = 0;
+    m_view.SetConnectedCaption();
+    m_timer->stop();
+    SendServerMessage(Tag::Con, Requests::login(m_session.ClientVersion, m_session.UserName, m_session.UserPassword));
+}
+
+void Connection::wsClient_Close()
+{
+    // What the server sent just before closing is still handled.
+    wsClient_DataArrival();
+    m_view.AddChatLine(QStringLiteral("Disconnected"), Black);
+    m_view.SetConnectionState(false);
+}
+
+void Connection::wsClient_DataArrival()
+{
+    for (;;) {
+        const QByteArray bytes = m_socket->read(ReadSlice);
+        if (bytes.isEmpty())
+            return;
+        m_reader.append(bytes);
+        while (const auto message = m_reader.next())
+            m_dispatcher.dispatch(Wire::decode(*message));
+    }
+}

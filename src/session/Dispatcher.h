@@ -1,0 +1,47 @@
+#pragma once
+
+#include <QStringView>
+
+class ClientView;
+class Session;
+
+// Handles every message from the server. Each message goes to exactly one handler, chosen by its
+// first five characters; its payload is data and is never matched against a tag again. A handler
+// that meets a missing field or a bad value stops for that message only: what it changed before
+// stays, and the next message is handled normally.
+class Dispatcher
+{
+public:
+    Dispatcher(Session &session, ClientView &view);
+
+    // One whole message, decoded, without its terminator.
+    void dispatch(QStringView message);
+
+private:
+    using Handler = void (Dispatcher::*)(QStringView payload);
+    struct Route
+    {
+        QStringView tag;
+        Handler handler;
+    };
+    static const Route Routes[];
+
+    void onLogin(QStringView payload);        // [con]
+    void onLoginNotice(QStringView payload);  // [log]
+    void onCaption(QStringView payload);      // [cap]
+    void onClock(QStringView payload);        // [tim], [end]
+    void onSound(QStringView payload);        // [sou]
+    void onStatistics(QStringView payload);   // [bre]
+    void onBranchLevel(QStringView payload);  // [upg], [att]
+    void onClear(QStringView payload);        // [clr], [clt]
+    void onPoints(QStringView payload);       // [poi]
+    void onChatMessage(QStringView payload);  // [msg]
+    void onNews(QStringView payload);         // [nws]
+    void onOnlineList(QStringView payload);   // [onl]
+    void onTournamentInfo(QStringView payload);  // [tif]
+    void onTournamentTeams(QStringView payload); // [ttm]
+    void onTeamNames(QStringView payload);       // [tdd]
+
+    Session &m_session;
+    ClientView &m_view;
+};

@@ -1,0 +1,144 @@
+#include "session/Fields.h"
+
+#include <cmath>
+#include <limits>
+
+namespace Fields {
+namespace {
+
+bool isBlank(QChar c)
+{
+    return c == u' ' || c == u'\t' || c == u'\n' || c == u'\r';
+}
+
+bool isDigit(QChar c)
+{
+    return c >= u'0' && c <= u'9';
+}
+
+// Reads a decimal number from the start of text into a plain ASCII form for conversion.
+// Returns the count of characters used, 0 when no digit was found.
+qsizetype scanNumber(QStringView text, bool skipInnerBlanks, QByteArray &out)
+{
+    qsizetype i = 0;
+    const qsizetype n = text.size();
+    auto skip = [&] {
+        while (skipInnerBlanks && i < n && isBlank(text[i]))
+            ++i;
+    };
+    skip();
+    if (i < n && (text[i] == u'+' || text[i] == u'-')) {
+        out += char(text[i].unicode());
+        ++i;
+        skip();
+    }
+    bool digits = false;
+    while (i < n && isDigit(text[i])) {
+        out += char(text[i].unicode());
+        digits = true;
+        ++i;
+        skip();
+    }
+    if (i < n && text[i] == u'.') {
+        out += '.';
+        ++i;
+        skip();
+        while (i < n && isDigit(text[i])) {
+            out += char(text[i].unicode());
+            digits = true;
+            ++i;
+            skip();
+        }
+    }
+    if (!digits)
+        return 0;
+    if (i < n && (text[i] == u'e' || text[i] == u'E')) {
+        qsizetype j = i + 1;
+        QByteArray exponent("e");
+        if (j < n && (text[j] == u'+' || text[j] == u'-'))
+            exponent += char(text[j++].unicode());
+        bool expDigits = false;
+        while (j < n && isDigit(text[j])) {
+            exponent += char(text[j++].unicode());
+            expDigits = true;
+        }
+        if (expDigits) {
+            out += exponent;
+            i = j;
+        }
+    }
+    return i;
+}
+
+// QByteArray::toDouble is independent of the C locale, unlike strtod.
+double toDouble(const QByteArray &ascii, bool *ok = nullptr)
+{
+    bool parsed = false;
+    const double v = ascii.toDouble(&parsed);
+    const bool good = parsed && std::isfinite(v);
+    if (ok)
+        *ok = good;
+    return good ? v : 0.0;
+}
+
+} // namespace
+
+QStringView field(QStringView text, qsizetype k, QChar separator)
+{
+    qsizetype start = 0;
+    for (qsizetype i = 0; i < k; ++i) {
+        const qsizetype at = text.indexOf(separator, start);
+        if (at < 0)
+            throw ProtocolError();
+        start = at + 1;
+    }
+    const qsizetype end = text.indexOf(separator, start);
+    return end < 0 ? text.sliced(start) : text.sliced(start, end - start);
+}
+
+double leadingNumber(QStringView text)
+{
+    QByteArray ascii;
+    if (scanNumber(text, true, ascii) == 0)
+        return 0.0;
+    return toDouble(ascii);
+}
+
+double number(QStringView text)
+{
+    const QStringView trimmed = text.trimmed();
+    QByteArray ascii;
+    const qsizetype used = scanNumber(trimmed, false, ascii);
+    if (used == 0 || used != trimmed.size())
+        throw ProtocolError();
+    bool ok = false;
+    const double v = toDouble(ascii, &ok);
+    if (!ok)
+        throw ProtocolError();
+    return v;
+}
+
+qint16 toInt16(double value)
+{
+    const double rounded = std::nearbyint(value); // default rounding mode: halves to even
+    if (!(rounded >= std::numeric_limits<qint16>::min() && rounded <= std::numeric_limits<qint16>::max()))
+        throw ProtocolError();
+    return static_cast<qint16>(rounded);
+}
+
+qint16 wholeNumber(QStringView text)
+{
+    return toInt16(number(text));
+}
+
+bool boolean(QStringView text)
+{
+    const QStringView trimmed = text.trimmed();
+    if (trimmed.compare(u"True", Qt::CaseInsensitive) == 0)
+        return true;
+    if (trimmed.compare(u"False", Qt::CaseInsensitive) == 0)
+        return false;
+    return number(trimmed) != 0.0;
+}
+
+} // namespace Fields

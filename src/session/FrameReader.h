@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QByteArray>
+#include <QByteArrayView>
+
+#include <optional>
+
+// Cuts the byte stream of the connection into whole messages. Bytes of an unfinished message are
+// kept until its terminator arrives, so a message that TCP splits across reads comes out once,
+// whole. An unfinished message that grows past the limit is dropped: its bytes are discarded and
+// reading resumes after its terminator, so memory stays bounded whatever the peer sends.
+class FrameReader
+{
+public:
+    static constexpr qsizetype DefaultLimit = 16 * 1024 * 1024;
+
+    explicit FrameReader(qsizetype limit = DefaultLimit) : m_limit(limit) {}
+
+    // Adds received bytes; call next() until it returns nothing to take the whole messages out.
+    void append(QByteArrayView bytes);
+
+    // The next whole message without its terminator, or nothing when none is complete.
+    std::optional<QByteArray> next();
+
+    // Bytes held for the message that is not finished yet.
+    qsizetype pendingSize() const { return m_buffer.size() - m_pos; }
+    bool isDiscarding() const { return m_discarding; }
+
+private:
+    void compact();
+
+    QByteArray m_buffer;
+    qsizetype m_pos = 0;     // start of the first message not yet taken out
+    qsizetype m_scan = 0;    // bytes from m_pos already known to hold no terminator
+    qsizetype m_limit;
+    bool m_discarding = false;
+};

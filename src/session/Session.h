@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QString>
+
+// The session-wide state of one run of the client. One instance, created in main() and passed by
+// reference; only the user-interface thread touches it.
+class Session
+{
+public:
+    // True from the server's log-in reply until the connection closes. Written only by the main
+    // window's SetConnectionState.
+    bool Connected = false;
+    QString UserName;
+    QString UserPassword;
+    qint16 UserLevel = 0;
+    QString ClientVersion;
+    qint16 ConnectTicks = 0;
+    QString SelectedUser;
+    qint16 SelectedBranch = 0;
+    qint16 SelectedLevel = 0;
+    qint16 TickSeconds = 0;
+};

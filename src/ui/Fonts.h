@@ -1,0 +1,16 @@
+#pragma once
+
+#include <QFont>
+#include <QString>
+
+namespace Fonts {
+
+// Maps the window fonts of the client onto look-alikes where they are not installed, so that
+// the windows keep their proportions (Liberation for Times New Roman and Arial, Comic Neue for
+// Comic Sans MS). Call once after the application object exists.
+void installSubstitutes();
+
+// A font by family and point size, optionally bold.
+QFont font(const QString &family, qreal pointSize, bool bold = false);
+
+} // namespace Fonts
