@@ -241,8 +241,11 @@ void frmMain::closeEvent(QCloseEvent *event)
             m_connection->SendServerMessage(Tag::Dis);
             m_connection->wsClient()->flush();
         }
-        if (splash)
-            splash->close();
+        // Settings are saved here, before the other windows close.
+        for (QWidget *window : {loginWindow.data(), newsWindow.data(), splash.data(), statsWindow.data(), tournamentWindow.data()}) {
+            if (window)
+                window->close();
+        }
     }
     event->accept();
 }

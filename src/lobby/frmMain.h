@@ -118,6 +118,10 @@ public:
     QAction *mInfo = nullptr;
     QAction *mAlliance = nullptr;
 
-    // The splash window, closed by the unload if it is still open.
+    // The other windows, each open at most once; the unload closes those that are open.
+    QPointer<QWidget> loginWindow;
+    QPointer<QWidget> newsWindow;
     QPointer<QWidget> splash;
+    QPointer<QWidget> statsWindow;
+    QPointer<QWidget> tournamentWindow;
 };

@@ -1,0 +1,28 @@
+# Installs the Debian packages that building and testing the client need, when any is missing.
+# Sourced by the other scripts.
+BRISKLORE_PACKAGES=(
+    build-essential cmake ninja-build pkg-config
+    qt6-base-dev qt6-multimedia-dev qtkeychain-qt6-dev libgl-dev
+    fonts-liberation2 fonts-comic-neue
+)
+BRISKLORE_TEST_PACKAGES=(
+    dbus gnome-keyring xvfb xauth
+)
+
+brisklore_install() {
+    local missing=()
+    local p
+    for p in "$@"; do
+        dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+    done
+    [ ${#missing[@]} -eq 0 ] && return 0
+    local sudo=""
+    [ "$(id -u)" -ne 0 ] && sudo="sudo"
+    echo "Installing: ${missing[*]}"
+    $sudo apt-get update -qq
+    DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
+}
+
+brisklore_jobs() {
+    nproc 2>/dev/null || echo 2
+}
