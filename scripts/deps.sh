@@ -8,6 +8,13 @@ BRISKLORE_PACKAGES=(
 BRISKLORE_TEST_PACKAGES=(
     dbus gnome-keyring xvfb xauth
 )
+# scripts/fuzz (clang with libFuzzer and the sanitizer runtimes) and scripts/bench.
+BRISKLORE_FUZZ_PACKAGES=(
+    clang-14 libclang-rt-14-dev
+)
+BRISKLORE_BENCH_PACKAGES=(
+    libbenchmark-dev
+)
 
 brisklore_install() {
     local missing=()

@@ -77,6 +77,9 @@ void ChatPane::AddChatLine(const QString &text, int kind)
     // new text's first colour.
     const QString selected = cursor.selectedText();
 
+    // One edit for the whole line: the document lays the line out and signals the change once,
+    // not once for each of its pieces.
+    cursor.beginEditBlock();
     // Lines end in a block break; the document shows each CR LF of the old pane as one.
     KindColours colours;
     const qsizetype colon = text.indexOf(u':');
@@ -90,6 +93,7 @@ void ChatPane::AddChatLine(const QString &text, int kind)
         cursor.insertText(selected + text, colourFormat(Qt::black));
     }
     cursor.insertBlock(QTextBlockFormat(), colourFormat(Qt::black));
+    cursor.endEditBlock();
     setTextCursor(cursor);
 }
 

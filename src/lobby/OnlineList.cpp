@@ -14,6 +14,10 @@ OnlineList::OnlineList(QWidget *parent) : QTreeWidget(parent)
     setUniformRowHeights(true);
     setSelectionMode(QAbstractItemView::SingleSelection);
     setAllColumnsShowFocus(true);
+    // "Name" takes about two thirds of the list and "Level" the rest; the two always fit, so
+    // the list never needs a horizontal scroll bar.
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    header()->setMinimumSectionSize(8);
     header()->setStretchLastSection(true);
     setColumnWidth(0, 88);
 }

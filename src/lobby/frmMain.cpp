@@ -1,13 +1,27 @@
 #include "lobby/frmMain.h"
 
+#include "board/GameClock.h"
+#include "board/GameEntry.h"
+#include "board/GameSounds.h"
+#include "board/ResearchBoard.h"
+#include "board/modLight.h"
 #include "lobby/ChatPane.h"
 #include "lobby/OnlineList.h"
+#include "lobby/PlayerActions.h"
+#include "lobby/SendBox.h"
+#include "login/CredentialStore.h"
+#include "login/SettingsStore.h"
+#include "login/frmLogin.h"
+#include "login/modFiles.h"
 #include "session/Connection.h"
 #include "session/Dispatcher.h"
 #include "session/Session.h"
 #include "session/Tags.h"
 #include "ui/Dialogs.h"
 #include "ui/Fonts.h"
+#include "windows/frmNews.h"
+#include "windows/frmStats.h"
+#include "windows/frmTournament.h"
 
 #include "BuildConfig.h"
 
@@ -53,15 +67,24 @@ frmMain::frmMain(Session &session, QWidget *parent)
     m_connection = new Connection(session, *this, *m_dispatcher, this);
     buildControls();
     buildMenus();
+    connectChatInputAndSideWindows();
+    connectBoard();
+    connectLoginAndLinks();
+    // Opens with the client area at its design size, centred on the screen.
+    resize(ClientWidth, ClientHeight + menuBar()->sizeHint().height());
+    if (const QScreen *screen = this->screen())
+        move(screen->availableGeometry().center() - QPoint(width() / 2, height() / 2));
 }
 
 frmMain::~frmMain() = default;
 
 void frmMain::buildControls()
 {
+    // The client area: black wherever the window is enlarged, while the controls keep their
+    // places; it never shrinks below the size the controls need.
     surface = new QWidget(this);
     surface->setObjectName(QStringLiteral("surface"));
-    surface->setFixedSize(ClientWidth, ClientHeight);
+    surface->setMinimumSize(ClientWidth, ClientHeight);
     surface->setAutoFillBackground(true);
     QPalette palette = surface->palette();
     palette.setColor(QPalette::Window, Qt::black);
@@ -139,6 +162,7 @@ void frmMain::buildMenus()
 
     mnuGlobal = topMenu(QStringLiteral("mnuGlobal"), QStringLiteral("G&lobal"));
     mnuLookup = command(mnuGlobal, QStringLiteral("mnuLookup"), QStringLiteral("Statistics Lookup"), QKeySequence(Qt::CTRL | Qt::Key_L));
+    mnuTournament = command(mnuGlobal, QStringLiteral("mnuTournament"), QStringLiteral("Tournaments"), QKeySequence(Qt::CTRL | Qt::Key_T));
 
     mnuOptions = topMenu(QStringLiteral("mnuOptions"), QStringLiteral("&Options"));
     mnuAutoChat = check(mnuOptions, QStringLiteral("mnuAutoChat"), QStringLiteral("Auto Chat"));
@@ -199,6 +223,10 @@ void frmMain::InitClient()
     SetConnectionState(false);
     m_filterWordList = ChatPane::defaultFilterWordList();
     m_session.ClientVersion = QString::number(BuildConfig::VersionMajor) + u'.' + QString::number(BuildConfig::VersionMinor);
+    // ---- Login and settings ----
+    m_logins.resetSavedLogins();
+    m_settings = std::make_unique<SettingsStore>();
+    modFiles::LoadSettings(*m_settings, optionActions(), m_logins, *m_credentials);
 }
 
 QString frmMain::caption(bool connected) const
@@ -225,7 +253,7 @@ void frmMain::mnuDisCon_Click()
         m_connection->SendServerMessage(Tag::Dis);
         return;
     }
-    // Opening the login window belongs to the start-up and login code.
+    ShowLoginWindow();
 }
 
 void frmMain::mnuClear_Click()
@@ -242,6 +270,8 @@ void frmMain::closeEvent(QCloseEvent *event)
             m_connection->wsClient()->flush();
         }
         // Settings are saved here, before the other windows close.
+        if (m_settings)
+            modFiles::SaveSettings(*m_settings, optionActions(), m_logins, *m_credentials);
         for (QWidget *window : {loginWindow.data(), newsWindow.data(), splash.data(), statsWindow.data(), tournamentWindow.data()}) {
             if (window)
                 window->close();
@@ -281,13 +311,128 @@ void frmMain::ShowResearchPoints(const QString &points)
 }
 
 // The game board and the side windows are wired in by their own subsystems.
-void frmMain::LightBranch(qint16, qint16) {}
-void frmMain::ResetLights() {}
-void frmMain::StartGameClock(qint16) {}
-void frmMain::PlayGameSound(const QString &) {}
-void frmMain::AutoJoin() {}
-void frmMain::ShowStatistics(const QString &) {}
-void frmMain::ShowNews(const QString &) {}
-void frmMain::ShowTournamentInfo(const QString &) {}
-void frmMain::ShowTournamentTeams(const QString &) {}
-void frmMain::ShowTeamNames(const QString &) {}
+// ---- Game board ----
+
+void frmMain::connectBoard()
+{
+    m_board = new ResearchBoard(surface, mPopMenu, mResearch, mnuInfo, m_session, *m_connection, this);
+    m_clock = new GameClock(m_session, TickTime, this);
+    m_sounds = new GameSounds(this);
+    m_gameEntry = new GameEntry(*m_connection, mnuCity, mAuto, this);
+}
+
+void frmMain::LightBranch(qint16 branch, qint16 level)
+{
+    modLight::LightBranch(*m_board, branch, level);
+}
+
+void frmMain::ResetLights()
+{
+    modLight::ResetLights(*m_board, *m_clock, Research);
+}
+
+void frmMain::StartGameClock(qint16 seconds)
+{
+    m_clock->StartGameClock(seconds);
+}
+
+void frmMain::PlayGameSound(const QString &payload)
+{
+    m_sounds->PlayGameSound(payload, mSounds->isChecked());
+}
+
+void frmMain::AutoJoin()
+{
+    m_gameEntry->AutoJoin();
+}
+
+// ---- end of game board ----
+
+// ---- Send box, player actions and side windows ----
+
+void frmMain::connectChatInputAndSideWindows()
+{
+    m_sendBox = new SendBox(cboSend, btnSend, mnuAutoChat, *m_connection, this);
+    m_playerActions = new PlayerActions(*this);
+    connect(mnuLookup, &QAction::triggered, this, [this] { loadStats()->open(); });
+    connect(mnuNews, &QAction::triggered, this, [this] { loadNews()->open(); });
+    connect(mnuTournament, &QAction::triggered, this, &frmMain::OpenTournamentWindow);
+}
+
+frmStats *frmMain::loadStats()
+{
+    return SideWindow::load<frmStats>(statsWindow, m_session, *m_connection, this);
+}
+
+frmNews *frmMain::loadNews()
+{
+    return SideWindow::load<frmNews>(newsWindow, m_session, *m_connection, this);
+}
+
+frmTournament *frmMain::loadTournament()
+{
+    return SideWindow::load<frmTournament>(tournamentWindow, m_session, *m_connection, this);
+}
+
+void frmMain::OpenTournamentWindow()
+{
+    loadTournament()->open();
+}
+
+void frmMain::ShowStatistics(const QString &payload)
+{
+    loadStats()->ShowStatistics(payload);
+}
+
+void frmMain::ShowNews(const QString &text)
+{
+    loadNews()->ShowNews(text);
+}
+
+void frmMain::ShowTournamentInfo(const QString &payload)
+{
+    loadTournament()->ShowTournamentInfo(payload);
+}
+
+void frmMain::ShowTournamentTeams(const QString &payload)
+{
+    loadTournament()->ShowTournamentTeams(payload);
+}
+
+void frmMain::ShowTeamNames(const QString &payload)
+{
+    loadTournament()->ShowTeamNames(payload);
+}
+
+// ---- end of send box, player actions and side windows ----
+
+// ---- Login, settings and web links ----
+
+void frmMain::connectLoginAndLinks()
+{
+    // The keyring entry belongs to the same application key as the settings.
+    m_credentials = std::make_unique<CredentialStore>(SettingsStore::defaultApplicationKey());
+    const auto openHomepage = [this] { m_webLinks.OpenAddress(QString::fromUtf8(BuildConfig::HomepageAddress), this); };
+    connect(mnuHelpSite, &QAction::triggered, this, openHomepage);
+    connect(mnuHomepage, &QAction::triggered, this, openHomepage);
+}
+
+OptionActions frmMain::optionActions() const
+{
+    return OptionActions{mnuScrollLock, mnuFilter, mnuLogins, mSounds, mnuAutoChat, mAuto};
+}
+
+void frmMain::ShowLoginWindow()
+{
+    // A window that is closing (hidden, deletion pending) counts as gone.
+    auto *login = qobject_cast<frmLogin *>(loginWindow.data());
+    if (!login || login->isHidden()) {
+        login = new frmLogin(m_session, *m_connection, m_logins, *m_credentials, this);
+        loginWindow = login;
+    }
+    login->show();
+    login->raise();
+    login->activateWindow();
+}
+
+// ---- end of login, settings and web links ----

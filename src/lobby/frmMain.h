@@ -1,5 +1,8 @@
 #pragma once
 
+#include "login/LoginRecords.h"
+#include "login/OptionActions.h"
+#include "login/WebLinks.h"
 #include "session/ClientView.h"
 
 #include <QMainWindow>
@@ -8,7 +11,18 @@
 #include <memory>
 
 class ChatPane;
+class GameClock;
+class GameEntry;
+class GameSounds;
+class ResearchBoard;
+class PlayerActions;
+class SendBox;
+class frmNews;
+class frmStats;
+class frmTournament;
 class Connection;
+class CredentialStore;
+class SettingsStore;
 class Dispatcher;
 class OnlineList;
 class QAction;
@@ -58,6 +72,25 @@ public:
     void ShowTournamentTeams(const QString &payload) override;
     void ShowTeamNames(const QString &payload) override;
 
+    // Side windows: the open one, or a new one created hidden (which runs its load step).
+    frmStats *loadStats();
+    frmNews *loadNews();
+    frmTournament *loadTournament();
+    // Loads the tournament window and shows it modeless.
+    void OpenTournamentWindow();
+
+    // ---- Login, settings and web links ----
+    // Shows the login window modeless, owned by this window; a fresh one unless one is open.
+    void ShowLoginWindow();
+    // The saved users and the values kept for the settings store, for the whole run.
+    LoginRecords &logins() { return m_logins; }
+    CredentialStore &credentials() { return *m_credentials; }
+    // The Help items open the home page through this; tests stand in their own opener.
+    WebLinks &webLinks() { return m_webLinks; }
+    // The six option check items that the settings store keeps.
+    OptionActions optionActions() const;
+    // ---- end of login, settings and web links ----
+
     // The client area below the menu bar, 602 x 530.
     static constexpr int ClientWidth = 602;
     static constexpr int ClientHeight = 530;
@@ -68,6 +101,9 @@ protected:
 private:
     void buildControls();
     void buildMenus();
+    void connectChatInputAndSideWindows();
+    void connectBoard();
+    void connectLoginAndLinks();
     QString caption(bool connected) const;
 
     void mnuDisCon_Click();
@@ -79,6 +115,19 @@ private:
     std::unique_ptr<QLockFile> m_instanceLock;
     QString m_filterWordList;
     bool m_unloaded = false;
+    SendBox *m_sendBox = nullptr;
+    PlayerActions *m_playerActions = nullptr;
+    // The game board: found by tests through their object names.
+    ResearchBoard *m_board = nullptr;
+    GameClock *m_clock = nullptr;
+    GameSounds *m_sounds = nullptr;
+    GameEntry *m_gameEntry = nullptr;
+    // Login and settings: the records outlive the keyring store, which merges into them.
+    LoginRecords m_logins;
+    std::unique_ptr<CredentialStore> m_credentials;
+    // Created by InitClient, so that a second instance never reads or writes the store.
+    std::unique_ptr<SettingsStore> m_settings;
+    WebLinks m_webLinks;
 
 public:
     // Controls, by the names the rest of the client knows them by.
@@ -99,6 +148,7 @@ public:
     QAction *mAuto = nullptr;
     QMenu *mnuGlobal = nullptr;
     QAction *mnuLookup = nullptr;
+    QAction *mnuTournament = nullptr;
     QMenu *mnuOptions = nullptr;
     QAction *mnuAutoChat = nullptr;
     QAction *mSounds = nullptr;

@@ -37,6 +37,8 @@ public:
 
     QTcpSocket *wsClient() const { return m_socket; }
     QTimer *tmrConnect() const { return m_timer; }
+    // The framing state of what has arrived, for tests that check memory stays bounded.
+    const FrameReader &frameReader() const { return m_reader; }
 
     // Where attempts go. The program always uses the configured server; tests aim the
     // connection at a server of their own.

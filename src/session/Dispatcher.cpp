@@ -11,6 +11,24 @@
 namespace {
 
 constexpr QChar RecordSep = QChar(Wire::RecordSeparator);
+constexpr QChar FieldSep = QChar(Wire::FieldSeparator);
+
+// "O" and the record's index, in one allocation.
+QString onlineKey(qsizetype index)
+{
+    char16_t digits[24];
+    qsizetype n = 0;
+    do {
+        digits[n++] = char16_t(u'0' + index % 10);
+        index /= 10;
+    } while (index > 0);
+    QString key(n + 1, Qt::Uninitialized);
+    QChar *out = key.data();
+    *out++ = u'O';
+    while (n > 0)
+        *out++ = digits[--n];
+    return key;
+}
 
 // A number as the research-points label shows it: whole numbers without a decimal point.
 QString numberText(double value)
@@ -160,20 +178,30 @@ void Dispatcher::onOnlineList(QStringView payload)
         const QStringView record = payload.sliced(start, end - start);
         if (!record.isEmpty()) {
             OnlineEntry &entry = entries.emplace_back();
-            entry.key = u'O' + QString::number(index);
-            try {
-                entry.name = Fields::field(record, 0).toString();
-                entry.colourCode = Fields::field(record, 1).toString();
-                entry.level = Fields::field(record, 2).toString();
-                const QStringView mark = Fields::field(record, 3);
-                try {
-                    entry.marked = Fields::number(mark) == 1.0;
-                } catch (const ProtocolError &) {
-                    entry.marked = false;
+            entry.key = onlineKey(index);
+            // The fields in one pass over the record (a list can hold thousands of them).
+            qsizetype at = 0;
+            auto next = [&]() -> QStringView {
+                if (at > record.size()) {
+                    show();
+                    throw ProtocolError();
                 }
+                // Fields are a few characters long: a plain loop beats a search call here.
+                qsizetype sep = at;
+                while (sep < record.size() && record[sep] != FieldSep)
+                    ++sep;
+                const QStringView value = record.sliced(at, sep - at);
+                at = sep + 1;
+                return value;
+            };
+            entry.name = next().toString();
+            entry.colourCode = next().toString();
+            entry.level = next().toString();
+            const QStringView mark = next();
+            try {
+                entry.marked = Fields::number(mark) == 1.0;
             } catch (const ProtocolError &) {
-                show();
-                throw;
+                entry.marked = false;
             }
         }
         ++index;

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QByteArray>
+#include <QColor>
+#include <QList>
+#include <QString>
+
+// Deterministic inputs shared by the benchmarks and their baselines.
+namespace BenchData {
+
+// The first count messages of a fixed mix that repeats every 100 messages: 69 chat lines of the
+// seven kinds, one online list of 200 players and 30 game messages. Every prefix of a multiple
+// of 100 messages holds the same mix.
+QByteArray inboundStream(int count);
+
+// The payload of an online list (without its tag) of the given number of players, with every
+// colour code and every ninth player marked.
+QString onlinePayload(int players);
+
+// One row of the online list as a bare tree fill shows it.
+struct OnlineRow
+{
+    QString name;
+    QString level;
+    QColor colour;
+    bool bold = false;
+};
+QList<OnlineRow> onlineRows(int players);
+
+// The i-th line of the chat benchmark: a named kind, "name: text".
+QString chatLine(int i);
+int chatKind(int i);
+QColor chatNameColour(int kind);
+QColor chatRestColour(int kind);
+
+} // namespace BenchData

@@ -1,0 +1,218 @@
+// Chat pane: 100,000 lines of the named kinds through AddChatLine into the shown pane, against a
+// bare loop that inserts the same two-colour text at the end of a QPlainTextEdit. Time runs in
+// this process; resident memory is measured in a process of its own for each side.
+
+#include "BenchData.h"
+#include "Benchmarks.h"
+#include "ChildProcess.h"
+#include "ProcessMemory.h"
+
+#include "lobby/ChatPane.h"
+#include "ui/Fonts.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QMainWindow>
+#include <QPlainTextEdit>
+#include <QTextCharFormat>
+#include <QTextCursor>
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <memory>
+
+namespace {
+
+constexpr int LineCount = 100'000;
+constexpr int Chunk = 10'000;
+
+using Clock = std::chrono::steady_clock;
+
+double seconds(Clock::duration d)
+{
+    return std::chrono::duration<double>(d).count();
+}
+
+struct Line
+{
+    QString text;
+    int kind;
+    // Split beforehand for the bare loop.
+    QString name;
+    QString rest;
+};
+
+const QList<Line> &lines()
+{
+    static const QList<Line> all = [] {
+        QList<Line> list;
+        list.reserve(LineCount);
+        for (int i = 0; i < LineCount; ++i) {
+            const QString text = BenchData::chatLine(i);
+            const qsizetype colon = text.indexOf(u':');
+            list.append({text, BenchData::chatKind(i), text.left(colon + 1), text.mid(colon + 1)});
+        }
+        return list;
+    }();
+    return all;
+}
+
+// The pane where the main window has it: 441 x 153 in a 602 x 530 client area, Times New Roman
+// 12 pt; the window shown.
+class PaneWindow
+{
+public:
+    explicit PaneWindow(bool client)
+    {
+        auto *surface = new QWidget(&m_window);
+        surface->setFixedSize(602, 530);
+        m_window.setCentralWidget(surface);
+        if (client) {
+            m_pane = new ChatPane(surface);
+            m_pane->setScrollLockAction(&m_scrollLock);
+            m_edit = m_pane;
+        } else {
+            m_edit = new QPlainTextEdit(surface);
+            // The pane keeps no undo stack either; comparing against one would flatter it.
+            m_edit->setUndoRedoEnabled(false);
+        }
+        m_edit->setGeometry(8, 336, 441, 153);
+        m_edit->setFont(Fonts::font(QStringLiteral("Times New Roman"), 12));
+        m_scrollLock.setCheckable(true);
+        m_window.show();
+        QApplication::processEvents();
+        m_cursor = QTextCursor(m_edit->document());
+        for (const int kind : {0, 1, 2, 4, 5, 6}) {
+            m_name[kind].setForeground(BenchData::chatNameColour(kind));
+            m_rest[kind].setForeground(BenchData::chatRestColour(kind));
+        }
+    }
+
+    void add(const Line &line)
+    {
+        if (m_pane) {
+            m_pane->AddChatLine(line.text, line.kind);
+            return;
+        }
+        m_cursor.movePosition(QTextCursor::End);
+        m_cursor.insertText(line.name, m_name[line.kind]);
+        m_cursor.insertText(line.rest, m_rest[line.kind]);
+        m_cursor.insertBlock();
+    }
+
+    int blockCount() const { return m_edit->document()->blockCount(); }
+
+private:
+    QMainWindow m_window;
+    QAction m_scrollLock;
+    ChatPane *m_pane = nullptr;
+    QPlainTextEdit *m_edit = nullptr;
+    QTextCursor m_cursor;
+    QTextCharFormat m_name[7];
+    QTextCharFormat m_rest[7];
+};
+
+// Writes every line; returns the times of the whole run and of its first and last 10,000 lines.
+struct RunTimes
+{
+    double total;
+    double first;
+    double last;
+};
+
+RunTimes fill(PaneWindow &pane)
+{
+    const QList<Line> &all = lines();
+    const Clock::time_point start = Clock::now();
+    Clock::time_point firstEnd{};
+    Clock::time_point lastStart{};
+    for (int i = 0; i < LineCount; ++i) {
+        if (i == Chunk)
+            firstEnd = Clock::now();
+        if (i == LineCount - Chunk)
+            lastStart = Clock::now();
+        pane.add(all.at(i));
+    }
+    const Clock::time_point lastEnd = Clock::now();
+    // Layout and painting that the lines left pending.
+    QApplication::processEvents();
+    const Clock::time_point done = Clock::now();
+    return {seconds(done - start), seconds(firstEnd - start), seconds(lastEnd - lastStart)};
+}
+
+void chatTime(benchmark::State &state, bool client)
+{
+    lines();
+    RunTimes times{};
+    for (auto _ : state) {
+        PaneWindow pane(client);
+        times = fill(pane);
+        state.SetIterationTime(times.total);
+        if (pane.blockCount() != LineCount + 1) {
+            state.SkipWithError("lines are missing from the pane");
+            return;
+        }
+    }
+    state.counters["first10k_ms"] = times.first * 1e3;
+    state.counters["last10k_ms"] = times.last * 1e3;
+    state.counters["last_over_first"] = times.last / times.first;
+}
+
+void chatMemory(benchmark::State &state, bool client)
+{
+    ChildProcess::Result result;
+    for (auto _ : state) {
+        result = ChildProcess::run(client ? QStringLiteral("chat-memory-client") : QStringLiteral("chat-memory-baseline"));
+        if (!result.ok) {
+            state.SkipWithError(result.error.toLocal8Bit().constData());
+            return;
+        }
+        state.SetIterationTime(result.values.value(QStringLiteral("fill_ns")).toDouble() / 1e9);
+    }
+    const double mib = 1024.0 * 1024.0;
+    const double before = result.values.value(QStringLiteral("rss_before")).toDouble();
+    const double after = result.values.value(QStringLiteral("rss_after")).toDouble();
+    state.counters["rss_before_MiB"] = before / mib;
+    state.counters["rss_after_MiB"] = after / mib;
+    state.counters["rss_growth_MiB"] = (after - before) / mib;
+    state.counters["rss_peak_MiB"] = result.values.value(QStringLiteral("rss_peak")).toDouble() / mib;
+}
+
+} // namespace
+
+namespace Benchmarks {
+
+void registerChatPane()
+{
+    for (const bool client : {true, false}) {
+        benchmark::RegisterBenchmark(client ? "chat/client" : "chat/baseline",
+                                     [client](benchmark::State &state) { chatTime(state, client); })
+            ->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
+    }
+    for (const bool client : {true, false}) {
+        benchmark::RegisterBenchmark(client ? "chat_memory/client" : "chat_memory/baseline",
+                                     [client](benchmark::State &state) { chatMemory(state, client); })
+            ->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
+    }
+}
+
+int chatMemoryChild(bool client, int &argc, char **argv)
+{
+    QApplication app(argc, argv);
+    Fonts::installSubstitutes();
+    const QList<Line> &all = lines();
+    PaneWindow pane(client);
+    const qint64 before = ProcessMemory::residentBytes();
+    const qint64 start = ChildProcess::steadyNowNs();
+    for (const Line &line : all)
+        pane.add(line);
+    QApplication::processEvents();
+    ChildProcess::report("fill_ns", ChildProcess::steadyNowNs() - start);
+    ChildProcess::report("rss_before", before);
+    ChildProcess::report("rss_after", ProcessMemory::residentBytes());
+    ChildProcess::report("rss_peak", ProcessMemory::peakResidentBytes());
+    return pane.blockCount() == LineCount + 1 ? 0 : 1;
+}
+
+} // namespace Benchmarks

@@ -1,0 +1,90 @@
+// Inbound path: a mixed stream of server messages through FrameReader, the code page and the
+// Dispatcher into a view that does nothing, against a bare memchr split of the same bytes.
+
+#include "BenchData.h"
+#include "Benchmarks.h"
+#include "NullView.h"
+
+#include "session/Dispatcher.h"
+#include "session/FrameReader.h"
+#include "session/Session.h"
+#include "session/Wire.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstring>
+#include <map>
+#include <string>
+
+namespace {
+
+// The connection takes reads of at most this size.
+constexpr qsizetype ReadSlice = 256 * 1024;
+
+const QByteArray &stream(int count)
+{
+    static std::map<int, QByteArray> streams;
+    auto it = streams.find(count);
+    if (it == streams.end())
+        it = streams.emplace(count, BenchData::inboundStream(count)).first;
+    return it->second;
+}
+
+void inbound(benchmark::State &state, bool client, int count)
+{
+    const QByteArray &bytes = stream(count);
+    for (auto _ : state) {
+        qsizetype messages = 0;
+        if (client) {
+            Session session;
+            NullView view;
+            Dispatcher dispatcher(session, view);
+            FrameReader reader;
+            for (qsizetype at = 0; at < bytes.size(); at += ReadSlice) {
+                reader.append(QByteArrayView(bytes).sliced(at, std::min(ReadSlice, bytes.size() - at)));
+                while (const auto message = reader.next()) {
+                    dispatcher.dispatch(Wire::decode(*message));
+                    ++messages;
+                }
+            }
+        } else {
+            const char *p = bytes.constData();
+            const char *const end = p + bytes.size();
+            while (p < end) {
+                const char *hit = static_cast<const char *>(std::memchr(p, '\0', size_t(end - p)));
+                if (!hit)
+                    break;
+                benchmark::DoNotOptimize(p);
+                benchmark::DoNotOptimize(hit - p);
+                p = hit + 1;
+                ++messages;
+            }
+        }
+        if (messages != count) {
+            state.SkipWithError("not every message came out");
+            return;
+        }
+    }
+    state.SetBytesProcessed(state.iterations() * bytes.size());
+    state.SetItemsProcessed(state.iterations() * count);
+    state.counters["messages"] = count;
+    state.counters["bytes"] = double(bytes.size());
+}
+
+} // namespace
+
+namespace Benchmarks {
+
+void registerInbound()
+{
+    for (const int count : {1'000, 10'000, 100'000, 1'000'000}) {
+        for (const bool client : {true, false}) {
+            const std::string name = std::string("inbound/") + (client ? "client/" : "baseline/") + std::to_string(count);
+            benchmark::RegisterBenchmark(name.c_str(), [client, count](benchmark::State &state) {
+                inbound(state, client, count);
+            })->Unit(benchmark::kMillisecond);
+        }
+    }
+}
+
+} // namespace Benchmarks

@@ -1,0 +1,168 @@
+#include "board/ResearchBoard.h"
+
+#include "board/BorderBox.h"
+#include "board/Connector.h"
+#include "board/TopicTile.h"
+#include "session/Connection.h"
+#include "session/Requests.h"
+#include "session/Session.h"
+#include "session/Tags.h"
+#include "ui/Fonts.h"
+
+#include <QAction>
+#include <QFontMetrics>
+#include <QLabel>
+#include <QMenu>
+
+namespace {
+
+struct RowLayout
+{
+    QString tileName;
+    QString boxName;
+    QString lineName;
+    QString titleName;
+    QString title;
+    QColor colour;
+    int titleLeft;
+    int titleWidth;
+    QPoint circlePoint; // where connector 4 meets the Golden Knowledge circle
+};
+
+const RowLayout &rowLayout(int r)
+{
+    static const RowLayout rows[4] = {
+        {QStringLiteral("Military"), QStringLiteral("MilitaryBord"), QStringLiteral("MLine"), QStringLiteral("Label2"),
+         QStringLiteral("Military"), QColor(0, 255, 0), 16, 48, QPoint(512, 152)},
+        {QStringLiteral("Industry"), QStringLiteral("IndustryBord"), QStringLiteral("ILine"), QStringLiteral("Label3"),
+         QStringLiteral("Industry"), QColor(255, 0, 0), 16, 48, QPoint(496, 168)},
+        {QStringLiteral("Pop"), QStringLiteral("PopBord"), QStringLiteral("PLine"), QStringLiteral("Label4"),
+         QStringLiteral("Population"), QColor(0, 255, 255), 8, 56, QPoint(496, 192)},
+        {QStringLiteral("Defense"), QStringLiteral("DefenseBorder"), QStringLiteral("DLine"), QStringLiteral("Label5"),
+         QStringLiteral("Defense"), QColor(0, 0, 255), 16, 48, QPoint(512, 208)},
+    };
+    return rows[r];
+}
+
+// Columns of the tree, level 1..4: tiles, boxes and connectors share these lefts.
+constexpr int TileLeft[4] = {72, 176, 280, 384};
+constexpr int BoxLeft[4] = {64, 168, 272, 376};
+constexpr int RowTop[4] = {40, 112, 184, 256}; // top of the border boxes; tiles sit 8 lower
+constexpr int TileWidth = 57;
+constexpr int TileHeight = 41;
+constexpr int BoxWidth = 73;
+constexpr int BoxHeight = 57;
+constexpr int HeadingLeft[4] = {80, 184, 288, 392};
+constexpr qreal LabelPointSize = 8.25;
+
+QLabel *boardLabel(QWidget *surface, const QString &name, const QString &text, const QRect &rect, const QColor &colour)
+{
+    auto *label = new QLabel(text, surface);
+    label->setObjectName(name);
+    label->setTextFormat(Qt::PlainText);
+    label->setGeometry(rect);
+    // Where the installed face (or its stand-in) runs wider, the text shrinks to its place
+    // rather than being cut off.
+    qreal size = LabelPointSize;
+    QFont font = Fonts::font(QStringLiteral("Comic Sans MS"), size);
+    while (size > 6.0 && QFontMetrics(font).horizontalAdvance(text) > rect.width()) {
+        size -= 0.25;
+        font.setPointSizeF(size);
+    }
+    label->setFont(font);
+    label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, colour);
+    label->setPalette(palette);
+    label->setAutoFillBackground(false);
+    return label;
+}
+
+} // namespace
+
+ResearchBoard::ResearchBoard(QWidget *surface, QMenu *popMenu, QAction *research, QAction *information,
+                             Session &session, Connection &connection, QObject *parent)
+    : QObject(parent), m_session(session), m_connection(connection), m_popMenu(popMenu)
+{
+    setObjectName(QStringLiteral("ResearchBoard"));
+    build(surface);
+    connect(research, &QAction::triggered, this, &ResearchBoard::mResearch_Click);
+    connect(information, &QAction::triggered, this, &ResearchBoard::mnuInfo_Click);
+}
+
+void ResearchBoard::build(QWidget *surface)
+{
+    for (int i = 0; i < 4; ++i) {
+        m_headings[i] = boardLabel(surface, QStringLiteral("Label1") + QString::number(i),
+                                   QStringLiteral("Level ") + QString::number(i + 1),
+                                   QRect(HeadingLeft[i], 16, 49, 17), Qt::white);
+    }
+
+    const QColor gold(255, 255, 0);
+    // The image first, the circle over it: the circle paints only its outline.
+    m_goldKnow = new TopicTile(GoldenKnowledge, GoldenKnowledge, gold, surface);
+    m_goldKnow->setObjectName(QStringLiteral("GoldKnow"));
+    m_goldKnow->setGeometry(496, 152, 57, 55);
+    connect(m_goldKnow, &TopicTile::MouseUp, this, [this](Qt::MouseButton button, const QPoint &pos) {
+        topic_MouseUp(GoldenKnowledge, GoldenKnowledge, button, pos);
+    });
+    m_shape1 = new BorderBox(gold, BorderBox::Shape::Circle, surface);
+    m_shape1->setObjectName(QStringLiteral("Shape1"));
+    m_shape1->setGeometry(496, 152, 57, 57);
+
+    for (int r = 0; r < 4; ++r) {
+        const RowLayout &layout = rowLayout(r);
+        Row &row = m_rows[r];
+        const qint16 branch = qint16(r + 1);
+        const int middle = RowTop[r] + 32; // the row's middle line: 72, 144, 216, 288
+
+        row.title = boardLabel(surface, layout.titleName, layout.title,
+                               QRect(layout.titleLeft, RowTop[r] + 24, layout.titleWidth, 17), layout.colour);
+
+        for (int k = 0; k < 4; ++k) {
+            const QString index = QString::number(k + 1);
+            auto *tile = new TopicTile(branch, qint16(k + 1), layout.colour, surface);
+            tile->setObjectName(layout.tileName + index);
+            tile->setGeometry(TileLeft[k], RowTop[r] + 8, TileWidth, TileHeight);
+            connect(tile, &TopicTile::MouseUp, this, [this, branch, k](Qt::MouseButton button, const QPoint &pos) {
+                topic_MouseUp(branch, qint16(k + 1), button, pos);
+            });
+            row.tiles[k] = tile;
+
+            auto *box = new BorderBox(layout.colour, BorderBox::Shape::Rectangle, surface);
+            box->setObjectName(layout.boxName + index);
+            box->setGeometry(BoxLeft[k], RowTop[r], BoxWidth, BoxHeight);
+            row.boxes[k] = box;
+
+            // Connectors 1..3 join box k to box k+1; connector 4 runs to the circle.
+            const QLine segment = k < 3 ? QLine(BoxLeft[k] + 72, middle, BoxLeft[k + 1], middle)
+                                        : QLine(448, middle, layout.circlePoint.x(), layout.circlePoint.y());
+            auto *line = new Connector(layout.colour, segment, surface);
+            line->setObjectName(layout.lineName + index);
+            row.lines[k] = line;
+        }
+    }
+}
+
+void ResearchBoard::topic_MouseUp(qint16 branch, qint16 level, Qt::MouseButton button, const QPoint &globalPos)
+{
+    if (button != Qt::RightButton)
+        return;
+    m_session.SelectedBranch = branch;
+    m_session.SelectedLevel = level;
+    m_popMenu->popup(globalPos);
+}
+
+void ResearchBoard::mResearch_Click()
+{
+    if (!m_connection.socketConnected())
+        return;
+    m_connection.SendServerMessage(Tag::Upg, Requests::research(m_session.SelectedBranch, m_session.SelectedLevel));
+}
+
+void ResearchBoard::mnuInfo_Click()
+{
+    if (!m_connection.socketConnected())
+        return;
+    m_connection.SendServerMessage(Tag::Inf, Requests::information(m_session.SelectedBranch));
+}

@@ -1,0 +1,72 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+
+#include <array>
+
+class BorderBox;
+class Connection;
+class Connector;
+class QAction;
+class QLabel;
+class QMenu;
+class QPoint;
+class QWidget;
+class Session;
+class TopicTile;
+
+// The research tree on the main window: four rows of four topic tiles (Military, Industry,
+// Population, Defense) with their border boxes and connectors, the Golden Knowledge image in its
+// circle, the column headings and the row titles. Releasing the right button over a topic selects
+// it and opens the research pop-up, whose two items send the requests for the selected topic.
+//
+// Controls carry their name and, for the arrays, their index as objectName: "Military1" to
+// "Military4", "MilitaryBord1", "MLine1", ..., "GoldKnow", "Shape1", "Label10" to "Label13"
+// (the column headings, index 0..3) and "Label2" to "Label5" (the row titles).
+class ResearchBoard : public QObject
+{
+    Q_OBJECT
+
+public:
+    static constexpr qint16 GoldenKnowledge = 5; // branch code and level of the final topic
+
+    // One branch row; boxes, connectors and tiles are indexed 1..4 as the game counts them.
+    class Row
+    {
+    public:
+        BorderBox *box(int k) const { return boxes.at(k - 1); }
+        Connector *line(int k) const { return lines.at(k - 1); }
+        TopicTile *tile(int k) const { return tiles.at(k - 1); }
+        QLabel *title = nullptr;
+
+    private:
+        friend class ResearchBoard;
+        std::array<BorderBox *, 4> boxes{};
+        std::array<Connector *, 4> lines{};
+        std::array<TopicTile *, 4> tiles{};
+    };
+
+    ResearchBoard(QWidget *surface, QMenu *popMenu, QAction *research, QAction *information,
+                  Session &session, Connection &connection, QObject *parent = nullptr);
+
+    // Rows 1 Military, 2 Industry, 3 Population, 4 Defense.
+    const Row &row(int r) const { return m_rows.at(r - 1); }
+    TopicTile *GoldKnow() const { return m_goldKnow; }
+    BorderBox *Shape1() const { return m_shape1; }
+    QLabel *Label1(int index) const { return m_headings.at(index); }
+
+private:
+    void build(QWidget *surface);
+    void topic_MouseUp(qint16 branch, qint16 level, Qt::MouseButton button, const QPoint &globalPos);
+    void mResearch_Click();
+    void mnuInfo_Click();
+
+    Session &m_session;
+    Connection &m_connection;
+    QMenu *m_popMenu;
+    std::array<Row, 4> m_rows;
+    std::array<QLabel *, 4> m_headings{};
+    TopicTile *m_goldKnow = nullptr;
+    BorderBox *m_shape1 = nullptr;
+};

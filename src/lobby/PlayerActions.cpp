@@ -1,0 +1,58 @@
+#include "lobby/PlayerActions.h"
+
+#include "lobby/OnlineList.h"
+#include "lobby/frmMain.h"
+#include "session/Connection.h"
+#include "session/Session.h"
+#include "session/Tags.h"
+#include "ui/Dialogs.h"
+#include "windows/frmStats.h"
+
+#include <QAction>
+#include <QMenu>
+
+PlayerActions::PlayerActions(frmMain &main) : QObject(&main), m_main(main)
+{
+    connect(m_main.lstOnline, &OnlineList::rightButtonReleased, this, &PlayerActions::lstOnline_RightButtonReleased);
+    connect(m_main.mnuAttack, &QAction::triggered, this, &PlayerActions::mnuAttack_Click);
+    connect(m_main.mInfo, &QAction::triggered, this, &PlayerActions::mInfo_Click);
+    connect(m_main.mAlliance, &QAction::triggered, this, &PlayerActions::mAlliance_Click);
+}
+
+void PlayerActions::lstOnline_RightButtonReleased(const QPoint &globalPos)
+{
+    // The list's selection, not the entry under the mouse; the press has selected it already.
+    const QList<QTreeWidgetItem *> selected = m_main.lstOnline->selectedItems();
+    if (selected.isEmpty())
+        return;
+    m_main.session().SelectedUser = selected.first()->text(0);
+    m_main.mnuWarMenu->popup(globalPos);
+}
+
+void PlayerActions::mnuAttack_Click()
+{
+    Connection &connection = m_main.connection();
+    if (connection.socketConnected())
+        connection.SendServerMessage(Tag::Att, m_main.session().SelectedUser);
+}
+
+void PlayerActions::mInfo_Click()
+{
+    Connection &connection = m_main.connection();
+    if (!connection.socketConnected())
+        return;
+    // Loading the window asks for the user's own statistics first.
+    frmStats *stats = m_main.loadStats();
+    stats->open();
+    connection.SendServerMessage(Tag::Bre, m_main.session().SelectedUser);
+}
+
+void PlayerActions::mAlliance_Click()
+{
+    if (!Dialogs::question(&m_main, QStringLiteral("Are you sure you want to ally with this user?"),
+                           QStringLiteral("Alliance?")))
+        return;
+    Connection &connection = m_main.connection();
+    if (connection.socketConnected())
+        connection.SendServerMessage(Tag::Aly, m_main.session().SelectedUser);
+}

@@ -1,0 +1,69 @@
+#include "lobby/SendBox.h"
+
+#include "session/Connection.h"
+#include "session/Tags.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace {
+
+QString trimSpaces(const QString &text)
+{
+    qsizetype start = 0;
+    qsizetype end = text.size();
+    while (start < end && text[start] == u' ')
+        ++start;
+    while (end > start && text[end - 1] == u' ')
+        --end;
+    return text.sliced(start, end - start);
+}
+
+} // namespace
+
+SendBox::SendBox(QComboBox *cboSend, QPushButton *btnSend, QAction *autoChat, Connection &connection,
+                 QObject *parent)
+    : QObject(parent)
+    , m_cboSend(cboSend)
+    , m_btnSend(btnSend)
+    , m_autoChat(autoChat)
+    , m_connection(connection)
+{
+    // The line goes out as typed: no completion from the history, and Enter inserts nothing.
+    m_cboSend->setCompleter(nullptr);
+    m_cboSend->setInsertPolicy(QComboBox::NoInsert);
+
+    connect(m_cboSend, &QComboBox::editTextChanged, this, &SendBox::cboSend_Change);
+    connect(m_btnSend, &QPushButton::clicked, this, &SendBox::btnSend_Click);
+    // Transmit is the default button: Enter in the send box presses it (click() does nothing
+    // while the button is disabled).
+    connect(m_cboSend->lineEdit(), &QLineEdit::returnPressed, m_btnSend, &QPushButton::click);
+    cboSend_Change(m_cboSend->currentText());
+}
+
+void SendBox::cboSend_Change(const QString &text)
+{
+    m_btnSend->setEnabled(text.size() <= MaxLength);
+}
+
+void SendBox::btnSend_Click()
+{
+    QString text = m_cboSend->currentText();
+    // Tested before the trimming: blanks alone go out as an empty line.
+    if (text.isEmpty() || !m_connection.loggedIn())
+        return;
+    text = trimSpaces(text);
+    m_cboSend->setEditText(text);
+    if (m_autoChat->isChecked()) {
+        if (text.startsWith(u'/'))
+            text.remove(0, 1);
+        else
+            text.prepend(QStringLiteral("c "));
+        m_cboSend->setEditText(text);
+    }
+    m_connection.SendServerMessage(Tag::Ctc, text);
+    m_cboSend->addItem(text);
+    m_cboSend->clearEditText();
+}

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <QHash>
+#include <QList>
+#include <QSet>
+#include <QString>
+
+// One saved user of the login window: the name as first entered and the saved password, empty
+// when none is saved. A slot whose User is empty has been removed and is skipped by every reader.
+struct SavedLogin
+{
+    QString User;
+    QString Password;
+};
+
+// The saved users, the last user and the two values kept for the settings store: read by
+// LoadSettings, changed by the login window, written by SaveSettings. One instance, owned by
+// the main window.
+class LoginRecords
+{
+public:
+    // Slot 0 exists and never holds a user; real entries start at 1 in the order added.
+    QList<SavedLogin> SavedLogins{SavedLogin{}};
+    QString LastUser;
+    bool LoginSetting = false;
+    qint32 ClientTime = 1;
+
+    // SavedLogins := the single empty slot 0.
+    void resetSavedLogins();
+    // Whether some slot beyond 0 exists (emptied slots count).
+    bool hasSlotsBeyondZero() const { return SavedLogins.size() > 1; }
+    // The first slot from 1 upward whose User equals name without regard to letter case, or -1.
+    qsizetype findUser(const QString &name) const;
+    static bool sameName(const QString &a, const QString &b);
+
+    // Passwords to keep in the keyring: user name -> password, for every saved user that has one.
+    QHash<QString, QString> savedPasswords() const;
+    // Fills in passwords read from the keyring, for the users whose password has not been decided
+    // during this run and that have none yet (a password from an older store is kept).
+    void mergeSavedPasswords(const QHash<QString, QString> &passwords);
+    // Marks the user's saved password as decided by this run (a log-in set or forgot it).
+    void settlePassword(const QString &name);
+
+private:
+    QSet<QString> m_settled; // lower-case names
+};

@@ -1,0 +1,330 @@
+#include "login/frmLogin.h"
+
+#include "login/CredentialStore.h"
+#include "login/LoginRecords.h"
+#include "login/LoginResources.h"
+#include "session/Connection.h"
+#include "session/Session.h"
+#include "ui/Dialogs.h"
+#include "ui/Fonts.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QSignalBlocker>
+#include <QToolButton>
+
+frmLogin::frmLogin(Session &session, Connection &connection, LoginRecords &records, CredentialStore &credentials,
+                   QWidget *owner)
+    : QDialog(owner)
+    , m_session(session)
+    , m_connection(connection)
+    , m_records(records)
+    , m_credentials(credentials)
+{
+    setObjectName(QStringLiteral("frmLogin"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    setModal(false);
+    setWindowTitle(QStringLiteral("Connection Screen"));
+    setWindowIcon(LoginResources::windowIcon());
+    setFont(Fonts::font(QStringLiteral("Comic Sans MS"), 8.25));
+    setFixedSize(ClientWidth, ClientHeight);
+    buildControls();
+    if (const QScreen *screen = owner ? owner->screen() : this->screen())
+        move(screen->availableGeometry().center() - QPoint(ClientWidth / 2, ClientHeight / 2));
+
+    connect(btnLogin, &QPushButton::clicked, this, &frmLogin::btnLogin_Click);
+    connect(btnClear, &QPushButton::clicked, this, &frmLogin::btnClear_Click);
+    connect(btnCancel, &QPushButton::clicked, this, &frmLogin::btnCancel_Click);
+    connect(imgDispose, &QToolButton::clicked, this, &frmLogin::imgDispose_Click);
+    connect(cboUsernames, &QComboBox::editTextChanged, this, &frmLogin::cboUsernames_Change);
+    connect(cboUsernames, &QComboBox::textActivated, this, &frmLogin::cboUsernames_Click);
+    connect(&m_credentials, &CredentialStore::ready, this, &frmLogin::credentialsReady);
+
+    Form_Load();
+    updateSaveOption();
+    cboServer->setFocus();
+}
+
+void frmLogin::buildControls()
+{
+    auto label = [this](const QString &name, const QString &text, const QRect &rect) {
+        auto *l = new QLabel(text, frmValues);
+        l->setObjectName(name);
+        l->setGeometry(rect);
+        return l;
+    };
+    auto combo = [this](const QString &name, const QRect &rect) {
+        auto *box = new QComboBox(frmValues);
+        box->setObjectName(name);
+        box->setEditable(true);
+        box->setInsertPolicy(QComboBox::NoInsert);
+        box->setCompleter(nullptr); // the text is only what the user typed or chose
+        box->setGeometry(rect);
+        return box;
+    };
+    auto button = [this](const QString &name, const QString &text, const QRect &rect) {
+        auto *b = new QPushButton(text, frmValues);
+        b->setObjectName(name);
+        b->setGeometry(rect);
+        b->setAutoDefault(false);
+        return b;
+    };
+
+    frmValues = new QGroupBox(QStringLiteral("Connection Values:"), this);
+    frmValues->setObjectName(QStringLiteral("frmValues"));
+    frmValues->setGeometry(4, 2, 256, 150);
+
+    lblServer = label(QStringLiteral("lblServer"), QStringLiteral("Server:"), QRect(8, 22, 64, 20));
+    cboServer = combo(QStringLiteral("cboServer"), QRect(74, 20, 174, 22));
+    lblUsername = label(QStringLiteral("lblUsername"), QStringLiteral("Username:"), QRect(8, 48, 64, 20));
+    cboUsernames = combo(QStringLiteral("cboUsernames"), QRect(74, 46, 174, 22));
+    lblPassword = label(QStringLiteral("lblPassword"), QStringLiteral("Password:"), QRect(8, 74, 64, 20));
+
+    txtPassword = new QLineEdit(frmValues);
+    txtPassword->setObjectName(QStringLiteral("txtPassword"));
+    txtPassword->setEchoMode(QLineEdit::Password);
+    txtPassword->setGeometry(74, 72, 136, 22);
+    // Every character shows as "*", whatever the style's own mask character.
+    txtPassword->setStyleSheet(QStringLiteral("QLineEdit { lineedit-password-character: 42; }"));
+
+    imgDispose = new QToolButton(frmValues);
+    imgDispose->setObjectName(QStringLiteral("imgDispose"));
+    imgDispose->setGeometry(216, 67, 32, 32);
+    imgDispose->setIcon(LoginResources::disposeIcon());
+    imgDispose->setIconSize(QSize(32, 32));
+    imgDispose->setAutoRaise(true);
+    imgDispose->setFocusPolicy(Qt::NoFocus);
+    imgDispose->setCursor(Qt::PointingHandCursor);
+    imgDispose->setToolTip(QStringLiteral("Remove User"));
+    imgDispose->setStyleSheet(QStringLiteral("QToolButton { border: none; padding: 0px; }"));
+
+    chkSave = new QCheckBox(QStringLiteral("Save Password"), frmValues);
+    chkSave->setObjectName(QStringLiteral("chkSave"));
+    chkSave->setGeometry(74, 98, 136, 20);
+
+    btnCancel = button(QStringLiteral("btnCancel"), QStringLiteral("Cancel"), QRect(8, 120, 74, 24));
+    btnClear = button(QStringLiteral("btnClear"), QStringLiteral("Clear"), QRect(91, 120, 74, 24));
+    btnLogin = button(QStringLiteral("btnLogin"), QStringLiteral("Login"), QRect(174, 120, 74, 24));
+    btnLogin->setDefault(true);
+
+    setTabOrder(cboServer, cboUsernames);
+    setTabOrder(cboUsernames, txtPassword);
+    setTabOrder(txtPassword, btnLogin);
+    setTabOrder(btnLogin, chkSave);
+    setTabOrder(chkSave, btnClear);
+    setTabOrder(btnClear, btnCancel);
+}
+
+void frmLogin::Form_Load()
+{
+    FillUserList();
+    cboServer->setEditText(QStringLiteral("Brisklore Beta Server"));
+}
+
+bool frmLogin::IsAlphaNumeric(const QString &text)
+{
+    for (const QChar c : text) {
+        const bool letterOrDigit = (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z') || (c >= u'0' && c <= u'9');
+        if (!letterOrDigit)
+            return false;
+    }
+    return true;
+}
+
+void frmLogin::ClearInputs(bool textBoxes, bool comboBoxes)
+{
+    if (comboBoxes) {
+        cboServer->setEditText(QString());
+        cboUsernames->setEditText(QString());
+    }
+    if (textBoxes)
+        txtPassword->clear();
+}
+
+bool frmLogin::UserExists(const QString &name) const
+{
+    if (!m_records.hasSlotsBeyondZero())
+        return false;
+    return m_records.findUser(name) >= 0;
+}
+
+void frmLogin::addUserEntry(const QString &name)
+{
+    // An editable combo box puts the first entry added into its text; the text here is only
+    // ever what was typed or set on purpose.
+    const QSignalBlocker blocker(cboUsernames);
+    const QString text = cboUsernames->currentText();
+    cboUsernames->addItem(name);
+    cboUsernames->setEditText(text);
+    syncUserIndex();
+}
+
+void frmLogin::syncUserIndex()
+{
+    // The current entry follows a text that names an entry, so that the arrow keys go on from
+    // the user shown. Any other text leaves the entry as it was (moving it would rewrite the text).
+    const QSignalBlocker blocker(cboUsernames);
+    const int index = cboUsernames->findText(cboUsernames->currentText(), Qt::MatchFixedString | Qt::MatchCaseSensitive);
+    if (index >= 0 && index != cboUsernames->currentIndex())
+        cboUsernames->setCurrentIndex(index);
+}
+
+void frmLogin::AddUser(const QString &name)
+{
+    addUserEntry(name);
+    m_records.SavedLogins.append(SavedLogin{name, QString()});
+}
+
+void frmLogin::FillUserList()
+{
+    if (!m_records.hasSlotsBeyondZero())
+        return;
+    ClearInputs(true, true);
+    {
+        const QSignalBlocker blocker(cboUsernames);
+        const QString text = cboUsernames->currentText();
+        cboUsernames->clear();
+        cboUsernames->setEditText(text);
+    }
+    // Work on a copy: setting the text runs the Change behaviour, which only reads the slots.
+    const QList<SavedLogin> slots = m_records.SavedLogins;
+    for (qsizetype slot = 1; slot < slots.size(); ++slot) {
+        const SavedLogin &login = slots.at(slot);
+        if (login.User.isEmpty())
+            continue;
+        addUserEntry(login.User);
+        if (LoginRecords::sameName(login.User, m_records.LastUser)) {
+            cboUsernames->setEditText(login.User);
+            syncUserIndex();
+            if (!login.Password.isEmpty()) {
+                txtPassword->setText(login.Password);
+                setSaveChecked(true);
+            } else {
+                setSaveChecked(false);
+            }
+        }
+    }
+}
+
+void frmLogin::showSavedPassword(bool useStoredSpelling)
+{
+    if (!m_records.hasSlotsBeyondZero())
+        return;
+    ClearInputs(true, false);
+    for (qsizetype slot = 1; slot < m_records.SavedLogins.size(); ++slot) {
+        // Read the slot afresh each time: setting the text below runs this walk again.
+        const SavedLogin login = m_records.SavedLogins.at(slot);
+        if (!LoginRecords::sameName(cboUsernames->currentText(), login.User))
+            continue;
+        if (useStoredSpelling && cboUsernames->currentText() != login.User)
+            cboUsernames->setEditText(login.User);
+        syncUserIndex();
+        if (!login.Password.isEmpty()) {
+            txtPassword->setText(login.Password);
+            setSaveChecked(true);
+            return;
+        }
+        setSaveChecked(false);
+    }
+}
+
+void frmLogin::cboUsernames_Change()
+{
+    showSavedPassword(true);
+}
+
+void frmLogin::cboUsernames_Click()
+{
+    showSavedPassword(false);
+}
+
+void frmLogin::setSaveChecked(bool checked)
+{
+    chkSave->setChecked(checked && m_credentials.canSave());
+}
+
+void frmLogin::updateSaveOption()
+{
+    const bool canSave = m_credentials.canSave();
+    chkSave->setEnabled(canSave);
+    chkSave->setToolTip(canSave ? QString() : m_credentials.unavailableReason());
+    if (!canSave)
+        chkSave->setChecked(false);
+}
+
+void frmLogin::credentialsReady()
+{
+    updateSaveOption();
+    // Passwords read from the keyring after the window opened: show the one of the user named
+    // in the box, unless a password has been typed meanwhile.
+    if (txtPassword->text().isEmpty())
+        showSavedPassword(false);
+}
+
+void frmLogin::btnLogin_Click()
+{
+    const QString server = cboServer->currentText();
+    const QString user = cboUsernames->currentText();
+    const QString password = txtPassword->text();
+    if (server.isEmpty()) {
+        Dialogs::message(this, QStringLiteral("No server has been selected"), QStringLiteral("Server Needed"),
+                         QMessageBox::Warning);
+        return;
+    }
+    if (password.size() < 4 || user.size() < 4) {
+        Dialogs::message(this, QStringLiteral("Username & Password must contain 4 or more characters"),
+                         QStringLiteral("Invalid Character Length"), QMessageBox::Warning);
+        return;
+    }
+    if (!IsAlphaNumeric(password) || !IsAlphaNumeric(user)) {
+        Dialogs::message(this, QStringLiteral("Username & Password must contain alpha-numeric characters ONLY"),
+                         QStringLiteral("Invalid Characters"), QMessageBox::Warning);
+        return;
+    }
+
+    if (!UserExists(user))
+        AddUser(user);
+    SavedLogin &login = m_records.SavedLogins[m_records.findUser(user)];
+    m_session.UserName = login.User;
+    m_session.UserPassword = password;
+    m_records.LastUser = m_session.UserName;
+    login.Password = chkSave->isChecked() ? password : QString();
+    m_records.settlePassword(login.User);
+
+    m_connection.Start();
+    close();
+}
+
+void frmLogin::btnClear_Click()
+{
+    ClearInputs(true, true);
+}
+
+void frmLogin::btnCancel_Click()
+{
+    close();
+}
+
+void frmLogin::imgDispose_Click()
+{
+    const QString name = cboUsernames->currentText();
+    if (!m_records.hasSlotsBeyondZero() || name.isEmpty())
+        return;
+    if (!Dialogs::question(this, u"Remove User: " + name + u'?', QStringLiteral("Remove User")))
+        return;
+    const qsizetype slot = m_records.findUser(name);
+    if (slot >= 0) {
+        SavedLogin &login = m_records.SavedLogins[slot];
+        if (LoginRecords::sameName(m_records.LastUser, login.User))
+            m_records.LastUser.clear();
+        login.User.clear();
+        login.Password.clear();
+    }
+    ClearInputs(true, true);
+    FillUserList();
+}

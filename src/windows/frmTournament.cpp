@@ -1,0 +1,304 @@
+#include "windows/frmTournament.h"
+
+#include "session/Connection.h"
+#include "session/Fields.h"
+#include "session/Requests.h"
+#include "session/Session.h"
+#include "session/Tags.h"
+#include "session/Wire.h"
+#include "ui/Dialogs.h"
+
+#include <QComboBox>
+#include <QFrame>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabBar>
+#include <QTreeWidget>
+
+namespace {
+
+QString trimSpaces(const QString &text)
+{
+    qsizetype start = 0;
+    qsizetype end = text.size();
+    while (start < end && text[start] == u' ')
+        ++start;
+    while (end > start && text[end - 1] == u' ')
+        --end;
+    return text.sliced(start, end - start);
+}
+
+QLabel *caption(QWidget *parent, const QString &text, const QRect &rect)
+{
+    auto *label = new QLabel(text, parent);
+    label->setTextFormat(Qt::PlainText);
+    label->setGeometry(rect);
+    label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    return label;
+}
+
+QLineEdit *textBox(QWidget *parent, const QString &name, const QRect &rect)
+{
+    auto *box = new QLineEdit(parent);
+    box->setObjectName(name);
+    box->setGeometry(rect);
+    return box;
+}
+
+QPushButton *button(QWidget *parent, const QString &name, const QString &text, const QRect &rect)
+{
+    auto *b = new QPushButton(text, parent);
+    b->setObjectName(name);
+    b->setGeometry(rect);
+    return b;
+}
+
+QGroupBox *page(QWidget *parent, const QString &name, const QString &title)
+{
+    auto *frame = new QGroupBox(title, parent);
+    frame->setObjectName(name);
+    frame->setGeometry(16, 40, 321, 217);
+    return frame;
+}
+
+} // namespace
+
+frmTournament::frmTournament(Session &session, Connection &connection, QWidget *owner)
+    : SideWindow(session, connection, owner)
+{
+    setObjectName(QStringLiteral("frmTournament"));
+    setWindowTitle(QStringLiteral("Tournament Window"));
+    setClientSize(ClientWidth, ClientHeight);
+    buildControls();
+    Form_Load();
+    // Connected after the load, so that removing the Admin tab sends nothing.
+    connect(TStrip, &QTabBar::currentChanged, this, &frmTournament::TStrip_Click);
+    connect(TStrip, &QTabBar::tabBarClicked, this, [this](int index) {
+        // A click on the tab that is already selected asks again as well.
+        if (index >= 0 && index == TStrip->currentIndex())
+            TStrip_Click();
+    });
+}
+
+void frmTournament::buildControls()
+{
+    TStrip = new QTabBar(this);
+    TStrip->setObjectName(QStringLiteral("TStrip"));
+    TStrip->setDrawBase(false);
+    TStrip->setExpanding(false);
+    TStrip->setTabData(TStrip->addTab(QStringLiteral("Info")), InfoPage);
+    TStrip->setTabData(TStrip->addTab(QStringLiteral("Teams")), TeamsPage);
+    TStrip->setTabData(TStrip->addTab(QStringLiteral("Admin")), AdminPage);
+    const int tabHeight = TStrip->sizeHint().height();
+    TStrip->setGeometry(8, 8, 337, tabHeight);
+
+    // The strip's client area around the pages.
+    TStripPanel = new QFrame(this);
+    TStripPanel->setObjectName(QStringLiteral("TStripPanel"));
+    TStripPanel->setFrameShape(QFrame::StyledPanel);
+    TStripPanel->setFrameShadow(QFrame::Raised);
+    TStripPanel->setGeometry(8, 8 + tabHeight - 1, 337, 257 - tabHeight + 1);
+    TStripPanel->lower();
+
+    fInfo = page(this, QStringLiteral("fInfo"), QStringLiteral("Information"));
+    const char16_t *infoCaptions[] = {u"Entry Fee", u"Current Purse", u"Current Teams", u"Current Players"};
+    QLineEdit **infoBoxes[] = {&iEntryFee, &txtPurse, &iMaxTeams, &iMaxPlayers};
+    const char16_t *infoNames[] = {u"iEntryFee", u"txtPurse", u"iMaxTeams", u"iMaxPlayers"};
+    for (int row = 0; row < 4; ++row) {
+        const int top = 24 + 24 * row;
+        caption(fInfo, QString::fromUtf16(infoCaptions[row]), QRect(8, top, 200, 21));
+        *infoBoxes[row] = textBox(fInfo, QString::fromUtf16(infoNames[row]), QRect(216, top, 97, 21));
+        // Figures of the server, not inputs.
+        (*infoBoxes[row])->setReadOnly(true);
+    }
+    caption(fInfo, QStringLiteral("Team Name"), QRect(32, 144, 105, 16));
+    caption(fInfo, QStringLiteral("Team Password"), QRect(160, 144, 113, 16));
+    cmbTeam = new QComboBox(fInfo);
+    cmbTeam->setObjectName(QStringLiteral("cmbTeam"));
+    cmbTeam->setEditable(true);
+    cmbTeam->setInsertPolicy(QComboBox::NoInsert);
+    cmbTeam->setCompleter(nullptr); // the name is sent as typed, never completed from the list
+    cmbTeam->setGeometry(32, 160, 105, 21);
+    txtPassword = textBox(fInfo, QStringLiteral("txtPassword"), QRect(160, 160, 113, 21));
+    txtPassword->setEchoMode(QLineEdit::Password);
+    txtPassword->setStyleSheet(QStringLiteral("lineedit-password-character: 42;")); // "*"
+    Command4 = button(fInfo, QStringLiteral("Command4"), QStringLiteral("Create/Join"), QRect(104, 192, 113, 25));
+
+    fTeams = page(this, QStringLiteral("fTeams"), QStringLiteral("Teams"));
+    lstTeams = new QTreeWidget(fTeams);
+    lstTeams->setObjectName(QStringLiteral("lstTeams"));
+    lstTeams->setGeometry(8, 16, 305, 150);
+    lstTeams->setColumnCount(1);
+    lstTeams->setHeaderLabels({QStringLiteral("Team Information")});
+    lstTeams->setRootIsDecorated(false);
+    lstTeams->setUniformRowHeights(true);
+    lstTeams->setSelectionMode(QAbstractItemView::SingleSelection);
+    lstTeams->header()->setStretchLastSection(true);
+    KickPlayer = button(fTeams, QStringLiteral("KickPlayer"), QStringLiteral("Kick Player"), QRect(40, 176, 97, 25));
+    btnDisband = button(fTeams, QStringLiteral("btnDisband"), QStringLiteral("Disband Team"), QRect(184, 176, 97, 25));
+
+    fAdmin = page(this, QStringLiteral("fAdmin"), QStringLiteral("Admin"));
+    const char16_t *adminCaptions[] = {u"Entry Fee", u"Max Teams", u"Max Players"};
+    QLineEdit **adminBoxes[] = {&EntryFee, &MaxTeams, &MaxPlayers};
+    const char16_t *adminNames[] = {u"EntryFee", u"MaxTeams", u"MaxPlayers"};
+    for (int row = 0; row < 3; ++row) {
+        const int top = 24 + 24 * row;
+        caption(fAdmin, QString::fromUtf16(adminCaptions[row]), QRect(8, top, 208, 21));
+        *adminBoxes[row] = textBox(fAdmin, QString::fromUtf16(adminNames[row]), QRect(224, top, 89, 21));
+    }
+    Command1 = button(fAdmin, QStringLiteral("Command1"), QStringLiteral("Start Tournament"), QRect(8, 120, 149, 25));
+    Command2 = button(fAdmin, QStringLiteral("Command2"), QStringLiteral("Set Tournament Game"), QRect(164, 120, 149, 25));
+    Command3 = button(fAdmin, QStringLiteral("Command3"), QStringLiteral("End Tournament"), QRect(86, 160, 149, 25));
+
+    fTeams->hide();
+    fAdmin->hide();
+
+    connect(Command4, &QPushButton::clicked, this, &frmTournament::Command4_Click);
+    connect(btnDisband, &QPushButton::clicked, this, &frmTournament::btnDisband_Click);
+    connect(KickPlayer, &QPushButton::clicked, this, &frmTournament::KickPlayer_Click);
+    connect(Command1, &QPushButton::clicked, this, &frmTournament::Command1_Click);
+    connect(Command2, &QPushButton::clicked, this, &frmTournament::Command2_Click);
+    connect(Command3, &QPushButton::clicked, this, &frmTournament::Command3_Click);
+}
+
+void frmTournament::send(QStringView tag, const QString &payload)
+{
+    if (m_connection.socketConnected())
+        m_connection.SendServerMessage(tag, payload);
+}
+
+void frmTournament::Form_Load()
+{
+    if (m_session.UserLevel < AdminLevel) {
+        for (int i = TStrip->count() - 1; i >= 0; --i) {
+            if (TStrip->tabData(i).toInt() == AdminPage)
+                TStrip->removeTab(i);
+        }
+    }
+    TStrip->setCurrentIndex(0);
+    send(Tag::Tif);
+}
+
+void frmTournament::TStrip_Click()
+{
+    const int index = TStrip->currentIndex();
+    if (index < 0)
+        return;
+    const auto shown = static_cast<Page>(TStrip->tabData(index).toInt());
+    fInfo->setVisible(shown == InfoPage);
+    fTeams->setVisible(shown == TeamsPage);
+    fAdmin->setVisible(shown == AdminPage);
+    if (shown == InfoPage)
+        send(Tag::Tif);
+    else if (shown == TeamsPage)
+        send(Tag::Ttm);
+}
+
+void frmTournament::Command4_Click()
+{
+    const QString team = cmbTeam->currentText();
+    const QString password = txtPassword->text();
+    if (trimSpaces(team).isEmpty()) {
+        Dialogs::message(this, QStringLiteral("Please Enter a Team Name or Choose one!"));
+        return;
+    }
+    if (trimSpaces(password).isEmpty()) {
+        Dialogs::message(this, QStringLiteral("Please Enter a Team Password!"));
+        return;
+    }
+    if (!m_connection.socketConnected())
+        return; // the password stays in its box
+    m_connection.SendServerMessage(Tag::Tjo, Requests::teamJoin(team, password));
+    txtPassword->clear();
+}
+
+QString frmTournament::selectedTeamRow(bool *found) const
+{
+    const QList<QTreeWidgetItem *> selected = lstTeams->selectedItems();
+    *found = !selected.isEmpty();
+    return *found ? selected.first()->text(0) : QString();
+}
+
+void frmTournament::btnDisband_Click()
+{
+    bool found = false;
+    if (selectedTeamRow(&found).isEmpty())
+        return;
+    if (!Dialogs::question(this, QStringLiteral("Are you sure you wish to disband your team?")))
+        return;
+    send(Tag::Tdb);
+}
+
+void frmTournament::KickPlayer_Click()
+{
+    bool found = false;
+    if (trimSpaces(selectedTeamRow(&found)).isEmpty()) {
+        Dialogs::message(this, QStringLiteral("You must choose a player to kick!"));
+        return;
+    }
+    if (!Dialogs::question(this, QStringLiteral("Are you sure you wish to kick this player?")))
+        return;
+    // The row selected now: a team list that arrived while the question was open has replaced
+    // the rows, and then there is no row to kick.
+    const QString player = trimSpaces(selectedTeamRow(&found));
+    if (found)
+        send(Tag::Tkp, player);
+}
+
+void frmTournament::Command1_Click()
+{
+    send(Tag::Tcr, Requests::tournamentCreate(EntryFee->text(), MaxTeams->text(), MaxPlayers->text()));
+}
+
+void frmTournament::Command2_Click()
+{
+    send(Tag::Tst);
+}
+
+void frmTournament::Command3_Click()
+{
+    send(Tag::Ted);
+}
+
+void frmTournament::ShowTournamentInfo(const QString &payload)
+{
+    iEntryFee->clear();
+    iMaxPlayers->clear();
+    iMaxTeams->clear();
+    QLineEdit *const byField[] = {iEntryFee, txtPurse, iMaxTeams, iMaxPlayers};
+    for (qsizetype k = 0; k < 4; ++k) {
+        byField[k]->setText(Fields::field(payload, k).toString());
+        byField[k]->setCursorPosition(0);
+    }
+}
+
+void frmTournament::ShowTournamentTeams(const QString &payload)
+{
+    lstTeams->clear();
+    QList<QTreeWidgetItem *> rows;
+    qsizetype i = 0;
+    for (const QStringView record : QStringView(payload).tokenize(QChar(Wire::RecordSeparator))) {
+        if (!record.isEmpty()) {
+            auto *row = new QTreeWidgetItem({record.toString()});
+            row->setData(0, KeyRole, QString(u'S' + QString::number(i)));
+            rows.append(row);
+        }
+        ++i; // empty records count as well
+    }
+    lstTeams->addTopLevelItems(rows);
+}
+
+void frmTournament::ShowTeamNames(const QString &payload)
+{
+    // The name being typed stays; only the list is replaced.
+    const QString typed = cmbTeam->currentText();
+    cmbTeam->clear();
+    for (const QStringView name : QStringView(payload).tokenize(QChar(Wire::FieldSeparator))) {
+        if (!name.isEmpty())
+            cmbTeam->addItem(name.toString());
+    }
+    cmbTeam->setEditText(typed);
+}

@@ -1,0 +1,79 @@
+#pragma once
+
+#include "windows/SideWindow.h"
+
+class QComboBox;
+class QFrame;
+class QGroupBox;
+class QLineEdit;
+class QPushButton;
+class QTabBar;
+class QTreeWidget;
+
+// "Tournament Window": the current tournament, creating and joining a team, managing it and,
+// for administrators, running the tournament. Every action sends one request; what it shows
+// comes from the server's replies through the three fill operations.
+class frmTournament : public SideWindow
+{
+    Q_OBJECT
+
+public:
+    frmTournament(Session &session, Connection &connection, QWidget *owner);
+
+    // "[tif]": entry fee, purse, teams, players. A missing field throws ProtocolError.
+    void ShowTournamentInfo(const QString &payload);
+    // "[ttm]": one row per non-empty record, keyed "S" and the record's index.
+    void ShowTournamentTeams(const QString &payload);
+    // "[tdd]": the team names offered by cmbTeam.
+    void ShowTeamNames(const QString &payload);
+
+    // The players from this level on may run tournaments.
+    static constexpr qint16 AdminLevel = 90;
+    // The key of a row of lstTeams.
+    static constexpr int KeyRole = Qt::UserRole;
+
+    static constexpr int ClientWidth = 352;
+    static constexpr int ClientHeight = 272;
+
+    QTabBar *TStrip = nullptr;
+    QFrame *TStripPanel = nullptr;
+
+    QGroupBox *fInfo = nullptr;
+    QLineEdit *iEntryFee = nullptr;
+    QLineEdit *txtPurse = nullptr;
+    QLineEdit *iMaxTeams = nullptr;
+    QLineEdit *iMaxPlayers = nullptr;
+    QComboBox *cmbTeam = nullptr;
+    QLineEdit *txtPassword = nullptr;
+    QPushButton *Command4 = nullptr;
+
+    QGroupBox *fTeams = nullptr;
+    QTreeWidget *lstTeams = nullptr;
+    QPushButton *KickPlayer = nullptr;
+    QPushButton *btnDisband = nullptr;
+
+    QGroupBox *fAdmin = nullptr;
+    QLineEdit *EntryFee = nullptr;
+    QLineEdit *MaxTeams = nullptr;
+    QLineEdit *MaxPlayers = nullptr;
+    QPushButton *Command1 = nullptr;
+    QPushButton *Command2 = nullptr;
+    QPushButton *Command3 = nullptr;
+
+private:
+    enum Page { InfoPage, TeamsPage, AdminPage };
+
+    void buildControls();
+    void Form_Load();
+    void TStrip_Click();
+    void Command4_Click();
+    void btnDisband_Click();
+    void KickPlayer_Click();
+    void Command1_Click();
+    void Command2_Click();
+    void Command3_Click();
+
+    // Sends only while the socket is connected.
+    void send(QStringView tag, const QString &payload = {});
+    QString selectedTeamRow(bool *found) const;
+};

@@ -1,0 +1,174 @@
+// The game clock on the real main window, driven by its own TickTimer. The tests shorten the
+// timer's interval so that a minute of game time passes quickly; the label logic is untouched.
+#include "BoardFixture.h"
+
+#include "support/TestMain.h"
+
+#include <QMap>
+#include <functional>
+#include <QTest>
+
+class tst_GameClock : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void startsStopped();
+    void countdown_data();
+    void countdown();
+    void restartWhileRunning();
+    void resetFreezesTheLabel();
+};
+
+using LabelsAtTicks = QMap<int, QString>; // tick number -> label text after it
+
+namespace {
+
+// What one tick left behind.
+struct Tick
+{
+    QString label;
+    qint16 seconds;
+    bool running;
+};
+
+// Records every tick of the clock; the callback may act on the clock between two ticks.
+class TickRecorder
+{
+public:
+    explicit TickRecorder(BoardFixture &f, std::function<void(int)> afterTick = {})
+        : m_f(f), m_afterTick(std::move(afterTick))
+    {
+        QTimer *timer = f.tickTimer();
+        timer->setInterval(1);
+        // Connected after the clock's own handler, so each record sees the tick's result.
+        QObject::connect(timer, &QTimer::timeout, &m_context, [this] {
+            ticks.append({m_f.label(QStringLiteral("TickTime"))->text(), m_f.session.TickSeconds,
+                          m_f.tickTimer()->isActive()});
+            if (m_afterTick)
+                m_afterTick(int(ticks.size()));
+        });
+    }
+
+    bool waitForTicks(qsizetype count)
+    {
+        return QTest::qWaitFor([&] { return ticks.size() >= count || !m_f.tickTimer()->isActive(); }) && ticks.size() >= count;
+    }
+
+    QList<Tick> ticks;
+
+private:
+    BoardFixture &m_f;
+    std::function<void(int)> m_afterTick;
+    QObject m_context;
+};
+
+} // namespace
+
+void tst_GameClock::startsStopped()
+{
+    BoardFixture f;
+    QTimer *timer = f.tickTimer();
+    QVERIFY(timer);
+    QCOMPARE(timer->interval(), 1000);
+    QVERIFY(!timer->isActive());
+    QCOMPARE(f.label(QStringLiteral("TickTime"))->text(), QStringLiteral("Tick Time - 0:00"));
+
+    // Starting sets the count and the timer; the label waits for the first tick.
+    f.window.StartGameClock(90);
+    QVERIFY(timer->isActive());
+    QCOMPARE(f.session.TickSeconds, qint16(90));
+    QCOMPARE(f.label(QStringLiteral("TickTime"))->text(), QStringLiteral("Tick Time - 0:00"));
+}
+
+void tst_GameClock::countdown_data()
+{
+    QTest::addColumn<int>("start");
+    QTest::addColumn<int>("ticks");           // how many ticks to watch
+    QTest::addColumn<LabelsAtTicks>("labels");
+    QTest::addColumn<int>("stopsAt");         // the tick that stops the timer, 0 if none seen
+
+    QTest::newRow("90 seconds")
+        << 90 << 91
+        << LabelsAtTicks{{1, QStringLiteral("1:29")}, {30, QStringLiteral("1:00")}, {89, QStringLiteral("0:01")},
+                              {90, QStringLiteral("0:00")}, {91, QStringLiteral("0:00")}}
+        << 91;
+    QTest::newRow("0 seconds") << 0 << 1 << LabelsAtTicks{{1, QStringLiteral("0:00")}} << 1;
+    QTest::newRow("negative") << -5 << 1 << LabelsAtTicks{{1, QStringLiteral("0:00")}} << 1;
+    QTest::newRow("lowest 16-bit value") << -32768 << 1 << LabelsAtTicks{{1, QStringLiteral("0:00")}} << 1;
+    QTest::newRow("1 second") << 1 << 2 << LabelsAtTicks{{1, QStringLiteral("0:00")}, {2, QStringLiteral("0:00")}} << 2;
+    QTest::newRow("600 seconds") << 600 << 2 << LabelsAtTicks{{1, QStringLiteral("9:59")}, {2, QStringLiteral("9:58")}} << 0;
+    QTest::newRow("3601 seconds") << 3601 << 2 << LabelsAtTicks{{1, QStringLiteral("60:00")}, {2, QStringLiteral("59:59")}} << 0;
+    QTest::newRow("highest 16-bit value") << 32767 << 1 << LabelsAtTicks{{1, QStringLiteral("546:06")}} << 0;
+    QTest::newRow("ten seconds passing a minute boundary")
+        << 70 << 11 << LabelsAtTicks{{9, QStringLiteral("1:01")}, {10, QStringLiteral("1:00")}, {11, QStringLiteral("0:59")}} << 0;
+}
+
+void tst_GameClock::countdown()
+{
+    QFETCH(int, start);
+    QFETCH(int, ticks);
+    QFETCH(LabelsAtTicks, labels);
+    QFETCH(int, stopsAt);
+
+    BoardFixture f;
+    TickRecorder recorder(f);
+    f.window.StartGameClock(qint16(start));
+    QVERIFY2(recorder.waitForTicks(ticks), qPrintable(QString::number(recorder.ticks.size()) + u" ticks seen"));
+
+    for (auto it = labels.cbegin(); it != labels.cend(); ++it)
+        QCOMPARE(recorder.ticks.at(it.key() - 1).label, QStringLiteral("Tick Time - ") + it.value());
+    for (int i = 0; i < ticks; ++i) {
+        const bool shouldRun = stopsAt == 0 || i + 1 < stopsAt;
+        QVERIFY2(recorder.ticks.at(i).running == shouldRun, qPrintable(u"tick " + QString::number(i + 1)));
+        // TickSeconds counts down to 0 and stays there; a negative start is left as it is.
+        const int seconds = start > 0 ? qMax(start - (i + 1), 0) : start;
+        QCOMPARE(recorder.ticks.at(i).seconds, qint16(seconds));
+    }
+    if (stopsAt) {
+        // A stopped clock ticks no more.
+        QTest::qWait(20);
+        QCOMPARE(recorder.ticks.size(), qsizetype(stopsAt));
+        QCOMPARE(f.label(QStringLiteral("TickTime"))->text(), QStringLiteral("Tick Time - 0:00"));
+    }
+}
+
+// A new start while the clock runs replaces the count and keeps the clock running.
+void tst_GameClock::restartWhileRunning()
+{
+    BoardFixture f;
+    TickRecorder recorder(f, [&](int tick) {
+        if (tick == 3)
+            f.window.StartGameClock(10);
+    });
+    f.window.StartGameClock(90);
+    QVERIFY(recorder.waitForTicks(4));
+    QCOMPARE(recorder.ticks.at(2).label, QStringLiteral("Tick Time - 1:27"));
+    QVERIFY(f.tickTimer()->isActive());
+    QCOMPARE(recorder.ticks.at(3).label, QStringLiteral("Tick Time - 0:09"));
+}
+
+// Clearing the board during a running clock stops it; the label keeps the time it showed.
+void tst_GameClock::resetFreezesTheLabel()
+{
+    BoardFixture f;
+    TickRecorder recorder(f, [&](int tick) {
+        if (tick == 5)
+            f.window.ResetLights();
+    });
+    f.window.StartGameClock(90);
+    QVERIFY(recorder.waitForTicks(5));
+    QVERIFY(!f.tickTimer()->isActive());
+    QTest::qWait(20);
+    QCOMPARE(recorder.ticks.size(), qsizetype(5));
+    QCOMPARE(f.label(QStringLiteral("TickTime"))->text(), QStringLiteral("Tick Time - 1:25"));
+    QCOMPARE(f.session.TickSeconds, qint16(85));
+
+    // The next start runs on from the new count.
+    f.window.StartGameClock(30);
+    QVERIFY(recorder.waitForTicks(6));
+    QCOMPARE(recorder.ticks.at(5).label, QStringLiteral("Tick Time - 0:29"));
+}
+
+BRISKLORE_TEST_MAIN(tst_GameClock)
+#include "tst_gameclock.moc"

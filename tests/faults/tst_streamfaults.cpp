@@ -1,0 +1,162 @@
+// Faults in what the server sends, through the real main window and connection: a flood of
+// messages in one write, a message a byte per write, an oversized news text, a run of bytes with
+// no terminator, and every byte of the upper half of the code page.
+
+#include "ClientUnderTest.h"
+
+#include "session/FrameReader.h"
+#include "session/Tags.h"
+#include "session/Wire.h"
+#include "support/TestMain.h"
+
+#include <QTcpSocket>
+#include <QTest>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+QByteArray message(const QString &tag, const QString &payload)
+{
+    return Wire::buildMessage(tag, payload);
+}
+
+QString chatPayload(const QString &line)
+{
+    return u"cht\x01"_s + line + u"\x01" "False"_s;
+}
+
+} // namespace
+
+class StreamFaults : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init();
+    void cleanup();
+
+    void hundredThousandMessagesInOneWrite();
+    void oneMessageAByteAtATime();
+    void unfinishedFloodIsDroppedAndReadingResumes();
+    void upperHalfOfTheCodePageRoundTrips();
+
+private:
+    // A logged-in client and its server.
+    void logIn();
+
+    std::unique_ptr<ScriptedServer> m_server;
+    std::unique_ptr<ClientUnderTest> m_client;
+};
+
+void StreamFaults::init()
+{
+    m_server = std::make_unique<ScriptedServer>();
+    m_client = std::make_unique<ClientUnderTest>();
+    logIn();
+}
+
+void StreamFaults::cleanup()
+{
+    m_client.reset();
+    m_server.reset();
+}
+
+void StreamFaults::logIn()
+{
+    m_client->logIn(m_server->port());
+    QVERIFY(m_server->waitForTag(u"[con]"_s));
+    m_server->sendMessage(u"[con]"_s, u"Ann\x01" "1"_s);
+    QVERIFY(QTest::qWaitFor([this] { return m_client->session.Connected; }, 5000));
+    QCOMPARE(m_client->chatLineCount(), 2); // "Connecting as", "Connected as"
+}
+
+void StreamFaults::hundredThousandMessagesInOneWrite()
+{
+    constexpr int Count = 100'000;
+    QByteArray flood;
+    flood.reserve(Count * 32);
+    for (int i = 0; i < Count; ++i)
+        flood += message(u"[msg]"_s, chatPayload(u"P%1: line %1"_s.arg(i)));
+    m_server->sendRaw(flood);
+
+    QVERIFY(QTest::qWaitFor([this] { return m_client->chatLineCount() >= 2 + Count; }, 120'000));
+    QTest::qWait(20);
+    const QStringList lines = m_client->chatLines();
+    QCOMPARE(lines.size(), 2 + Count);
+    for (int i = 0; i < Count; ++i) {
+        if (lines.at(2 + i) != u"P%1: line %1"_s.arg(i))
+            QFAIL(qPrintable(u"line %1 reads \"%2\""_s.arg(i).arg(lines.at(2 + i))));
+    }
+}
+
+void StreamFaults::oneMessageAByteAtATime()
+{
+    m_server->client()->setSocketOption(QAbstractSocket::LowDelayOption, 1);
+    int reads = 0;
+    QObject::connect(m_client->connection().wsClient(), &QTcpSocket::readyRead, [&reads] { ++reads; });
+    const QByteArray bytes = message(u"[msg]"_s, u"tel\x01" "Bob: psst\x01" "True"_s)
+        + message(u"[log]"_s, u"Cy has logged in."_s);
+    m_server->sendRaw(bytes, 1);
+    QVERIFY(QTest::qWaitFor([this] { return m_client->chatLineCount() >= 4; }, 10'000));
+    QTest::qWait(20);
+    QCOMPARE(m_client->chatLines().mid(2), (QStringList{u"Bob: psst"_s, u"Cy has logged in."_s}));
+    // The bytes came in many reads, not one: the test did split the messages.
+    QVERIFY2(reads > bytes.size() / 2, qPrintable(u"%1 reads"_s.arg(reads)));
+}
+
+void StreamFaults::unfinishedFloodIsDroppedAndReadingResumes()
+{
+    const FrameReader &reader = m_client->connection().frameReader();
+    qsizetype mostHeld = 0;
+    bool dropped = false;
+    // Runs after the connection's own handling of each read.
+    QObject::connect(m_client->connection().wsClient(), &QTcpSocket::readyRead, [&] {
+        mostHeld = std::max(mostHeld, reader.pendingSize());
+        dropped = dropped || reader.isDiscarding();
+    });
+
+    // 32 MiB of text that never ends, with tags inside it that must not be taken as messages.
+    QByteArray junk(32 * 1024 * 1024, 'x');
+    for (qsizetype at = 0; at + 64 < junk.size(); at += 1024 * 1024)
+        junk.replace(at, 5, "[log]");
+    m_server->sendRaw(junk + '\0' + message(u"[msg]"_s, chatPayload(u"Bob: still here"_s)));
+
+    QVERIFY(QTest::qWaitFor([this] { return m_client->chatLineCount() >= 3; }, 60'000));
+    QTest::qWait(20);
+    QCOMPARE(m_client->chatLines().mid(2), QStringList{u"Bob: still here"_s});
+    QVERIFY(dropped);
+    QVERIFY2(mostHeld <= FrameReader::DefaultLimit, qPrintable(u"held %1 bytes"_s.arg(mostHeld)));
+    QCOMPARE(reader.pendingSize(), 0);
+    QVERIFY(!reader.isDiscarding());
+}
+
+void StreamFaults::upperHalfOfTheCodePageRoundTrips()
+{
+    QByteArray upper;
+    for (int b = 0x80; b <= 0xFF; ++b)
+        upper += char(b);
+    const QByteArray line = QByteArray("Bob: ") + upper;
+    m_server->sendRaw(QByteArray("[msg]cht\x01") + line + QByteArray("\x01" "False") + '\0');
+    QVERIFY(QTest::qWaitFor([this] { return m_client->chatLineCount() >= 3; }, 5000));
+
+    // Shown as the code page's characters; the five bytes it leaves open as the same controls.
+    const QString shown = m_client->chatLines().at(2);
+    QCOMPARE(shown.size(), 5 + 128);
+    QCOMPARE(shown.at(5 + 0x00), QChar(0x20AC));  // 0x80 euro sign
+    QCOMPARE(shown.at(5 + 0x01), QChar(0x0081));  // open
+    QCOMPARE(shown.at(5 + 0x19), QChar(0x2122));  // 0x99 trade mark
+    QCOMPARE(shown.at(5 + 0x1F), QChar(0x0178));  // 0x9F Y with diaeresis
+    QCOMPARE(shown.at(5 + 0x20), QChar(0x00A0));  // 0xA0 no-break space, not turned into a blank
+    QCOMPARE(shown.at(5 + 0x69), QChar(0x00E9));  // 0xE9 e acute
+    QCOMPARE(shown.at(5 + 0x7F), QChar(0x00FF));  // 0xFF y with diaeresis
+
+    // What is shown goes back out as the very same bytes.
+    m_server->clearReceived();
+    m_client->connection().SendServerMessage(Tag::Ctc, u"c "_s + shown);
+    QVERIFY(m_server->waitForTag(u"[ctc]"_s));
+    QCOMPARE(Wire::encode(m_server->received().last().payload), QByteArray("c ") + line);
+}
+
+BRISKLORE_TEST_MAIN(StreamFaults)
+#include "tst_streamfaults.moc"

@@ -1,0 +1,301 @@
+// The chat pane of the main window, read back from its document: the colours of every line kind,
+// where lines go with and without "Scroll Lock", "Clear Window" and the language filter.
+
+#include "lobby/ChatPane.h"
+#include "lobby/frmMain.h"
+#include "session/ClientView.h"
+#include "session/Session.h"
+#include "support/TestMain.h"
+
+#include <QAction>
+#include <QScrollBar>
+#include <QTest>
+#include <QTextBlock>
+#include <QTextCharFormat>
+#include <QTextDocument>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+// One run of text in one colour, as "text@r,g,b".
+using Runs = QStringList;
+
+QString run(const QString &text, const QColor &colour)
+{
+    return text + u'@' + QString::number(colour.red()) + u',' + QString::number(colour.green()) + u','
+        + QString::number(colour.blue());
+}
+
+// Every line of the pane as its runs of colour; neighbouring fragments of one colour are merged.
+QList<Runs> lines(const QPlainTextEdit &pane)
+{
+    QList<Runs> out;
+    const QTextDocument *document = pane.document();
+    for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
+        Runs runs;
+        QString text;
+        QColor colour;
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextFragment fragment = it.fragment();
+            const QColor c = fragment.charFormat().foreground().color();
+            if (!text.isEmpty() && c != colour) {
+                runs << run(text, colour);
+                text.clear();
+            }
+            text += fragment.text();
+            colour = c;
+        }
+        if (!text.isEmpty())
+            runs << run(text, colour);
+        out << runs;
+    }
+    return out;
+}
+
+QStringList plainLines(const QPlainTextEdit &pane)
+{
+    return pane.toPlainText().split(u'\n');
+}
+
+} // namespace
+
+class ChatPaneTest : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void kinds_data();
+    void kinds();
+    void linesFollowEachOther();
+    void withoutScrollLockLinesGoToTheEnd();
+    void scrollLockInsertsAtTheCaret();
+    void scrollLockKeepsASelectionInFront();
+    void clearWindow();
+    void filterLanguage_data();
+    void filterLanguage();
+    void builtInWordList();
+
+private:
+    struct Pane
+    {
+        QAction scrollLock;
+        ChatPane pane;
+        Pane()
+        {
+            scrollLock.setCheckable(true);
+            pane.setScrollLockAction(&scrollLock);
+            pane.resize(441, 153);
+        }
+    };
+};
+
+void ChatPaneTest::kinds_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<Runs>("expected");
+
+    const auto named = [](const QString &name, const QColor &nameColour, const QString &rest, const QColor &restColour) {
+        return Runs{run(name, nameColour), run(rest, restColour)};
+    };
+    QTest::newRow("Chat") << u"Bob: hello"_s << int(Chat)
+                          << named(u"Bob:"_s, QColor(0, 0, 128), u" hello"_s, QColor(64, 64, 192));
+    QTest::newRow("Announcement") << u"Server: news"_s << int(Announcement)
+                                  << named(u"Server:"_s, QColor(0, 128, 128), u" news"_s, QColor(0, 164, 164));
+    QTest::newRow("Admin") << u"Mod: stop"_s << int(Admin)
+                           << named(u"Mod:"_s, QColor(128, 0, 255), u" stop"_s, QColor(168, 81, 255));
+    QTest::newRow("Tell") << u"Ann: psst"_s << int(Tell)
+                          << named(u"Ann:"_s, QColor(176, 0, 0), u" psst"_s, QColor(215, 0, 0));
+    QTest::newRow("Team") << u"Cy: go"_s << int(Team) << named(u"Cy:"_s, QColor(0, 140, 0), u" go"_s, QColor(0, 183, 0));
+    QTest::newRow("Pln") << u"Dee: ok"_s << int(Pln)
+                         << named(u"Dee:"_s, QColor(64, 128, 128), u" ok"_s, QColor(78, 156, 156));
+    QTest::newRow("Black: one run with its colon") << u"Bob: hello"_s << int(Black) << Runs{run(u"Bob: hello"_s, Qt::black)};
+    QTest::newRow("kind 7 is written like Black") << u"a: b"_s << 7 << Runs{run(u"a: b"_s, Qt::black)};
+    QTest::newRow("kind -1 is written like Black") << u"a: b"_s << -1 << Runs{run(u"a: b"_s, Qt::black)};
+    QTest::newRow("split at the first colon only") << u"a:b:c"_s << int(Chat)
+                                                   << named(u"a:"_s, QColor(0, 0, 128), u"b:c"_s, QColor(64, 64, 192));
+    QTest::newRow("leading blanks stay with the rest") << u"Bob:   hi"_s << int(Tell)
+                                                       << named(u"Bob:"_s, QColor(176, 0, 0), u"   hi"_s, QColor(215, 0, 0));
+    QTest::newRow("ends with its colon: no rest") << u"Bob:"_s << int(Chat) << Runs{run(u"Bob:"_s, QColor(0, 0, 128))};
+    QTest::newRow("starts with its colon") << u":hi"_s << int(Team)
+                                           << named(u":"_s, QColor(0, 140, 0), u"hi"_s, QColor(0, 183, 0));
+    QTest::newRow("named kind without a colon: all in the second colour") << u"no colon"_s << int(Chat)
+                                                                          << Runs{run(u"no colon"_s, QColor(64, 64, 192))};
+    QTest::newRow("markup is shown as text") << u"<b>Bob</b>: <i>x</i>"_s << int(Chat)
+                                             << named(u"<b>Bob</b>:"_s, QColor(0, 0, 128), u" <i>x</i>"_s, QColor(64, 64, 192));
+}
+
+void ChatPaneTest::kinds()
+{
+    QFETCH(QString, text);
+    QFETCH(int, kind);
+    QFETCH(Runs, expected);
+
+    Pane p;
+    p.pane.AddChatLine(text, kind);
+    // The line, then the empty line where the next one starts.
+    QCOMPARE(lines(p.pane), (QList<Runs>{expected, Runs{}}));
+}
+
+void ChatPaneTest::linesFollowEachOther()
+{
+    Pane p;
+    p.pane.AddChatLine(u"Connecting as Ann..."_s, Black);
+    p.pane.AddChatLine(u"Bob: hi"_s, Chat);
+    p.pane.AddChatLine(u"Disconnected"_s, Black);
+    QCOMPARE(lines(p.pane), (QList<Runs>{
+        Runs{run(u"Connecting as Ann..."_s, Qt::black)},
+        Runs{run(u"Bob:"_s, QColor(0, 0, 128)), run(u" hi"_s, QColor(64, 64, 192))},
+        Runs{run(u"Disconnected"_s, Qt::black)},
+        Runs{},
+    }));
+}
+
+void ChatPaneTest::withoutScrollLockLinesGoToTheEnd()
+{
+    Pane p;
+    for (int i = 0; i < 40; ++i)
+        p.pane.AddChatLine(u"line %1"_s.arg(i), Black);
+    p.pane.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&p.pane));
+
+    // The user clicks into old text and selects a word, then scrolls to the top.
+    QTextCursor cursor(p.pane.document()->findBlockByNumber(3));
+    cursor.movePosition(QTextCursor::EndOfBlock, QTextCursor::KeepAnchor);
+    p.pane.setTextCursor(cursor);
+    p.pane.verticalScrollBar()->setValue(0);
+
+    p.pane.AddChatLine(u"Bob: newest"_s, Chat);
+    const QStringList text = plainLines(p.pane);
+    QCOMPARE(text.at(3), u"line 3"_s);
+    QCOMPARE(text.at(40), u"Bob: newest"_s);
+    QCOMPARE(text.size(), 42);
+    QVERIFY(p.pane.textCursor().atEnd());
+    QVERIFY(!p.pane.textCursor().hasSelection());
+    QCOMPARE(p.pane.verticalScrollBar()->value(), p.pane.verticalScrollBar()->maximum());
+}
+
+void ChatPaneTest::scrollLockInsertsAtTheCaret()
+{
+    Pane p;
+    for (int i = 0; i < 40; ++i)
+        p.pane.AddChatLine(u"line %1"_s.arg(i), Black);
+    p.pane.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&p.pane));
+    QVERIFY(p.pane.verticalScrollBar()->maximum() > 0);
+
+    p.scrollLock.setChecked(true);
+    // Caret at the start of the third line, view at the top.
+    p.pane.setTextCursor(QTextCursor(p.pane.document()->findBlockByNumber(2)));
+    p.pane.verticalScrollBar()->setValue(0);
+
+    p.pane.AddChatLine(u"Bob: first"_s, Chat);
+    p.pane.AddChatLine(u"second"_s, Black);
+
+    const QStringList text = plainLines(p.pane);
+    QCOMPARE(text.mid(0, 5), (QStringList{u"line 0"_s, u"line 1"_s, u"Bob: first"_s, u"second"_s, u"line 2"_s}));
+    QCOMPARE(text.size(), 43);
+    QCOMPARE(lines(p.pane).at(2), (Runs{run(u"Bob:"_s, QColor(0, 0, 128)), run(u" first"_s, QColor(64, 64, 192))}));
+    // The view did not jump to the end, and the caret waits after the inserted lines.
+    QCOMPARE(p.pane.verticalScrollBar()->value(), 0);
+    QCOMPARE(p.pane.textCursor().blockNumber(), 4);
+    QCOMPARE(p.pane.textCursor().positionInBlock(), 0);
+
+    // Lifting the lock sends the next line to the end again.
+    p.scrollLock.setChecked(false);
+    p.pane.AddChatLine(u"last"_s, Black);
+    QCOMPARE(plainLines(p.pane).at(42), u"last"_s);
+    QCOMPARE(p.pane.verticalScrollBar()->value(), p.pane.verticalScrollBar()->maximum());
+}
+
+void ChatPaneTest::scrollLockKeepsASelectionInFront()
+{
+    Pane p;
+    p.pane.AddChatLine(u"alpha beta"_s, Black);
+    p.scrollLock.setChecked(true);
+    QTextCursor cursor(p.pane.document()->firstBlock());
+    cursor.movePosition(QTextCursor::NextWord);
+    cursor.movePosition(QTextCursor::EndOfWord, QTextCursor::KeepAnchor); // "beta"
+    QCOMPARE(cursor.selectedText(), u"beta"_s);
+    p.pane.setTextCursor(cursor);
+
+    p.pane.AddChatLine(u"Bob: hi"_s, Chat);
+    // The selected text stays in front of the new line and takes its first colour.
+    QCOMPARE(lines(p.pane).at(0), (Runs{run(u"alpha "_s, Qt::black), run(u"betaBob:"_s, QColor(0, 0, 128)),
+                                         run(u" hi"_s, QColor(64, 64, 192))}));
+}
+
+void ChatPaneTest::clearWindow()
+{
+    Session session;
+    frmMain window(session);
+    window.InitClient();
+    auto *pane = window.findChild<ChatPane *>(u"rbMessages"_s);
+    auto *clear = window.findChild<QAction *>(u"mnuClear"_s);
+    QVERIFY(pane && clear);
+
+    clear->trigger(); // on an empty pane: harmless
+    QCOMPARE(pane->toPlainText(), QString());
+
+    window.AddChatLine(u"Bob: one"_s, Chat);
+    window.AddChatLine(u"two"_s, Black);
+    clear->trigger();
+    QCOMPARE(pane->toPlainText(), QString());
+    QCOMPARE(pane->document()->blockCount(), 1);
+
+    window.AddChatLine(u"Ann: again"_s, Tell);
+    QCOMPARE(lines(*pane), (QList<Runs>{Runs{run(u"Ann:"_s, QColor(176, 0, 0)), run(u" again"_s, QColor(215, 0, 0))}, Runs{}}));
+}
+
+void ChatPaneTest::filterLanguage_data()
+{
+    QTest::addColumn<QString>("wordList");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("expected");
+
+    const QString list = u"Bad;Ugly"_s;
+    QTest::newRow("listed word") << list << u"a bad day"_s << u"a *** day"_s;
+    QTest::newRow("every case form") << list << u"BaD bad BAD Bad"_s << u"*** *** *** ***"_s;
+    QTest::newRow("inside a longer word") << list << u"Badge"_s << u"***ge"_s;
+    QTest::newRow("inside a word, mixed case") << list << u"unUGLYing"_s << u"un****ing"_s;
+    QTest::newRow("repeated without a gap") << list << u"badbad"_s << u"******"_s;
+    QTest::newRow("two listed words") << list << u"ugly and bad"_s << u"**** and ***"_s;
+    QTest::newRow("no listed word") << list << u"a fine day"_s << u"a fine day"_s;
+    QTest::newRow("empty text") << list << QString() << QString();
+    QTest::newRow("empty list") << QString() << u"bad"_s << u"bad"_s;
+    QTest::newRow("later words see the masked text") << u"ab;**c"_s << u"abc"_s << u"***"_s;
+    QTest::newRow("other characters kept") << list << u"\u00E9bad!\u20AC"_s << u"\u00E9***!\u20AC"_s;
+}
+
+void ChatPaneTest::filterLanguage()
+{
+    QFETCH(QString, wordList);
+    QFETCH(QString, text);
+    QFETCH(QString, expected);
+
+    const QString masked = ChatPane::FilterLanguage(text, wordList);
+    QCOMPARE(masked, expected);
+    QCOMPARE(masked.size(), text.size());
+}
+
+void ChatPaneTest::builtInWordList()
+{
+    Session session;
+    frmMain window(session);
+    window.InitClient();
+
+    const QStringList words = ChatPane::defaultFilterWordList().split(u';');
+    QCOMPARE(words.size(), 16);
+    for (const QString &word : words) {
+        QVERIFY2(!word.isEmpty() && word.at(0).isUpper() && !word.contains(u' '), qPrintable(word));
+        // The main window masks each word in any case and inside other text, keeping the length.
+        const QString text = u"x"_s + word.toUpper() + u" "_s + word.toLower() + u"y"_s;
+        const QString expected = u"x"_s + QString(word.size(), u'*') + u" "_s + QString(word.size(), u'*') + u"y"_s;
+        QCOMPARE(window.FilterLanguage(text), expected);
+    }
+    QCOMPARE(window.FilterLanguage(u"Good morning, everyone"_s), u"Good morning, everyone"_s);
+}
+
+BRISKLORE_TEST_MAIN(ChatPaneTest)
+#include "tst_chatpane.moc"

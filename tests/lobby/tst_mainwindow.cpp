@@ -1,0 +1,447 @@
+// The main window itself: its menu tree, where its controls stand and that they stay there, the
+// single-instance test of its load, and the "[dis]" of its unload.
+
+#include "lobby/frmMain.h"
+#include "session/Connection.h"
+#include "session/Session.h"
+#include "support/MessageBoxAnswerer.h"
+#include "support/ScriptedServer.h"
+#include "support/TestMain.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QProcess>
+#include <QPushButton>
+#include <QStandardPaths>
+#include <QTest>
+#include <QTreeWidget>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+QString lockFilePath()
+{
+    QString folder = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+    if (folder.isEmpty())
+        folder = QDir::tempPath();
+    return folder + u"/Brisklore.lock"_s;
+}
+
+// The object names of a menu's items in order, separators included.
+QStringList itemNames(const QMenu *menu)
+{
+    QStringList names;
+    for (const QAction *action : menu->actions())
+        names << action->objectName();
+    return names;
+}
+
+// Logs the window in against the server: connect, "[con]" both ways.
+bool logIn(frmMain &window, ScriptedServer &server)
+{
+    window.connection().setServer(u"127.0.0.1"_s, server.port());
+    window.session().UserName = u"ann"_s;
+    window.session().UserPassword = u"pw"_s;
+    window.connection().Start();
+    if (!server.waitForTag(u"[con]"_s))
+        return false;
+    server.sendMessage(u"[con]"_s, u"Ann\x01" "5"_s);
+    return QTest::qWaitFor([&] { return window.session().Connected; });
+}
+
+} // namespace
+
+class MainWindowTest : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void menuBar_data();
+    void menuBar();
+    void menuItems_data();
+    void menuItems();
+    void menuOrderAndSeparators_data();
+    void menuOrderAndSeparators();
+    void checkMarksBeforeSettings();
+    void popupMenusStayOffTheMenuBar();
+    void controls_data();
+    void controls();
+    void resizeLeavesEverythingInPlace();
+    void loadRunsInitClient();
+    void secondInstance();
+    void staleLockDoesNotBlock();
+    void closingWhileLoggedInSendsOneDis();
+    void closingWhileNotLoggedInSendsNothing();
+};
+
+void MainWindowTest::menuBar_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QKeySequence>("accessKey");
+
+    QTest::newRow("File") << u"mnuFile"_s << u"&File"_s << QKeySequence(Qt::ALT | Qt::Key_F);
+    QTest::newRow("Game") << u"mnuView"_s << u"&Game"_s << QKeySequence(Qt::ALT | Qt::Key_G);
+    QTest::newRow("Global") << u"mnuGlobal"_s << u"G&lobal"_s << QKeySequence(Qt::ALT | Qt::Key_L);
+    QTest::newRow("Options") << u"mnuOptions"_s << u"&Options"_s << QKeySequence(Qt::ALT | Qt::Key_O);
+    QTest::newRow("Help") << u"mnuHelp"_s << u"&Help"_s << QKeySequence(Qt::ALT | Qt::Key_H);
+}
+
+void MainWindowTest::menuBar()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, title);
+    QFETCH(QKeySequence, accessKey);
+
+    Session session;
+    frmMain window(session);
+    auto *menu = window.findChild<QMenu *>(name);
+    QVERIFY(menu);
+    QCOMPARE(menu->title(), title);
+    QCOMPARE(QKeySequence::mnemonic(menu->title()), accessKey);
+
+    // The menu bar holds the five menus in this order.
+    QStringList onBar;
+    for (const QAction *action : window.menuBar()->actions())
+        onBar << (action->menu() ? action->menu()->objectName() : QString());
+    QCOMPARE(onBar, (QStringList{u"mnuFile"_s, u"mnuView"_s, u"mnuGlobal"_s, u"mnuOptions"_s, u"mnuHelp"_s}));
+}
+
+void MainWindowTest::menuItems_data()
+{
+    QTest::addColumn<QString>("menu");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<QKeySequence>("shortcut");
+    QTest::addColumn<bool>("checkable");
+
+    const auto key = [](QKeyCombination k) { return QKeySequence(k); };
+    QTest::newRow("Connect/Disconnect") << u"mnuFile"_s << u"mnuDisCon"_s << u"Connect/Disconnect"_s << key(Qt::Key_F1) << false;
+    QTest::newRow("Exit") << u"mnuFile"_s << u"mnuExit"_s << u"Exit"_s << key(Qt::Key_F12) << false;
+    QTest::newRow("Enter Game") << u"mnuView"_s << u"mnuCity"_s << u"Enter Game"_s << key(Qt::CTRL | Qt::Key_E) << false;
+    QTest::newRow("Auto Ready") << u"mnuView"_s << u"mAuto"_s << u"Auto Ready"_s << key(Qt::CTRL | Qt::Key_M) << true;
+    QTest::newRow("Statistics Lookup") << u"mnuGlobal"_s << u"mnuLookup"_s << u"Statistics Lookup"_s << key(Qt::CTRL | Qt::Key_L) << false;
+    QTest::newRow("Auto Chat") << u"mnuOptions"_s << u"mnuAutoChat"_s << u"Auto Chat"_s << QKeySequence() << true;
+    QTest::newRow("Sounds") << u"mnuOptions"_s << u"mSounds"_s << u"Sounds"_s << QKeySequence() << true;
+    QTest::newRow("Scroll Lock") << u"mnuOptions"_s << u"mnuScrollLock"_s << u"Scroll Lock"_s << key(Qt::CTRL | Qt::Key_K) << true;
+    QTest::newRow("Language Filter") << u"mnuOptions"_s << u"mnuFilter"_s << u"Language Filter"_s << key(Qt::CTRL | Qt::Key_F) << true;
+    QTest::newRow("Clear Window") << u"mnuOptions"_s << u"mnuClear"_s << u"Clear Window"_s << key(Qt::Key_F6) << false;
+    QTest::newRow("Ignore Logins") << u"mnuOptions"_s << u"mnuLogins"_s << u"Ignore Logins"_s << QKeySequence() << true;
+    QTest::newRow("Brisklore Help") << u"mnuHelp"_s << u"mnuHelpSite"_s << u"Brisklore Help"_s << key(Qt::Key_F2) << false;
+    QTest::newRow("News") << u"mnuHelp"_s << u"mnuNews"_s << u"News"_s << key(Qt::Key_F3) << false;
+    QTest::newRow("Homepage") << u"mnuHelp"_s << u"mnuHomepage"_s << u"Homepage"_s << key(Qt::Key_F8) << false;
+    QTest::newRow("Research This") << u"mPopMenu"_s << u"mResearch"_s << u"Research This"_s << QKeySequence() << false;
+    QTest::newRow("Information") << u"mPopMenu"_s << u"mnuInfo"_s << u"Information"_s << QKeySequence() << false;
+    QTest::newRow("Attack Player") << u"mnuWarMenu"_s << u"mnuAttack"_s << u"Attack Player"_s << QKeySequence() << false;
+    QTest::newRow("Statistics") << u"mnuWarMenu"_s << u"mInfo"_s << u"Statistics"_s << QKeySequence() << false;
+    QTest::newRow("Form Alliance") << u"mnuWarMenu"_s << u"mAlliance"_s << u"Form Alliance"_s << QKeySequence() << false;
+}
+
+void MainWindowTest::menuItems()
+{
+    QFETCH(QString, menu);
+    QFETCH(QString, name);
+    QFETCH(QString, caption);
+    QFETCH(QKeySequence, shortcut);
+    QFETCH(bool, checkable);
+
+    Session session;
+    frmMain window(session);
+    auto *owner = window.findChild<QMenu *>(menu);
+    QVERIFY(owner);
+    auto *action = owner->findChild<QAction *>(name);
+    if (!action) {
+        // Actions belong to the window or to their menu depending on how they were made.
+        action = window.findChild<QAction *>(name);
+    }
+    QVERIFY(action);
+    QVERIFY(owner->actions().contains(action));
+    QCOMPARE(action->text(), caption);
+    QCOMPARE(action->shortcut(), shortcut);
+    QCOMPARE(action->isCheckable(), checkable);
+}
+
+void MainWindowTest::menuOrderAndSeparators_data()
+{
+    QTest::addColumn<QString>("menu");
+    QTest::addColumn<QStringList>("items");
+
+    QTest::newRow("File") << u"mnuFile"_s << QStringList{u"mnuDisCon"_s, u"mnuSplit1"_s, u"mnuExit"_s};
+    QTest::newRow("Game") << u"mnuView"_s << QStringList{u"mnuCity"_s, u"mAuto"_s};
+    QTest::newRow("Global") << u"mnuGlobal"_s << QStringList{u"mnuLookup"_s};
+    QTest::newRow("Options") << u"mnuOptions"_s
+                             << QStringList{u"mnuAutoChat"_s, u"mSounds"_s, u"mnuSplit5"_s, u"mnuScrollLock"_s,
+                                            u"mnuFilter"_s, u"mnuClear"_s, u"mnuSplit9"_s, u"mnuLogins"_s};
+    QTest::newRow("Help") << u"mnuHelp"_s << QStringList{u"mnuHelpSite"_s, u"mnuNews"_s, u"mnuSplit3"_s, u"mnuHomepage"_s};
+    QTest::newRow("PopMenu") << u"mPopMenu"_s << QStringList{u"mResearch"_s, u"mnuInfo"_s};
+    QTest::newRow("WarMenu") << u"mnuWarMenu"_s << QStringList{u"mnuAttack"_s, u"mInfo"_s, u"mAlliance"_s};
+}
+
+void MainWindowTest::menuOrderAndSeparators()
+{
+    QFETCH(QString, menu);
+    QFETCH(QStringList, items);
+
+    Session session;
+    frmMain window(session);
+    auto *owner = window.findChild<QMenu *>(menu);
+    QVERIFY(owner);
+    // The listed items in this order; an item that another part of the client adds to a menu
+    // may stand between them.
+    QStringList listed;
+    for (const QString &name : itemNames(owner)) {
+        if (items.contains(name))
+            listed << name;
+    }
+    QCOMPARE(listed, items);
+    for (const QAction *action : owner->actions())
+        QCOMPARE(action->isSeparator(), action->objectName().startsWith(u"mnuSplit"_s));
+}
+
+void MainWindowTest::checkMarksBeforeSettings()
+{
+    Session session;
+    frmMain window(session);
+    QStringList checkable;
+    QStringList checked;
+    QList<QAction *> items;
+    for (const QString &menu : {u"mnuFile"_s, u"mnuView"_s, u"mnuGlobal"_s, u"mnuOptions"_s, u"mnuHelp"_s,
+                                u"mPopMenu"_s, u"mnuWarMenu"_s})
+        items += window.findChild<QMenu *>(menu)->actions();
+    for (const QAction *action : std::as_const(items)) {
+        if (action->isCheckable())
+            checkable << action->objectName();
+        if (action->isChecked())
+            checked << action->objectName();
+    }
+    checkable.sort();
+    QCOMPARE(checkable, (QStringList{u"mAuto"_s, u"mSounds"_s, u"mnuAutoChat"_s, u"mnuFilter"_s, u"mnuLogins"_s,
+                                     u"mnuScrollLock"_s}));
+    QCOMPARE(checked, QStringList{u"mnuFilter"_s});
+
+    // A click only flips the mark.
+    auto *logins = window.findChild<QAction *>(u"mnuLogins"_s);
+    logins->trigger();
+    QVERIFY(logins->isChecked());
+    logins->trigger();
+    QVERIFY(!logins->isChecked());
+}
+
+void MainWindowTest::popupMenusStayOffTheMenuBar()
+{
+    Session session;
+    frmMain window(session);
+    auto *pop = window.findChild<QMenu *>(u"mPopMenu"_s);
+    auto *war = window.findChild<QMenu *>(u"mnuWarMenu"_s);
+    QVERIFY(pop && war);
+    QCOMPARE(pop->title(), u"PopMenu"_s);
+    QCOMPARE(war->title(), u"WarMenu"_s);
+    for (const QAction *action : window.menuBar()->actions()) {
+        QVERIFY(action->menu() != pop);
+        QVERIFY(action->menu() != war);
+    }
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QVERIFY(!pop->isVisible());
+    QVERIFY(!war->isVisible());
+}
+
+void MainWindowTest::controls_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QRect>("rect");
+    QTest::addColumn<QString>("family");
+    QTest::addColumn<qreal>("pointSize");
+
+    QTest::newRow("Label6") << u"Label6"_s << QRect(504, 24, 81, 73) << u"Comic Sans MS"_s << 7.5;
+    QTest::newRow("TickTime") << u"TickTime"_s << QRect(464, 288, 105, 17) << u"Comic Sans MS"_s << 9.75;
+    QTest::newRow("Research") << u"Research"_s << QRect(464, 312, 121, 17) << u"Comic Sans MS"_s << 9.75;
+    QTest::newRow("rbMessages") << u"rbMessages"_s << QRect(8, 336, 441, 153) << u"Times New Roman"_s << 12.0;
+    QTest::newRow("lstOnline") << u"lstOnline"_s << QRect(456, 336, 137, 150) << u"Times New Roman"_s << 9.75;
+    QTest::newRow("cboSend") << u"cboSend"_s << QRect(8, 496, 489, 23) << u"Times New Roman"_s << 9.75;
+    QTest::newRow("btnSend") << u"btnSend"_s << QRect(504, 496, 89, 25) << QString() << 0.0;
+}
+
+void MainWindowTest::controls()
+{
+    QFETCH(QString, name);
+    QFETCH(QRect, rect);
+    QFETCH(QString, family);
+    QFETCH(qreal, pointSize);
+
+    Session session;
+    frmMain window(session);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+
+    auto *control = window.findChild<QWidget *>(name);
+    QVERIFY(control);
+    // Positions count from the top-left corner of the client area below the menu bar.
+    const QPoint clientOrigin(0, window.menuBar()->geometry().bottom() + 1);
+    QCOMPARE(QRect(control->mapTo(&window, QPoint(0, 0)) - clientOrigin, control->size()), rect);
+    if (!family.isEmpty()) {
+        QCOMPARE(control->font().family(), family);
+        QCOMPARE(control->font().pointSizeF(), pointSize);
+    }
+}
+
+void MainWindowTest::resizeLeavesEverythingInPlace()
+{
+    Session session;
+    frmMain window(session);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+
+    auto *surface = window.findChild<QWidget *>(u"surface"_s);
+    QVERIFY(surface);
+    QCOMPARE(surface->pos(), QPoint(0, window.menuBar()->geometry().bottom() + 1));
+    QVERIFY(surface->width() >= frmMain::ClientWidth && surface->height() >= frmMain::ClientHeight);
+
+    const QStringList names{u"Label6"_s, u"TickTime"_s, u"Research"_s, u"rbMessages"_s, u"lstOnline"_s, u"cboSend"_s, u"btnSend"_s};
+    auto positions = [&] {
+        QList<QRect> out;
+        for (const QString &name : names) {
+            const QWidget *w = window.findChild<QWidget *>(name);
+            out << QRect(w->mapTo(&window, QPoint(0, 0)), w->size());
+        }
+        return out;
+    };
+    const QList<QRect> before = positions();
+
+    window.resize(1000, 800);
+    QTRY_COMPARE(window.size(), QSize(1000, 800));
+    QCOMPARE(positions(), before);
+    // The enlarged client area is black too, beyond the design size.
+    const QImage image = window.grab().toImage();
+    QCOMPARE(image.pixelColor(950, 750), QColor(Qt::black));
+    QCOMPARE(image.pixelColor(frmMain::ClientWidth + 10, 100), QColor(Qt::black));
+
+    window.showMaximized();
+    QTest::qWait(20);
+    QCOMPARE(positions(), before);
+
+    window.showNormal();
+    window.resize(200, 150); // smaller than the client area: the controls still keep their places
+    QTest::qWait(20);
+    QCOMPARE(positions(), before);
+}
+
+void MainWindowTest::loadRunsInitClient()
+{
+    Session session;
+    frmMain window(session);
+    QVERIFY(window.windowTitle().isEmpty()); // no caption until the load sets one
+    QVERIFY(window.Form_Load());
+    QCOMPARE(window.windowTitle(), u"Brisklore - v1.6 - Disconnected"_s);
+    QCOMPARE(window.findChild<QAction *>(u"mnuDisCon"_s)->text(), u"Connect"_s);
+    QCOMPARE(session.Connected, false);
+    QCOMPARE(session.ClientVersion, u"1.6"_s);
+    // The language filter has its word list.
+    QCOMPARE(window.FilterLanguage(u"Damn"_s), u"****"_s);
+}
+
+void MainWindowTest::secondInstance()
+{
+    Session firstSession;
+    auto first = std::make_unique<frmMain>(firstSession);
+    QVERIFY(first->Form_Load());
+
+    Session secondSession;
+    {
+        frmMain second(secondSession);
+        MessageBoxAnswerer answerer;
+        answerer.arm(QMessageBox::Ok);
+        QVERIFY(!second.Form_Load());
+        QVERIFY(answerer.answered());
+        QCOMPARE(answerer.text(), u"A version of Brisklore is already running."_s);
+        QCOMPARE(answerer.title(), u"Brisklore"_s);
+        QCOMPARE(answerer.buttons(), QMessageBox::StandardButtons(QMessageBox::Ok));
+        QCOMPARE(answerer.count(), 1);
+        // Nothing was set up for the second one.
+        QVERIFY(second.windowTitle().isEmpty());
+        QVERIFY(secondSession.ClientVersion.isEmpty());
+    }
+    // The first one is untouched.
+    QCOMPARE(first->windowTitle(), u"Brisklore - v1.6 - Disconnected"_s);
+
+    // Once the first ends, the next start goes ahead.
+    first.reset();
+    Session thirdSession;
+    frmMain third(thirdSession);
+    QVERIFY(third.Form_Load());
+}
+
+void MainWindowTest::staleLockDoesNotBlock()
+{
+    // A lock left behind by a run that crashed: it names a process that no longer exists.
+    QProcess child;
+    child.start(QCoreApplication::applicationFilePath(), {u"-functions"_s});
+    QVERIFY(child.waitForStarted());
+    const qint64 deadPid = child.processId();
+    QVERIFY(child.waitForFinished());
+    {
+        QFile lock(lockFilePath());
+        QVERIFY(!lock.exists());
+        QVERIFY(lock.open(QIODevice::WriteOnly));
+        lock.write(QByteArray::number(deadPid) + "\nBrisklore\n\n");
+    }
+
+    Session session;
+    frmMain window(session);
+    MessageBoxAnswerer answerer;
+    answerer.arm(QMessageBox::Ok);
+    QVERIFY(window.Form_Load()); // a message box would have held the load until answered
+    QVERIFY(!answerer.answered());
+    QCOMPARE(window.windowTitle(), u"Brisklore - v1.6 - Disconnected"_s);
+}
+
+void MainWindowTest::closingWhileLoggedInSendsOneDis()
+{
+    ScriptedServer server;
+    {
+        Session session;
+        frmMain window(session);
+        QVERIFY(window.Form_Load());
+        window.show();
+        QVERIFY(logIn(window, server));
+
+        window.findChild<QAction *>(u"mnuExit"_s)->trigger(); // "Exit" closes the window
+        QVERIFY(!window.isVisible());
+        QVERIFY(server.waitForTag(u"[dis]"_s));
+    }
+    // The window is gone and with it the connection: everything it sent has arrived.
+    QVERIFY(server.waitForDisconnect());
+    QCOMPARE(server.receivedTags(), (QStringList{u"[con]"_s, u"[dis]"_s}));
+    QCOMPARE(server.received().at(1).payload, QString());
+}
+
+void MainWindowTest::closingWhileNotLoggedInSendsNothing()
+{
+    ScriptedServer server;
+    {
+        Session session;
+        frmMain window(session);
+        QVERIFY(window.Form_Load());
+        window.show();
+        // TCP connected but the server never answered "[con]": not logged in.
+        window.connection().setServer(u"127.0.0.1"_s, server.port());
+        window.session().UserName = u"ann"_s;
+        window.connection().Start();
+        QVERIFY(server.waitForTag(u"[con]"_s));
+        QVERIFY(window.connection().socketConnected());
+        QVERIFY(!session.Connected);
+
+        window.close();
+        QVERIFY(!window.isVisible());
+    }
+    QVERIFY(server.waitForDisconnect());
+    QCOMPARE(server.receivedTags(), QStringList{u"[con]"_s});
+}
+
+BRISKLORE_TEST_MAIN(MainWindowTest)
+#include "tst_mainwindow.moc"

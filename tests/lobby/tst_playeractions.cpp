@@ -1,0 +1,173 @@
+#include "support/MessageBoxAnswerer.h"
+#include "support/TestMain.h"
+#include "windows/ClientFixture.h"
+
+#include "lobby/OnlineList.h"
+#include "windows/frmStats.h"
+
+#include <QAction>
+#include <QMenu>
+
+using namespace Qt::Literals::StringLiterals;
+
+// The online list's pop-up and its three actions, through mouse clicks on the real list and
+// menu, with the requests as the scripted server receives them.
+class TestPlayerActions : public QObject
+{
+    Q_OBJECT
+
+private:
+    enum State { LoggedIn, SocketOnly, Dropped };
+
+    static bool prepare(ClientFixture &f, int state)
+    {
+        if (state == Dropped) {
+            if (!f.logIn() || !showList(f, u"Ann|1|10|0#Bob|2|20|0#Cy|3|5|1"_s))
+                return false;
+            return f.dropConnection();
+        }
+        if (!(state == LoggedIn ? f.logIn() : f.connectSocket()))
+            return false;
+        return showList(f, u"Ann|1|10|0#Bob|2|20|0#Cy|3|5|1"_s);
+    }
+
+    // The server's online list; waits until the list shows its first name.
+    static bool showList(ClientFixture &f, const QString &records)
+    {
+        f.server.sendMessage(u"[onl]"_s, ClientFixture::wire(records));
+        const QString first = records.section(u'|', 0, 0);
+        return QTest::qWaitFor([&] {
+            return f.window.lstOnline->topLevelItemCount() > 0 && f.window.lstOnline->topLevelItem(0)->text(0) == first;
+        });
+    }
+
+    static void rightClick(ClientFixture &f, const QString &name)
+    {
+        OnlineList *list = f.window.lstOnline;
+        const QList<QTreeWidgetItem *> items = list->findItems(name, Qt::MatchExactly);
+        QVERIFY(!items.isEmpty());
+        QTest::mouseClick(list->viewport(), Qt::RightButton, {}, list->visualItemRect(items.first()).center());
+    }
+
+    static void choose(ClientFixture &f, QAction *item)
+    {
+        QMenu *menu = f.window.mnuWarMenu;
+        QVERIFY(menu->isVisible());
+        QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(item).center());
+        QTRY_VERIFY(!menu->isVisible());
+    }
+
+private Q_SLOTS:
+    void actions_data()
+    {
+        QTest::addColumn<int>("state");
+        QTest::addColumn<QString>("item");
+        QTest::addColumn<QStringList>("expected");
+
+        QTest::newRow("attack") << int(LoggedIn) << u"mnuAttack"_s << QStringList{u"[att]Bob"_s};
+        QTest::newRow("statistics: own request from the load, then the player's")
+            << int(LoggedIn) << u"mInfo"_s << QStringList{u"[bre]Ann"_s, u"[bre]Bob"_s};
+        QTest::newRow("alliance answered yes") << int(LoggedIn) << u"mAlliance:yes"_s << QStringList{u"[aly]Bob"_s};
+        QTest::newRow("alliance answered no") << int(LoggedIn) << u"mAlliance:no"_s << QStringList{};
+        // Before the log-in reply the socket test holds; the window's own request does not.
+        QTest::newRow("attack before the log-in reply") << int(SocketOnly) << u"mnuAttack"_s << QStringList{u"[att]Bob"_s};
+        QTest::newRow("statistics before the log-in reply") << int(SocketOnly) << u"mInfo"_s << QStringList{u"[bre]Bob"_s};
+        QTest::newRow("alliance before the log-in reply") << int(SocketOnly) << u"mAlliance:yes"_s << QStringList{u"[aly]Bob"_s};
+        QTest::newRow("attack after the server closed") << int(Dropped) << u"mnuAttack"_s << QStringList{};
+        QTest::newRow("statistics after the server closed") << int(Dropped) << u"mInfo"_s << QStringList{};
+        QTest::newRow("alliance yes after the server closed") << int(Dropped) << u"mAlliance:yes"_s << QStringList{};
+    }
+
+    void actions()
+    {
+        QFETCH(int, state);
+        QFETCH(QString, item);
+        QFETCH(QStringList, expected);
+
+        ClientFixture f;
+        QVERIFY(prepare(f, state));
+        f.sent();
+
+        rightClick(f, u"Bob"_s);
+        QCOMPARE(f.session.SelectedUser, u"Bob"_s);
+        QVERIFY(f.window.mnuWarMenu->isVisible());
+
+        MessageBoxAnswerer answerer;
+        const QString name = item.section(u':', 0, 0);
+        const QString answer = item.section(u':', 1);
+        if (!answer.isEmpty())
+            answerer.arm(answer == u"yes"_s ? QMessageBox::Yes : QMessageBox::No);
+        choose(f, f.window.findChild<QAction *>(name));
+
+        QCOMPARE(f.sentLines(), expected);
+        if (!answer.isEmpty()) {
+            QVERIFY(answerer.answered());
+            QCOMPARE(answerer.text(), u"Are you sure you want to ally with this user?"_s);
+            QCOMPARE(answerer.title(), u"Alliance?"_s);
+            QCOMPARE(answerer.icon(), QMessageBox::NoIcon);
+            QCOMPARE(answerer.buttons(), QMessageBox::Yes | QMessageBox::No);
+            QCOMPARE(answerer.defaultButton(), QMessageBox::Yes);
+        }
+        auto *stats = f.window.findChild<frmStats *>();
+        if (name == u"mInfo"_s && state != Dropped) {
+            QVERIFY(stats);
+            QVERIFY(stats->isVisible());
+            QVERIFY(stats->isWindow());
+            QCOMPARE(stats->parentWidget(), &f.window);
+        } else {
+            QVERIFY(!stats);
+        }
+    }
+
+    void statisticsWithTheWindowOpenSendsOnlyThePlayersRequest()
+    {
+        ClientFixture f;
+        QVERIFY(prepare(f, LoggedIn));
+        f.window.mnuLookup->trigger();
+        QCOMPARE(f.sentLines(), QStringList{u"[bre]Ann"_s});
+
+        rightClick(f, u"Cy"_s);
+        choose(f, f.window.mInfo);
+        QCOMPARE(f.sentLines(), QStringList{u"[bre]Cy"_s});
+        QCOMPARE(f.window.findChildren<frmStats *>().size(), 1);
+    }
+
+    void targetStaysAsRightClickedWhenTheListChanges()
+    {
+        ClientFixture f;
+        QVERIFY(prepare(f, LoggedIn));
+        f.sent();
+
+        rightClick(f, u"Bob"_s);
+        QVERIFY(showList(f, u"Dan|4|1|0#Eve|5|2|0"_s));
+        choose(f, f.window.mnuAttack);
+        QCOMPARE(f.sentLines(), QStringList{u"[att]Bob"_s});
+
+        // The next right-click takes the new selection.
+        rightClick(f, u"Eve"_s);
+        choose(f, f.window.mnuAttack);
+        QCOMPARE(f.sentLines(), QStringList{u"[att]Eve"_s});
+    }
+
+    void rightClickWithoutSelectionOpensNothing()
+    {
+        ClientFixture f;
+        QVERIFY(prepare(f, LoggedIn));
+        f.session.SelectedUser = u"Earlier"_s;
+        OnlineList *list = f.window.lstOnline;
+        QVERIFY(list->selectedItems().isEmpty());
+        // Below the last entry: nothing gets selected.
+        QTest::mouseClick(list->viewport(), Qt::RightButton, {}, QPoint(10, list->viewport()->height() - 4));
+        QVERIFY(list->selectedItems().isEmpty());
+        QVERIFY(!f.window.mnuWarMenu->isVisible());
+        QCOMPARE(f.session.SelectedUser, u"Earlier"_s);
+
+        // Other buttons never open the pop-up.
+        const QList<QTreeWidgetItem *> items = list->findItems(u"Ann"_s, Qt::MatchExactly);
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(items.first()).center());
+        QVERIFY(!f.window.mnuWarMenu->isVisible());
+    }
+};
+
+BRISKLORE_TEST_MAIN(TestPlayerActions)
+#include "tst_playeractions.moc"

@@ -1,0 +1,163 @@
+#include "support/TestMain.h"
+#include "windows/ClientFixture.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+
+using namespace Qt::Literals::StringLiterals;
+
+// The send box and "Transmit", driven by keys and clicks on the real main window, with what
+// the scripted server receives.
+class TestSendBox : public QObject
+{
+    Q_OBJECT
+
+private:
+    static QComboBox *box(ClientFixture &f) { return f.window.findChild<QComboBox *>(u"cboSend"_s); }
+    static QPushButton *button(ClientFixture &f) { return f.window.findChild<QPushButton *>(u"btnSend"_s); }
+    static void type(ClientFixture &f, const QString &text) { QTest::keyClicks(box(f)->lineEdit(), text); }
+    static void enter(ClientFixture &f) { QTest::keyClick(box(f)->lineEdit(), Qt::Key_Return); }
+    static QStringList history(ClientFixture &f)
+    {
+        QStringList items;
+        for (int i = 0; i < box(f)->count(); ++i)
+            items << box(f)->itemText(i);
+        return items;
+    }
+
+private Q_SLOTS:
+    void sendsTheLineAsBuilt_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<bool>("autoChat");
+        QTest::addColumn<QString>("payload");
+
+        QTest::newRow("auto chat: text gets the chat command") << u"hello"_s << true << u"c hello"_s;
+        QTest::newRow("auto chat: slash sends a command") << u"/abc"_s << true << u"abc"_s;
+        QTest::newRow("auto chat: slash alone") << u"/"_s << true << u""_s;
+        QTest::newRow("auto chat: blanks around") << u"  hi  "_s << true << u"c hi"_s;
+        QTest::newRow("auto chat: blanks before a slash") << u"  /who"_s << true << u"who"_s;
+        QTest::newRow("auto chat: blanks only") << u"   "_s << true << u"c "_s;
+        QTest::newRow("auto chat: 250 characters") << QString(250, u'x') << true << (u"c "_s + QString(250, u'x'));
+        QTest::newRow("plain: text unchanged") << u"hello"_s << false << u"hello"_s;
+        QTest::newRow("plain: slash kept") << u"/abc"_s << false << u"/abc"_s;
+        QTest::newRow("plain: blanks around") << u"  c hi  "_s << false << u"c hi"_s;
+        QTest::newRow("plain: blanks only") << u"   "_s << false << u""_s;
+    }
+
+    void sendsTheLineAsBuilt()
+    {
+        QFETCH(QString, typed);
+        QFETCH(bool, autoChat);
+        QFETCH(QString, payload);
+
+        ClientFixture f;
+        QVERIFY(f.logIn());
+        f.window.mnuAutoChat->setChecked(autoChat);
+        type(f, typed);
+        enter(f);
+
+        const QList<ReceivedMessage> sent = f.sent();
+        QCOMPARE(sent.size(), 1);
+        QCOMPARE(sent[0].tag, u"[ctc]"_s);
+        QCOMPARE(sent[0].payload, payload);
+        QCOMPARE(history(f), QStringList{payload});
+        QCOMPARE(box(f)->currentText(), QString());
+        QVERIFY(button(f)->isEnabled());
+    }
+
+    void lengthGuard()
+    {
+        ClientFixture f;
+        QVERIFY(f.logIn());
+        f.window.mnuAutoChat->setChecked(true);
+
+        type(f, QString(250, u'a'));
+        QVERIFY(button(f)->isEnabled());
+        type(f, u"b"_s);
+        QVERIFY(!button(f)->isEnabled());
+        enter(f);
+        QTest::mouseClick(button(f), Qt::LeftButton);
+        QCOMPARE(f.sent().size(), 0);
+        QCOMPARE(box(f)->currentText(), QString(250, u'a') + u'b'); // never cut
+
+        QTest::keyClick(box(f)->lineEdit(), Qt::Key_Backspace);
+        QVERIFY(button(f)->isEnabled());
+        QTest::mouseClick(button(f), Qt::LeftButton);
+        QCOMPARE(f.sentLines(), QStringList{u"[ctc]c "_s + QString(250, u'a')});
+
+        // Text set by the program is guarded as well.
+        box(f)->setEditText(QString(300, u'z'));
+        QVERIFY(!button(f)->isEnabled());
+        box(f)->setEditText(u"short"_s);
+        QVERIFY(button(f)->isEnabled());
+    }
+
+    void historyHoldsTheLinesAsSent()
+    {
+        ClientFixture f;
+        QVERIFY(f.logIn());
+        f.window.mnuAutoChat->setChecked(true);
+
+        type(f, u"hello"_s);
+        enter(f);
+        type(f, u"hello"_s);
+        enter(f);
+        QCOMPARE(history(f), (QStringList{u"c hello"_s, u"c hello"_s}));
+
+        // Picking an entry and sending it again puts the chat command in front once more.
+        box(f)->setCurrentIndex(0);
+        QCOMPARE(box(f)->currentText(), u"c hello"_s);
+        enter(f);
+        QCOMPARE(f.sentLines(), (QStringList{u"[ctc]c hello"_s, u"[ctc]c hello"_s, u"[ctc]c c hello"_s}));
+        QCOMPARE(history(f), (QStringList{u"c hello"_s, u"c hello"_s, u"c c hello"_s}));
+    }
+
+    void nothingSentWhileNotLoggedIn_data()
+    {
+        QTest::addColumn<int>("state");
+        QTest::newRow("never connected") << 0;
+        QTest::newRow("socket connected, no log-in reply yet") << 1;
+        QTest::newRow("connection closed by the server") << 2;
+    }
+
+    void nothingSentWhileNotLoggedIn()
+    {
+        QFETCH(int, state);
+        ClientFixture f;
+        if (state == 1)
+            QVERIFY(f.connectSocket());
+        if (state == 2) {
+            QVERIFY(f.logIn());
+            QVERIFY(f.dropConnection());
+        }
+        f.window.mnuAutoChat->setChecked(true);
+        box(f)->addItem(u"c hello"_s); // an earlier line of the same words
+        box(f)->clearEditText();
+
+        type(f, u"C HELLO"_s);
+        enter(f);
+        QTest::mouseClick(button(f), Qt::LeftButton);
+
+        QCOMPARE(f.sent().size(), 0);
+        // The text stays as typed, not completed or corrected from the history.
+        QCOMPARE(box(f)->currentText(), u"C HELLO"_s);
+        QCOMPARE(history(f), QStringList{u"c hello"_s});
+    }
+
+    void emptyBoxSendsNothing()
+    {
+        ClientFixture f;
+        QVERIFY(f.logIn());
+        f.window.mnuAutoChat->setChecked(true);
+        enter(f);
+        QTest::mouseClick(button(f), Qt::LeftButton);
+        QCOMPARE(f.sent().size(), 0);
+        QCOMPARE(box(f)->count(), 0);
+    }
+};
+
+BRISKLORE_TEST_MAIN(TestSendBox)
+#include "tst_sendbox.moc"

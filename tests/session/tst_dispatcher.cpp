@@ -1,0 +1,363 @@
+// The dispatcher of the server's messages, fed through the frame reader as the connection feeds
+// it: the session and lobby handlers, their errors, and how messages that arrive together, cut
+// apart or carrying tag-like payloads are handled.
+
+#include "session/Dispatcher.h"
+#include "session/FrameReader.h"
+#include "session/Session.h"
+#include "session/Wire.h"
+#include "support/RecordingView.h"
+#include "support/TestMain.h"
+
+#include <QTest>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+constexpr QChar F = u'\x01';
+constexpr QChar R = u'\x02';
+
+// One framed message as the server writes it.
+QByteArray msg(const QString &tagAndPayload)
+{
+    return Wire::encode(tagAndPayload) + '\0';
+}
+
+QString fields(const QStringList &parts)
+{
+    return parts.join(F);
+}
+
+struct Client
+{
+    Session session;
+    RecordingView view;
+    Dispatcher dispatcher{session, view};
+    FrameReader reader;
+
+    void receive(QByteArrayView bytes)
+    {
+        reader.append(bytes);
+        while (const auto message = reader.next())
+            dispatcher.dispatch(Wire::decode(*message));
+    }
+};
+
+QString describe(const OnlineEntry &e)
+{
+    return e.key + u'|' + e.name + u'|' + e.colourCode + u'|' + e.level + u'|' + (e.marked ? u"marked" : u"plain");
+}
+
+QStringList describe(const QList<OnlineEntry> &entries)
+{
+    QStringList out;
+    for (const OnlineEntry &e : entries)
+        out << describe(e);
+    return out;
+}
+
+} // namespace
+
+class DispatcherTest : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void handlers_data();
+    void handlers();
+    void loginReply_data();
+    void loginReply();
+    void onlineList_data();
+    void onlineList();
+    void errorEndsOnlyItsOwnMessage_data();
+    void errorEndsOnlyItsOwnMessage();
+    void payloadIsNeverHandledAsATag_data();
+    void payloadIsNeverHandledAsATag();
+    void messageSplitAcrossReadsIsHandledOnceWhole();
+    void streamCutAtEveryBytePosition();
+};
+
+void DispatcherTest::handlers_data()
+{
+    QTest::addColumn<QByteArray>("stream");
+    QTest::addColumn<bool>("ignoreLogins");
+    QTest::addColumn<bool>("languageFilter");
+    QTest::addColumn<QStringList>("expected");
+
+    const auto chat = [](const QString &kind, const QString &line, const QString &flag = u"False"_s) {
+        return msg(u"[msg]"_s + fields({kind, line, flag}));
+    };
+
+    QTest::newRow("[con] logs in") << msg(u"[con]"_s + fields({u"Ann"_s, u"95"_s})) << false << false
+                                   << QStringList{u"state True"_s, u"chat 3 Connected as Ann"_s};
+    QTest::newRow("[con] with extra fields") << msg(u"[con]"_s + fields({u"Ann"_s, u"1"_s, u"x"_s})) << false << false
+                                             << QStringList{u"state True"_s, u"chat 3 Connected as Ann"_s};
+    QTest::newRow("[con] with a level that is no number") << msg(u"[con]"_s + fields({u"Ann"_s, u"high"_s}))
+                                                          << false << false << QStringList{};
+    QTest::newRow("[con] without a level") << msg(u"[con]Ann"_s) << false << false << QStringList{};
+
+    QTest::newRow("[log] shown unchanged") << msg(u"[log]Bob has logged in."_s) << false << false
+                                           << QStringList{u"chat 3 Bob has logged in."_s};
+    QTest::newRow("[log] with separators is one line") << msg(u"[log]a"_s + F + u"b"_s) << false << false
+                                                       << QStringList{u"chat 3 a"_s + F + u"b"_s};
+    QTest::newRow("[log] not filtered") << msg(u"[log]Damn"_s) << false << true << QStringList{u"chat 3 Damn"_s};
+    QTest::newRow("[log] under Ignore Logins") << msg(u"[log]Bob has logged in."_s) << true << false << QStringList{};
+    QTest::newRow("[cap] shows nothing") << msg(u"[cap]anything"_s) << false << false << QStringList{};
+    QTest::newRow("[cap] empty") << msg(u"[cap]"_s) << false << false << QStringList{};
+
+    QTest::newRow("[msg] cht") << chat(u"cht"_s, u"Bob: hi"_s) << false << false << QStringList{u"chat 0 Bob: hi"_s};
+    QTest::newRow("[msg] ann") << chat(u"ann"_s, u"x"_s) << false << false << QStringList{u"chat 1 x"_s};
+    QTest::newRow("[msg] adm") << chat(u"adm"_s, u"x"_s) << false << false << QStringList{u"chat 2 x"_s};
+    QTest::newRow("[msg] blk") << chat(u"blk"_s, u"x"_s) << false << false << QStringList{u"chat 3 x"_s};
+    QTest::newRow("[msg] tel") << chat(u"tel"_s, u"x"_s) << false << false << QStringList{u"chat 4 x"_s};
+    QTest::newRow("[msg] tem") << chat(u"tem"_s, u"x"_s) << false << false << QStringList{u"chat 5 x"_s};
+    QTest::newRow("[msg] pln") << chat(u"pln"_s, u"x"_s) << false << false << QStringList{u"chat 6 x"_s};
+    QTest::newRow("[msg] empty line") << chat(u"cht"_s, QString()) << false << false << QStringList{u"chat 0 "_s};
+    QTest::newRow("[msg] flag True") << chat(u"cht"_s, u"x"_s, u"True"_s) << false << false << QStringList{u"chat 0 x"_s};
+    QTest::newRow("[msg] flag as a number") << chat(u"cht"_s, u"x"_s, u"-1"_s) << false << false << QStringList{u"chat 0 x"_s};
+    QTest::newRow("[msg] extra fields ignored") << msg(u"[msg]"_s + fields({u"cht"_s, u"x"_s, u"0"_s, u"more"_s}))
+                                                << false << false << QStringList{u"chat 0 x"_s};
+    QTest::newRow("[msg] filtered") << chat(u"cht"_s, u"Bob: x"_s) << false << true
+                                    << QStringList{u"chat 0 filtered(Bob: x)"_s};
+    QTest::newRow("[msg] kind outside the table") << chat(u"xyz"_s, u"x"_s) << false << false << QStringList{};
+    QTest::newRow("[msg] kind in capitals") << chat(u"CHT"_s, u"x"_s) << false << false << QStringList{};
+    QTest::newRow("[msg] kind with a blank") << chat(u"cht "_s, u"x"_s) << false << false << QStringList{};
+    QTest::newRow("[msg] without its flag") << msg(u"[msg]"_s + fields({u"cht"_s, u"x"_s})) << false << false
+                                            << QStringList{};
+    QTest::newRow("[msg] flag not a Boolean") << chat(u"cht"_s, u"x"_s, u"maybe"_s) << false << false << QStringList{};
+    QTest::newRow("[msg] empty flag") << chat(u"cht"_s, u"x"_s, QString()) << false << false << QStringList{};
+    QTest::newRow("[msg] bad flag is not filtered either") << chat(u"cht"_s, u"x"_s, u"maybe"_s) << false << true
+                                                           << QStringList{};
+
+    QTest::newRow("tag in capitals") << msg(u"[MSG]"_s + fields({u"cht"_s, u"x"_s, u"False"_s})) << false << false
+                                     << QStringList{};
+    QTest::newRow("unknown tag") << msg(u"[zzz]hello"_s) << false << false << QStringList{};
+    QTest::newRow("shorter than a tag") << msg(u"[ms"_s) << false << false << QStringList{};
+    QTest::newRow("empty message") << msg(QString()) << false << false << QStringList{};
+    QTest::newRow("tag not at the start") << msg(u" [log]x"_s) << false << false << QStringList{};
+    QTest::newRow("two messages in order")
+        << QByteArray(msg(u"[log]one"_s) + chat(u"tel"_s, u"two"_s)) << false << false
+        << QStringList{u"chat 3 one"_s, u"chat 4 two"_s};
+}
+
+void DispatcherTest::handlers()
+{
+    QFETCH(QByteArray, stream);
+    QFETCH(bool, ignoreLogins);
+    QFETCH(bool, languageFilter);
+    QFETCH(QStringList, expected);
+
+    Client client;
+    client.view.ignoreLogins = ignoreLogins;
+    client.view.languageFilter = languageFilter;
+    client.receive(stream);
+    QCOMPARE(client.view.calls, expected);
+}
+
+void DispatcherTest::loginReply_data()
+{
+    QTest::addColumn<QString>("payload");
+    QTest::addColumn<QString>("userName");
+    QTest::addColumn<int>("userLevel");
+    QTest::addColumn<bool>("loggedIn");
+
+    // Before each row the session holds the typed name "ann" and the level 7 of an earlier log-in.
+    QTest::newRow("server's spelling and level") << fields({u"Ann"_s, u"95"_s}) << u"Ann"_s << 95 << true;
+    QTest::newRow("level rounded, half to even") << fields({u"Ann"_s, u"90.5"_s}) << u"Ann"_s << 90 << true;
+    QTest::newRow("empty name") << fields({QString(), u"1"_s}) << QString() << 1 << true;
+    QTest::newRow("bad level: name replaced, not logged in") << fields({u"Ann"_s, u"x"_s}) << u"Ann"_s << 7 << false;
+    QTest::newRow("level out of range") << fields({u"Ann"_s, u"40000"_s}) << u"Ann"_s << 7 << false;
+    QTest::newRow("no level") << u"Ann"_s << u"Ann"_s << 7 << false;
+}
+
+void DispatcherTest::loginReply()
+{
+    QFETCH(QString, payload);
+    QFETCH(QString, userName);
+    QFETCH(int, userLevel);
+    QFETCH(bool, loggedIn);
+
+    Client client;
+    client.session.UserName = u"ann"_s;
+    client.session.UserLevel = 7;
+    client.receive(msg(u"[con]"_s + payload));
+    QCOMPARE(client.session.UserName, userName);
+    QCOMPARE(int(client.session.UserLevel), userLevel);
+    const QStringList expected = loggedIn ? QStringList{u"state True"_s, u"chat 3 Connected as "_s + userName}
+                                          : QStringList{};
+    QCOMPARE(client.view.calls, expected);
+}
+
+void DispatcherTest::onlineList_data()
+{
+    QTest::addColumn<QString>("payload");
+    QTest::addColumn<QStringList>("entries");
+
+    const auto rec = [](const QStringList &parts) { return fields(parts); };
+    const QString ann = rec({u"Ann"_s, u"3"_s, u"12"_s, u"1"_s});
+    const QString bob = rec({u"Bob"_s, u"9"_s, u"4"_s, u"0"_s});
+
+    QTest::newRow("empty payload empties the list") << QString() << QStringList{};
+    QTest::newRow("two records") << (ann + R + bob)
+                                 << QStringList{u"O0|Ann|3|12|marked"_s, u"O1|Bob|9|4|plain"_s};
+    QTest::newRow("empty middle record keeps its index") << (ann + R + R + bob)
+                                                         << QStringList{u"O0|Ann|3|12|marked"_s, u"O2|Bob|9|4|plain"_s};
+    QTest::newRow("trailing record separator") << (ann + R) << QStringList{u"O0|Ann|3|12|marked"_s};
+    QTest::newRow("leading record separator") << (R + ann) << QStringList{u"O1|Ann|3|12|marked"_s};
+    QTest::newRow("level shown unchanged") << rec({u"Cy"_s, u"1"_s, u" 07 lvl"_s, u"0"_s})
+                                           << QStringList{u"O0|Cy|1| 07 lvl|plain"_s};
+    QTest::newRow("mark read as a number") << rec({u"Cy"_s, u"1"_s, u"2"_s, u"1.0"_s})
+                                           << QStringList{u"O0|Cy|1|2|marked"_s};
+    QTest::newRow("mark 2 is no mark") << rec({u"Cy"_s, u"1"_s, u"2"_s, u"2"_s}) << QStringList{u"O0|Cy|1|2|plain"_s};
+    QTest::newRow("mark that is a word") << rec({u"Cy"_s, u"1"_s, u"2"_s, u"yes"_s})
+                                         << QStringList{u"O0|Cy|1|2|plain"_s};
+    QTest::newRow("short record ends the list with what it has")
+        << (ann + R + rec({u"Dee"_s, u"2"_s}) + R + bob)
+        << QStringList{u"O0|Ann|3|12|marked"_s, u"O1|Dee|2||plain"_s};
+    QTest::newRow("record with a name only") << u"Eve"_s << QStringList{u"O0|Eve|||plain"_s};
+}
+
+void DispatcherTest::onlineList()
+{
+    QFETCH(QString, payload);
+    QFETCH(QStringList, entries);
+
+    Client client;
+    // A message after the list shows that whatever happened to the list stayed with it.
+    client.receive(QByteArray(msg(u"[onl]"_s + payload) + msg(u"[log]after"_s)));
+    QCOMPARE(describe(client.view.onlineList), entries);
+    QCOMPARE(client.view.calls, (QStringList{u"online %1"_s.arg(entries.size()), u"chat 3 after"_s}));
+}
+
+void DispatcherTest::errorEndsOnlyItsOwnMessage_data()
+{
+    QTest::addColumn<QByteArray>("bad");
+    QTest::addColumn<QStringList>("effectOfBad");
+
+    QTest::newRow("[msg] without its flag") << msg(u"[msg]"_s + fields({u"cht"_s, u"first"_s})) << QStringList{};
+    QTest::newRow("[msg] without any field but the kind") << msg(u"[msg]cht"_s) << QStringList{};
+    QTest::newRow("[msg] flag not a Boolean") << msg(u"[msg]"_s + fields({u"cht"_s, u"first"_s, u"?"_s}))
+                                              << QStringList{};
+    QTest::newRow("[con] with a bad level") << msg(u"[con]"_s + fields({u"Ann"_s, u"x"_s})) << QStringList{};
+    QTest::newRow("[onl] with a short record") << msg(u"[onl]"_s + fields({u"Ann"_s, u"1"_s}))
+                                               << QStringList{u"online 1"_s};
+}
+
+void DispatcherTest::errorEndsOnlyItsOwnMessage()
+{
+    QFETCH(QByteArray, bad);
+    QFETCH(QStringList, effectOfBad);
+
+    const QByteArray good = msg(u"[msg]"_s + fields({u"cht"_s, u"second"_s, u"False"_s}));
+    const QStringList expected = effectOfBad + QStringList{u"chat 0 second"_s, u"chat 0 second"_s};
+
+    // The bad message and two good ones arrive in one read: both good ones are shown.
+    Client together;
+    together.receive(QByteArray(bad + good + good));
+    QCOMPARE(together.view.calls, expected);
+
+    // The same when they arrive one read each.
+    Client apart;
+    apart.receive(bad);
+    apart.receive(good);
+    apart.receive(good);
+    QCOMPARE(apart.view.calls, expected);
+}
+
+void DispatcherTest::payloadIsNeverHandledAsATag_data()
+{
+    QTest::addColumn<QByteArray>("stream");
+    QTest::addColumn<QStringList>("expected");
+
+    const QString chatPayload = fields({u"cht"_s, u"hi"_s, u"False"_s});
+    QTest::newRow("[log] carrying a [msg]") << msg(u"[log][msg]"_s + chatPayload)
+                                            << QStringList{u"chat 3 [msg]"_s + chatPayload};
+    QTest::newRow("[log] carrying a [con]") << msg(u"[log][con]"_s + fields({u"Eve"_s, u"99"_s}))
+                                            << QStringList{u"chat 3 [con]Eve"_s + F + u"99"_s};
+    QTest::newRow("[log] carrying a [log]") << msg(u"[log][log]x"_s) << QStringList{u"chat 3 [log]x"_s};
+    QTest::newRow("[cap] carrying a [msg]") << msg(u"[cap][msg]"_s + chatPayload) << QStringList{};
+    QTest::newRow("[con] name beginning with a tag") << msg(u"[con]"_s + fields({u"[log]x"_s, u"3"_s}))
+                                                     << QStringList{u"state True"_s, u"chat 3 Connected as [log]x"_s};
+    QTest::newRow("[nws] beginning with an [onl]") << msg(u"[nws][onl]"_s + fields({u"A"_s, u"1"_s, u"1"_s, u"1"_s}))
+                                                   << QStringList{u"news [onl]A"_s + F + u"1"_s + F + u"1"_s + F + u"1"_s};
+    QTest::newRow("[tdd] team named like a tag") << msg(u"[tdd][msg]"_s + chatPayload)
+                                                 << QStringList{u"tdd [msg]"_s + chatPayload};
+}
+
+void DispatcherTest::payloadIsNeverHandledAsATag()
+{
+    QFETCH(QByteArray, stream);
+    QFETCH(QStringList, expected);
+
+    Client client;
+    client.session.UserName = u"ann"_s;
+    client.receive(stream);
+    QCOMPARE(client.view.calls, expected);
+    QVERIFY(client.view.onlineList.isEmpty());
+    if (!expected.contains(u"state True"_s))
+        QCOMPARE(client.session.UserName, u"ann"_s);
+}
+
+void DispatcherTest::messageSplitAcrossReadsIsHandledOnceWhole()
+{
+    const QByteArray whole = msg(u"[msg]"_s + fields({u"cht"_s, u"Bob: hello there"_s, u"False"_s}));
+    const qsizetype cut = whole.indexOf("there");
+
+    Client client;
+    client.receive(whole.first(cut));
+    QCOMPARE(client.view.calls, QStringList{}); // no terminator yet: nothing is handled
+
+    client.receive(whole.sliced(cut));
+    QCOMPARE(client.view.calls, QStringList{u"chat 0 Bob: hello there"_s});
+
+    // A complete message whose terminator has not come is not shown until it comes.
+    const QByteArray unterminated = whole.chopped(1);
+    client.view.calls.clear();
+    client.receive(unterminated);
+    QCOMPARE(client.view.calls, QStringList{});
+    client.receive(QByteArray(1, '\0'));
+    QCOMPARE(client.view.calls, QStringList{u"chat 0 Bob: hello there"_s});
+}
+
+void DispatcherTest::streamCutAtEveryBytePosition()
+{
+    // Several messages, among them a bad one, non-ASCII text and an online list.
+    QByteArray stream;
+    stream += msg(u"[con]"_s + fields({u"Ann"_s, u"95"_s}));
+    stream += msg(u"[log]Bob has logged in."_s);
+    stream += msg(u"[msg]"_s + fields({u"cht"_s, u"Bob: caf\u00E9 \u20AC5"_s, u"True"_s}));
+    stream += msg(u"[cap]ignored"_s);
+    stream += msg(u"[msg]"_s + fields({u"tel"_s, u"broken"_s}));
+    stream += msg(u"[onl]"_s + fields({u"Ann"_s, u"1"_s, u"95"_s, u"1"_s}) + R + fields({u"Bob"_s, u"4"_s, u"2"_s, u"0"_s}));
+    stream += msg(u"[msg]"_s + fields({u"ann"_s, u"Server: bye"_s, u"0"_s}));
+
+    const QStringList expected{
+        u"state True"_s,
+        u"chat 3 Connected as Ann"_s,
+        u"chat 3 Bob has logged in."_s,
+        u"chat 0 Bob: caf\u00E9 \u20AC5"_s,
+        u"online 2"_s,
+        u"chat 1 Server: bye"_s,
+    };
+    const QStringList expectedList{u"O0|Ann|1|95|marked"_s, u"O1|Bob|4|2|plain"_s};
+
+    for (qsizetype cut = 0; cut <= stream.size(); ++cut) {
+        Client client;
+        client.receive(stream.first(cut));
+        client.receive(stream.sliced(cut));
+        QVERIFY2(client.view.calls == expected, qPrintable(u"cut at byte %1: "_s.arg(cut) + client.view.calls.join(u" / ")));
+        QCOMPARE(describe(client.view.onlineList), expectedList);
+        QCOMPARE(int(client.session.UserLevel), 95);
+    }
+
+    // And one byte per read.
+    Client client;
+    for (qsizetype i = 0; i < stream.size(); ++i)
+        client.receive(stream.sliced(i, 1));
+    QCOMPARE(client.view.calls, expected);
+    QCOMPARE(describe(client.view.onlineList), expectedList);
+}
+
+BRISKLORE_TEST_MAIN(DispatcherTest)
+#include "tst_dispatcher.moc"

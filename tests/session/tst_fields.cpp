@@ -1,0 +1,201 @@
+// The reading rules that every handler of the server's messages uses: field k, the leading number,
+// the whole-number conversion and the Boolean conversion.
+
+#include "session/Fields.h"
+#include "support/TestMain.h"
+
+#include <QTest>
+
+#include <optional>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+constexpr QChar F = u'\x01';
+constexpr QChar R = u'\x02';
+}
+
+class FieldsTest : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void field_data();
+    void field();
+    void leadingNumber_data();
+    void leadingNumber();
+    void wholeNumber_data();
+    void wholeNumber();
+    void boolean_data();
+    void boolean();
+};
+
+void FieldsTest::field_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("k");
+    QTest::addColumn<QChar>("separator");
+    QTest::addColumn<bool>("present");
+    QTest::addColumn<QString>("expected");
+
+    const QString three = u"Ann"_s + F + u"3"_s + F + u"12"_s;
+    QTest::newRow("first") << three << 0 << F << true << u"Ann"_s;
+    QTest::newRow("middle") << three << 1 << F << true << u"3"_s;
+    QTest::newRow("last") << three << 2 << F << true << u"12"_s;
+    QTest::newRow("one past the last") << three << 3 << F << false << QString();
+    QTest::newRow("empty text has field 0") << QString() << 0 << F << true << QString();
+    QTest::newRow("empty text has no field 1") << QString() << 1 << F << false << QString();
+    QTest::newRow("empty field after a trailing separator") << (u"2"_s + F) << 1 << F << true << QString();
+    QTest::newRow("empty field between separators") << (u"a"_s + F + F + u"c"_s) << 1 << F << true << QString();
+    QTest::newRow("no separator: the whole text") << u"hello world"_s << 0 << F << true << u"hello world"_s;
+    QTest::newRow("records split at code 2") << (u"a"_s + F + u"b"_s + R + u"c"_s) << 1 << R << true << u"c"_s;
+    QTest::newRow("code 2 is no field separator") << (u"a"_s + R + u"b"_s) << 1 << F << false << QString();
+}
+
+void FieldsTest::field()
+{
+    QFETCH(QString, text);
+    QFETCH(int, k);
+    QFETCH(QChar, separator);
+    QFETCH(bool, present);
+    QFETCH(QString, expected);
+
+    std::optional<QString> got;
+    try {
+        got = Fields::field(text, k, separator).toString();
+    } catch (const ProtocolError &) {
+    }
+    QCOMPARE(got.has_value(), present);
+    if (present)
+        QCOMPARE(*got, expected);
+}
+
+void FieldsTest::leadingNumber_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<double>("expected");
+
+    QTest::newRow("plain") << u"42"_s << 42.0;
+    QTest::newRow("leading blanks") << u"   42"_s << 42.0;
+    QTest::newRow("blanks inside the number") << u"1 2 3"_s << 123.0;
+    QTest::newRow("tab inside the number") << u"1\t5"_s << 15.0;
+    QTest::newRow("text after the number") << u"12 seconds"_s << 12.0;
+    QTest::newRow("letters right after the digits") << u"7abc"_s << 7.0;
+    QTest::newRow("no number") << u"abc"_s << 0.0;
+    QTest::newRow("empty") << QString() << 0.0;
+    QTest::newRow("only blanks") << u"   "_s << 0.0;
+    QTest::newRow("negative") << u"-5"_s << -5.0;
+    QTest::newRow("blank after the sign") << u"- 5"_s << -5.0;
+    QTest::newRow("plus sign") << u"+4"_s << 4.0;
+    QTest::newRow("sign alone") << u"-"_s << 0.0;
+    QTest::newRow("two signs") << u"--5"_s << 0.0;
+    QTest::newRow("decimal") << u"3.75"_s << 3.75;
+    QTest::newRow("point first") << u".5"_s << 0.5;
+    QTest::newRow("second point ends it") << u"1.2.3"_s << 1.2;
+    QTest::newRow("exponent") << u"2e3"_s << 2000.0;
+    QTest::newRow("e without digits is text") << u"2e"_s << 2.0;
+    QTest::newRow("number after text is not leading") << u"x5"_s << 0.0;
+    QTest::newRow("field separator ends it") << (u"9"_s + F + u"8"_s) << 9.0;
+}
+
+void FieldsTest::leadingNumber()
+{
+    QFETCH(QString, text);
+    QFETCH(double, expected);
+    QCOMPARE(Fields::leadingNumber(text), expected);
+}
+
+void FieldsTest::wholeNumber_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("valid");
+    QTest::addColumn<int>("expected");
+
+    QTest::newRow("plain") << u"95"_s << true << 95;
+    QTest::newRow("zero") << u"0"_s << true << 0;
+    QTest::newRow("negative") << u"-17"_s << true << -17;
+    QTest::newRow("plus sign") << u"+5"_s << true << 5;
+    QTest::newRow("blanks around") << u" 7 "_s << true << 7;
+    QTest::newRow("rounds down") << u"2.4"_s << true << 2;
+    QTest::newRow("rounds up") << u"2.6"_s << true << 3;
+    QTest::newRow("half to even, down") << u"2.5"_s << true << 2;
+    QTest::newRow("half to even, up") << u"3.5"_s << true << 4;
+    QTest::newRow("half to even, zero") << u"0.5"_s << true << 0;
+    QTest::newRow("half to even, 1.5") << u"1.5"_s << true << 2;
+    QTest::newRow("negative half to even") << u"-2.5"_s << true << -2;
+    QTest::newRow("negative half to even, odd") << u"-3.5"_s << true << -4;
+    QTest::newRow("exponent") << u"1e3"_s << true << 1000;
+    QTest::newRow("largest") << u"32767"_s << true << 32767;
+    QTest::newRow("rounds down to the largest") << u"32767.4"_s << true << 32767;
+    QTest::newRow("rounds up past the largest") << u"32767.5"_s << false << 0;
+    QTest::newRow("one past the largest") << u"32768"_s << false << 0;
+    QTest::newRow("smallest") << u"-32768"_s << true << -32768;
+    QTest::newRow("half below the smallest rounds to it") << u"-32768.5"_s << true << -32768;
+    QTest::newRow("one below the smallest") << u"-32769"_s << false << 0;
+    QTest::newRow("huge") << u"1e30"_s << false << 0;
+    QTest::newRow("word") << u"abc"_s << false << 0;
+    QTest::newRow("empty") << QString() << false << 0;
+    QTest::newRow("only blanks") << u"  "_s << false << 0;
+    QTest::newRow("text after the digits") << u"12abc"_s << false << 0;
+    QTest::newRow("blank inside") << u"1 2"_s << false << 0;
+    QTest::newRow("sign alone") << u"-"_s << false << 0;
+    QTest::newRow("point alone") << u"."_s << false << 0;
+}
+
+void FieldsTest::wholeNumber()
+{
+    QFETCH(QString, text);
+    QFETCH(bool, valid);
+    QFETCH(int, expected);
+
+    std::optional<qint16> got;
+    try {
+        got = Fields::wholeNumber(text);
+    } catch (const ProtocolError &) {
+    }
+    QCOMPARE(got.has_value(), valid);
+    if (valid)
+        QCOMPARE(int(*got), expected);
+}
+
+void FieldsTest::boolean_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("valid");
+    QTest::addColumn<bool>("expected");
+
+    QTest::newRow("True") << u"True"_s << true << true;
+    QTest::newRow("False") << u"False"_s << true << false;
+    QTest::newRow("lower case true") << u"true"_s << true << true;
+    QTest::newRow("upper case FALSE") << u"FALSE"_s << true << false;
+    QTest::newRow("mixed case") << u"tRuE"_s << true << true;
+    QTest::newRow("zero") << u"0"_s << true << false;
+    QTest::newRow("one") << u"1"_s << true << true;
+    QTest::newRow("minus one") << u"-1"_s << true << true;
+    QTest::newRow("fraction") << u"0.25"_s << true << true;
+    QTest::newRow("zero with a point") << u"0.0"_s << true << false;
+    QTest::newRow("word") << u"yes"_s << false << false;
+    QTest::newRow("prefix of True") << u"Tru"_s << false << false;
+    QTest::newRow("True with more") << u"Truer"_s << false << false;
+    QTest::newRow("empty") << QString() << false << false;
+    QTest::newRow("number then text") << u"1x"_s << false << false;
+}
+
+void FieldsTest::boolean()
+{
+    QFETCH(QString, text);
+    QFETCH(bool, valid);
+    QFETCH(bool, expected);
+
+    std::optional<bool> got;
+    try {
+        got = Fields::boolean(text);
+    } catch (const ProtocolError &) {
+    }
+    QCOMPARE(got.has_value(), valid);
+    if (valid)
+        QCOMPARE(*got, expected);
+}
+
+BRISKLORE_TEST_MAIN(FieldsTest)
+#include "tst_fields.moc"

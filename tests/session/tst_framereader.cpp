@@ -1,0 +1,146 @@
+// Cutting the received byte stream into whole messages.
+
+#include "session/FrameReader.h"
+#include "support/TestMain.h"
+
+#include <QTest>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+// Feeds the chunks in order and collects every whole message that comes out after each one.
+QList<QByteArray> feed(FrameReader &reader, const QList<QByteArray> &chunks)
+{
+    QList<QByteArray> messages;
+    for (const QByteArray &chunk : chunks) {
+        reader.append(chunk);
+        while (const auto message = reader.next())
+            messages << *message;
+    }
+    return messages;
+}
+
+QByteArray z(const char *text)
+{
+    return QByteArray(text) + '\0';
+}
+
+} // namespace
+
+class FrameReaderTest : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void messages_data();
+    void messages();
+    void tailIsKeptAcrossAppends();
+    void oversized_data();
+    void oversized();
+    void floodWithoutTerminatorStaysBounded();
+};
+
+void FrameReaderTest::messages_data()
+{
+    QTest::addColumn<QList<QByteArray>>("chunks");
+    QTest::addColumn<QList<QByteArray>>("expected");
+
+    QTest::newRow("one message") << QList<QByteArray>{z("[cap]x")} << QList<QByteArray>{"[cap]x"};
+    QTest::newRow("two in one read") << QList<QByteArray>{z("[cap]a") + z("[log]b")}
+                                     << QList<QByteArray>{"[cap]a", "[log]b"};
+    QTest::newRow("empty messages between terminators")
+        << QList<QByteArray>{z("a") + z("") + z("b")} << QList<QByteArray>{"a", "", "b"};
+    QTest::newRow("nothing before the terminator") << QList<QByteArray>{z("")} << QList<QByteArray>{""};
+    QTest::newRow("unterminated message is not handed out")
+        << QList<QByteArray>{z("[cap]a") + "[msg]cht"} << QList<QByteArray>{"[cap]a"};
+    QTest::newRow("split inside the tag") << QList<QByteArray>{"[m", z("sg]x")} << QList<QByteArray>{"[msg]x"};
+    QTest::newRow("split right before the terminator")
+        << QList<QByteArray>{"[cap]abc", z("")} << QList<QByteArray>{"[cap]abc"};
+    QTest::newRow("split right after the terminator")
+        << QList<QByteArray>{z("[cap]a"), z("[cap]b")} << QList<QByteArray>{"[cap]a", "[cap]b"};
+    QTest::newRow("one message over three reads")
+        << QList<QByteArray>{"[ms", "g]c", z("ht")} << QList<QByteArray>{"[msg]cht"};
+    QTest::newRow("end of one and start of the next in one read")
+        << QList<QByteArray>{"[cap]a", QByteArray("bc") + '\0' + "[log]d", z("e")}
+        << QList<QByteArray>{"[cap]abc", "[log]de"};
+    QTest::newRow("empty reads change nothing")
+        << QList<QByteArray>{"", "[cap]", "", z("x"), ""} << QList<QByteArray>{"[cap]x"};
+    QTest::newRow("bytes above 0x7F pass unchanged")
+        << QList<QByteArray>{z("\x80\xff\x01\x02")} << QList<QByteArray>{"\x80\xff\x01\x02"};
+}
+
+void FrameReaderTest::messages()
+{
+    QFETCH(QList<QByteArray>, chunks);
+    QFETCH(QList<QByteArray>, expected);
+    FrameReader reader;
+    QCOMPARE(feed(reader, chunks), expected);
+}
+
+void FrameReaderTest::tailIsKeptAcrossAppends()
+{
+    FrameReader reader;
+    reader.append(QByteArray(z("[cap]a") + "[msg]ch"));
+    QCOMPARE(reader.next(), std::optional<QByteArray>("[cap]a"));
+    QCOMPARE(reader.next(), std::nullopt);
+    QCOMPARE(reader.pendingSize(), 7);
+
+    reader.append("t");
+    QCOMPARE(reader.next(), std::nullopt); // still no terminator: asking again changes nothing
+    QCOMPARE(reader.next(), std::nullopt);
+    QCOMPARE(reader.pendingSize(), 8);
+
+    reader.append(z(""));
+    QCOMPARE(reader.next(), std::optional<QByteArray>("[msg]cht"));
+    QCOMPARE(reader.next(), std::nullopt);
+    QCOMPARE(reader.pendingSize(), 0);
+}
+
+void FrameReaderTest::oversized_data()
+{
+    // A reader with a limit of 8 bytes per message.
+    QTest::addColumn<QList<QByteArray>>("chunks");
+    QTest::addColumn<QList<QByteArray>>("expected");
+
+    QTest::newRow("exactly the limit is kept") << QList<QByteArray>{z("12345678")} << QList<QByteArray>{"12345678"};
+    QTest::newRow("over the limit in one read is dropped, the next kept")
+        << QList<QByteArray>{z("123456789") + z("ok")} << QList<QByteArray>{"ok"};
+    QTest::newRow("over the limit across reads: resumes after its terminator")
+        << QList<QByteArray>{"before", QByteArray(1, '\0') + "123456", "789abc", "def", QByteArray("gh") + '\0' + "af", z("ter")}
+        << QList<QByteArray>{"before", "after"};
+    QTest::newRow("terminator arrives alone after the drop")
+        << QList<QByteArray>{"123456789", "0", z(""), z("next")} << QList<QByteArray>{"next"};
+    QTest::newRow("several messages after the drop in one read")
+        << QList<QByteArray>{"123456789", QByteArray("xx") + '\0' + z("a") + z("b") + "c", z("")}
+        << QList<QByteArray>{"a", "b", "c"};
+    QTest::newRow("a message of the limit after a dropped one")
+        << QList<QByteArray>{"123456789", z("x") + "ABCD", z("EFGH")} << QList<QByteArray>{"ABCDEFGH"};
+}
+
+void FrameReaderTest::oversized()
+{
+    QFETCH(QList<QByteArray>, chunks);
+    QFETCH(QList<QByteArray>, expected);
+    FrameReader reader(8);
+    QCOMPARE(feed(reader, chunks), expected);
+    QVERIFY(!reader.isDiscarding());
+}
+
+void FrameReaderTest::floodWithoutTerminatorStaysBounded()
+{
+    FrameReader reader(1024);
+    const QByteArray block(300, 'x');
+    for (int i = 0; i < 100; ++i) {
+        reader.append(block);
+        QCOMPARE(reader.next(), std::nullopt);
+        QVERIFY2(reader.pendingSize() <= 1024 + block.size(), "the reader holds more than one message's worth");
+    }
+    QVERIFY(reader.isDiscarding());
+    reader.append(QByteArray(QByteArray("tail") + '\0' + z("[cap]after")));
+    QCOMPARE(reader.next(), std::optional<QByteArray>("[cap]after"));
+    QCOMPARE(reader.next(), std::nullopt);
+}
+
+BRISKLORE_TEST_MAIN(FrameReaderTest)
+#include "tst_framereader.moc"

@@ -1,0 +1,122 @@
+// The code page of the wire, the framing of outgoing messages and the payloads of the requests
+// that carry more than one value.
+
+#include "session/Requests.h"
+#include "session/Wire.h"
+#include "support/TestMain.h"
+
+#include <QSet>
+#include <QStringDecoder>
+#include <QTest>
+
+using namespace Qt::Literals::StringLiterals;
+
+class WireTest : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void highBytesRoundTrip();
+    void highBytesMatchTheCodePage();
+    void characters_data();
+    void characters();
+    void buildMessage();
+    void requestPayloads_data();
+    void requestPayloads();
+};
+
+void WireTest::highBytesRoundTrip()
+{
+    QByteArray bytes;
+    for (int b = 0x80; b <= 0xFF; ++b)
+        bytes += char(b);
+    const QString text = Wire::decode(bytes);
+    QCOMPARE(text.size(), bytes.size()); // one character per byte
+    QCOMPARE(Wire::encode(text), bytes);
+
+    // Nothing maps two bytes onto one character.
+    QSet<QChar> seen;
+    for (const QChar c : text)
+        seen.insert(c);
+    QCOMPARE(seen.size(), text.size());
+}
+
+void WireTest::highBytesMatchTheCodePage()
+{
+    QStringDecoder reference("windows-1252");
+    if (!reference.isValid())
+        QSKIP("this Qt has no Windows-1252 codec to compare with");
+    for (int b = 0x80; b <= 0xFF; ++b) {
+        // The five bytes the code page leaves undefined map to the control characters of the same
+        // value; codecs differ about them.
+        if (b == 0x81 || b == 0x8D || b == 0x8F || b == 0x90 || b == 0x9D) {
+            QCOMPARE(Wire::decode(QByteArray(1, char(b))), QString(QChar(b)));
+            continue;
+        }
+        const QByteArray byte(1, char(b));
+        const QString expected = reference.decode(byte);
+        QVERIFY2(Wire::decode(byte) == expected, qPrintable(u"byte 0x%1"_s.arg(b, 2, 16)));
+    }
+}
+
+void WireTest::characters_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QByteArray>("bytes");
+
+    QTest::newRow("delimiters map to themselves") << QString::fromUtf16(u"\x00\x01\x02", 3) << QByteArray("\x00\x01\x02", 3);
+    QTest::newRow("ascii") << u"Ann: hi!"_s << QByteArray("Ann: hi!");
+    QTest::newRow("euro sign") << u"\u20AC5"_s << QByteArray("\x80" "5");
+    QTest::newRow("curly quotes") << u"\u201Cx\u201D"_s << QByteArray("\x93x\x94");
+    QTest::newRow("latin-1 letters") << u"caf\u00E9 \u00FF"_s << QByteArray("caf\xE9 \xFF");
+    QTest::newRow("y with diaeresis") << u"\u0178"_s << QByteArray("\x9F");
+}
+
+void WireTest::characters()
+{
+    QFETCH(QString, text);
+    QFETCH(QByteArray, bytes);
+    QCOMPARE(Wire::encode(text), bytes);
+    QCOMPARE(Wire::decode(bytes), text);
+}
+
+void WireTest::buildMessage()
+{
+    // Characters the code page cannot hold go out as one '?' each, even beyond 16 bits.
+    QCOMPARE(Wire::encode(u"a\u4E2Db\U0001F600c"_s), QByteArray("a?b?c"));
+
+    QCOMPARE(Wire::buildMessage(u"[dis]", {}), QByteArray("[dis]\0", 6));
+    const QString payload = u"cht"_s + QChar(u'\x01') + u"\u00E9t\u00E9"_s;
+    QCOMPARE(Wire::buildMessage(u"[ctc]", payload), QByteArray("[ctc]cht\x01\xE9t\xE9\0", 13));
+}
+
+void WireTest::requestPayloads_data()
+{
+    QTest::addColumn<QString>("payload");
+    QTest::addColumn<QByteArray>("expected");
+
+    QTest::newRow("[con]: version, name, password")
+        << Requests::login(u"1.6"_s, u"Ann"_s, u"pw"_s) << QByteArray("1.6\x01" "Ann\x01pw");
+    QTest::newRow("[con] with empty password")
+        << Requests::login(u"1.6"_s, u"Ann"_s, QString()) << QByteArray("1.6\x01" "Ann\x01");
+    QTest::newRow("[upg]: branch, level, trailing separator")
+        << Requests::research(2, 3) << QByteArray("2\x01" "3\x01");
+    QTest::newRow("[upg] for Golden Knowledge") << Requests::research(5, 5) << QByteArray("5\x01" "5\x01");
+    QTest::newRow("[upg] with a negative value") << Requests::research(-1, 12) << QByteArray("-1\x01" "12\x01");
+    QTest::newRow("[inf]: branch only, no separator") << Requests::information(4) << QByteArray("4");
+    QTest::newRow("[tjo]: team, password, trailing separator")
+        << Requests::teamJoin(u"Reds"_s, u"x y"_s) << QByteArray("Reds\x01x y\x01");
+    QTest::newRow("[tjo] with empty fields") << Requests::teamJoin({}, {}) << QByteArray("\x01\x01");
+    QTest::newRow("[tcr]: three texts as typed, trailing separator")
+        << Requests::tournamentCreate(u"100"_s, u" 8"_s, u"abc"_s) << QByteArray("100\x01 8\x01" "abc\x01");
+}
+
+void WireTest::requestPayloads()
+{
+    QFETCH(QString, payload);
+    QFETCH(QByteArray, expected);
+    QCOMPARE(Wire::encode(payload), expected);
+}
+
+BRISKLORE_TEST_MAIN(WireTest)
+#include "tst_wire.moc"

@@ -1,0 +1,280 @@
+#include "support/MessageBoxAnswerer.h"
+#include "support/TestMain.h"
+#include "windows/ClientFixture.h"
+
+#include "windows/frmStats.h"
+
+#include <QAction>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTreeWidget>
+
+using namespace Qt::Literals::StringLiterals;
+
+// The statistics window: its requests as the scripted server receives them, and its contents
+// as the server's replies fill them through the dispatcher.
+class TestStats : public QObject
+{
+    Q_OBJECT
+
+private:
+    static constexpr auto Full = u"Ann|Red|17|3|9|120|4|6|1|15230|40|2|6#11#20";
+
+    static QStringList awards(frmStats *w)
+    {
+        QStringList rows;
+        for (int i = 0; i < w->lstAwards->topLevelItemCount(); ++i)
+            rows << w->lstAwards->topLevelItem(i)->text(0);
+        return rows;
+    }
+    static QString text(frmStats *w, const QString &name)
+    {
+        auto *field = w->findChild<QLineEdit *>(name);
+        return field ? field->text() : u"<missing %1>"_s.arg(name);
+    }
+
+    // Sends a reply and waits until the window shows the name it carries.
+    static frmStats *reply(ClientFixture &f, const QString &payload)
+    {
+        f.server.sendMessage(u"[bre]"_s, ClientFixture::wire(payload));
+        const QString caption = SideWindow::literalCaption(u"Statistics for '"_s + payload.section(u'|', 0, 0) + u'\'');
+        frmStats *w = nullptr;
+        const bool shown = QTest::qWaitFor([&] {
+            w = f.window.findChild<frmStats *>();
+            return w && w->frmUserData->title() == caption;
+        });
+        return shown ? w : nullptr;
+    }
+
+private Q_SLOTS:
+    void replyFillsEveryField()
+    {
+        ClientFixture f;
+        QVERIFY(f.logIn(u"Zed"_s));
+        frmStats *w = reply(f, QString::fromUtf16(Full));
+        QVERIFY(w);
+
+        QCOMPARE(w->frmUserData->title(), u"Statistics for 'Ann'"_s);
+        QCOMPARE(w->frmAward->title(), u"Awards for 'Ann'"_s);
+        const QList<std::pair<QString, QString>> expected = {
+            {u"txtAlliance"_s, u"Red"_s}, {u"txtID"_s, u"17"_s}, {u"txtWins"_s, u"3"_s},
+            {u"txtPlayed"_s, u"9"_s}, {u"txtResearch"_s, u"120"_s}, {u"txtLost"_s, u"4"_s},
+            {u"txtDestroy"_s, u"6"_s}, {u"txtScrew"_s, u"1"_s}, {u"rbScore"_s, u"15230"_s},
+            {u"txtBlocks"_s, u"40"_s}, {u"txtAllianceWins"_s, u"2"_s},
+        };
+        for (const auto &[name, value] : expected)
+            QCOMPARE(text(w, name), value);
+        QCOMPARE(awards(w), (QStringList{u"Red Award - 10,000 Total Score"_s, u"Winner Award - 1 Win"_s,
+                                          u"Barrier Award - 25 Blocks"_s}));
+    }
+
+    void awardField_data()
+    {
+        QTest::addColumn<QString>("codes");
+        QTest::addColumn<QStringList>("rows");
+        QTest::newRow("no awards") << u"24"_s << QStringList{u"No awards for this user!"_s};
+        QTest::newRow("zero skipped, unknown code ignored") << u"0#99"_s << QStringList{};
+        QTest::newRow("empty field") << u""_s << QStringList{};
+        QTest::newRow("empty records between codes") << u"#1##"_s << QStringList{u"Gold Award - 1,000,000 Total Score"_s};
+        QTest::newRow("not numbers, negative, leading number only") << u"x#-3#7a"_s << QStringList{};
+        QTest::newRow("duplicates kept, blanks and decimals compare as numbers")
+            << u"22# 22 #22.0"_s << QStringList(3, u"Light Blue Award - 25,000 Total Score"_s);
+        QTest::newRow("order of the reply, not of the table") << u"23#21"_s
+            << QStringList{u"Obstacle Award - 50 Blocks"_s, u"Orange Award - 1,000 Total Score"_s};
+    }
+
+    void awardField()
+    {
+        QFETCH(QString, codes);
+        QFETCH(QStringList, rows);
+        ClientFixture f;
+        QVERIFY(f.logIn());
+        frmStats *w = reply(f, u"Ann|Red|17|3|9|120|4|6|1|15230|40|2|6#11#20"_s);
+        QVERIFY(w);
+        QCOMPARE(awards(w).size(), 3);
+        // A second reply replaces the whole list.
+        w = reply(f, u"Bob"_s + QString(12, u'|') + codes);
+        QVERIFY(w);
+        QCOMPARE(awards(w), rows);
+        QCOMPARE(w->frmAward->title(), u"Awards for 'Bob'"_s);
+    }
+
+    void shortReplyStopsWhereItsFieldsEnd()
+    {
+        ClientFixture f;
+        QVERIFY(f.logIn());
+        frmStats *w = reply(f, QString::fromUtf16(Full));
+        QVERIFY(w);
+
+        // Three fields: the captions and the first two values change, the rest stays.
+        w = reply(f, u"Bob|Blue|99"_s);
+        QVERIFY(w);
+        QCOMPARE(w->frmAward->title(), u"Awards for 'Bob'"_s);
+        QCOMPARE(text(w, u"txtAlliance"_s), u"Blue"_s);
+        QCOMPARE(text(w, u"txtID"_s), u"99"_s);
+        QCOMPARE(text(w, u"txtWins"_s), u"3"_s);
+        QCOMPARE(text(w, u"txtAllianceWins"_s), u"2"_s);
+        QCOMPARE(awards(w).size(), 3);
+
+        // Without the award field every value is written but the list is left alone.
+        w = reply(f, u"Cy|a|b|c|d|e|f|g|h|i|j|k"_s);
+        QVERIFY(w);
+        QCOMPARE(text(w, u"txtAllianceWins"_s), u"k"_s);
+        QCOMPARE(text(w, u"rbScore"_s), u"i"_s);
+        QCOMPARE(awards(w).size(), 3);
+
+        // Extra fields after the award list are ignored.
+        w = reply(f, u"Dee|a|b|c|d|e|f|g|h|i|j|k|24|more"_s);
+        QVERIFY(w);
+        QCOMPARE(awards(w), QStringList{u"No awards for this user!"_s});
+    }
+
+    void serverTextIsPlain()
+    {
+        ClientFixture f;
+        QVERIFY(f.logIn());
+        frmStats *w = reply(f, u"<b>A&B</b>|<i>x</i>|1|1|1|1|1|1|1|1|1|1|24"_s);
+        QVERIFY(w);
+        QCOMPARE(text(w, u"txtAlliance"_s), u"<i>x</i>"_s);
+        // The access-key marker is doubled so that the "&" shows.
+        QCOMPARE(w->frmUserData->title(), u"Statistics for '<b>A&&B</b>'"_s);
+    }
+
+    void addAward_data()
+    {
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<QString>("text");
+        // In the order in which the codes are tested.
+        QTest::newRow("1") << u"1"_s << u"Gold Award - 1,000,000 Total Score"_s;
+        QTest::newRow("2") << u"2"_s << u"Silver Award - 500,000 Total Score"_s;
+        QTest::newRow("3") << u"3"_s << u"Purple Award - 250,000 Total Score"_s;
+        QTest::newRow("4") << u"4"_s << u"Green Award - 100,000 Total Score"_s;
+        QTest::newRow("5") << u"5"_s << u"Blue Award - 50,000 Total Score"_s;
+        QTest::newRow("22") << u"22"_s << u"Light Blue Award - 25,000 Total Score"_s;
+        QTest::newRow("6") << u"6"_s << u"Red Award - 10,000 Total Score"_s;
+        QTest::newRow("21") << u"21"_s << u"Orange Award - 1,000 Total Score"_s;
+        QTest::newRow("7") << u"7"_s << u"Overlord Ace Award - 1,000 Wins"_s;
+        QTest::newRow("8") << u"8"_s << u"Master Ace Award - 500 Wins"_s;
+        QTest::newRow("9") << u"9"_s << u"Pro Ace Award - 100 Wins"_s;
+        QTest::newRow("10") << u"10"_s << u"Ace Award - 10 Wins"_s;
+        QTest::newRow("11") << u"11"_s << u"Winner Award - 1 Win"_s;
+        QTest::newRow("12") << u"12"_s << u"Devastation Award - 5,000 Research Destroyed"_s;
+        QTest::newRow("13") << u"13"_s << u"Carnage Award - 1,000 Research Destroyed"_s;
+        QTest::newRow("14") << u"14"_s << u"Massacre Award - 250 Research Destroyed"_s;
+        QTest::newRow("15") << u"15"_s << u"Ruin Award - 100 Research Destroyed"_s;
+        QTest::newRow("16") << u"16"_s << u"Wreckage Award - 50 Research Destroyed"_s;
+        QTest::newRow("17") << u"17"_s << u"Fortification Award - 1,000 Blocks"_s;
+        QTest::newRow("18") << u"18"_s << u"Restraint Award - 500 Blocks"_s;
+        QTest::newRow("19") << u"19"_s << u"Blockade Award - 100 Blocks"_s;
+        QTest::newRow("23") << u"23"_s << u"Obstacle Award - 50 Blocks"_s;
+        QTest::newRow("20") << u"20"_s << u"Barrier Award - 25 Blocks"_s;
+        QTest::newRow("24") << u"24"_s << u"No awards for this user!"_s;
+        QTest::newRow("0 names no award") << u"0"_s << QString();
+        QTest::newRow("25 names no award") << u"25"_s << QString();
+        QTest::newRow("7a names no award") << u"7a"_s << QString();
+        QTest::newRow("empty names no award") << u""_s << QString();
+    }
+
+    void addAward()
+    {
+        QFETCH(QString, code);
+        QFETCH(QString, text);
+        Session session;
+        frmMain main(session);
+        frmStats *w = main.loadStats();
+        w->AddAward(code);
+        w->AddAward(code);
+        QCOMPARE(awards(w), text.isEmpty() ? QStringList() : QStringList(2, text));
+    }
+
+    void loadAsksForTheOwnStatistics_data()
+    {
+        QTest::addColumn<bool>("loggedIn");
+        QTest::addColumn<QStringList>("expected");
+        QTest::newRow("logged in") << true << QStringList{u"[bre]Ann"_s};
+        QTest::newRow("socket connected, no log-in reply yet") << false << QStringList{};
+    }
+
+    void loadAsksForTheOwnStatistics()
+    {
+        QFETCH(bool, loggedIn);
+        QFETCH(QStringList, expected);
+        ClientFixture f;
+        QVERIFY(loggedIn ? f.logIn() : f.connectSocket());
+
+        f.window.mnuLookup->trigger();
+        auto *w = f.window.findChild<frmStats *>();
+        QVERIFY(w);
+        QVERIFY(w->isVisible());
+        QVERIFY(w->isWindow());
+        QCOMPARE(w->parentWidget(), &f.window);
+        QCOMPARE(w->windowTitle(), u"Search Online User"_s);
+        QCOMPARE(w->frmUserData->title(), u"Statistics for 'none'"_s);
+        QCOMPARE(w->frmAward->title(), u"Awards for 'none'"_s);
+        QCOMPARE(f.sentLines(), expected);
+
+        // Shown again while open: no new load.
+        f.window.mnuLookup->trigger();
+        QCOMPARE(f.sentLines(), QStringList{});
+        QCOMPARE(f.window.findChildren<frmStats *>().size(), 1);
+
+        // Closed and opened again: loaded anew.
+        w->close();
+        QTRY_VERIFY(!f.window.findChild<frmStats *>());
+        f.window.mnuLookup->trigger();
+        QCOMPARE(f.sentLines(), expected);
+    }
+
+    void searchUser_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<bool>("byEnter");
+        QTest::addColumn<QStringList>("expected");
+        QTest::newRow("name with its blanks") << u"  Bob "_s << false << QStringList{u"[bre]  Bob "_s};
+        QTest::newRow("Enter presses Search User") << u"Cy"_s << true << QStringList{u"[bre]Cy"_s};
+        QTest::newRow("blanks only") << u"   "_s << false << QStringList{};
+        QTest::newRow("blanks only, by Enter") << u"   "_s << true << QStringList{};
+        QTest::newRow("empty") << u""_s << false << QStringList{};
+    }
+
+    void searchUser()
+    {
+        QFETCH(QString, typed);
+        QFETCH(bool, byEnter);
+        QFETCH(QStringList, expected);
+        ClientFixture f;
+        QVERIFY(f.logIn());
+        f.window.mnuLookup->trigger();
+        auto *w = f.window.findChild<frmStats *>();
+        QVERIFY(w);
+        f.sent();
+
+        auto *input = w->findChild<QLineEdit *>(u"UserInput"_s);
+        auto *search = w->findChild<QPushButton *>(u"btnLoad"_s);
+        QVERIFY(input && search);
+        QCOMPARE(search->text(), u"Search User"_s);
+        QTest::keyClicks(input, typed);
+        if (byEnter)
+            QTest::keyClick(input, Qt::Key_Return);
+        else
+            QTest::mouseClick(search, Qt::LeftButton);
+        QCOMPARE(f.sentLines(), expected);
+        QCOMPARE(input->text(), typed);
+    }
+
+    void searchUserNeedsTheLogIn()
+    {
+        ClientFixture f;
+        QVERIFY(f.connectSocket());
+        f.window.mnuLookup->trigger();
+        auto *w = f.window.findChild<frmStats *>();
+        QVERIFY(w);
+        QTest::keyClicks(w->UserInput, u"Bob"_s);
+        QTest::mouseClick(w->btnLoad, Qt::LeftButton);
+        QCOMPARE(f.sentLines(), QStringList{});
+    }
+};
+
+BRISKLORE_TEST_MAIN(TestStats)
+#include "tst_stats.moc"

@@ -1,0 +1,33 @@
+#pragma once
+
+#include "devserver/PasswordHash.h"
+
+#include <QHash>
+#include <QString>
+#include <QStringView>
+
+// The players known to the server, for its lifetime: the first log-in of a name creates its
+// account with that spelling and password; later log-ins must repeat the password.
+class AccountBook
+{
+public:
+    enum class Result { Created, Accepted, WrongPassword, Invalid };
+
+    // 4 or more ASCII letters and digits, as the client's login window demands for both.
+    static bool isValidName(QStringView name);
+    static bool isValidPassword(QStringView password);
+
+    // Checks a log-in; on success spelling receives the name as first spelled.
+    Result logIn(const QString &name, const QString &password, QString &spelling);
+
+    bool contains(QStringView name) const;
+
+private:
+    struct Account
+    {
+        QString spelling;
+        PasswordHash password;
+    };
+
+    QHash<QString, Account> m_accounts; // by lower-case name
+};

@@ -1,0 +1,317 @@
+#include "devserver/GameRoom.h"
+
+#include "devserver/GameRules.h"
+#include "devserver/Lobby.h"
+#include "devserver/ServerText.h"
+#include "devserver/Statistics.h"
+#include "session/Tags.h"
+
+#include <algorithm>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+QString branchLevel(int branch, int level)
+{
+    return ServerText::fields({QString::number(branch), QString::number(level)});
+}
+
+QString sound(int code)
+{
+    return QString::number(code);
+}
+
+constexpr int SoundGameStart = 1;
+constexpr int SoundAttack = 3;
+constexpr int SoundAttacked = 4;
+constexpr int SoundResearch = 5;
+constexpr int SoundWin = 6;
+
+} // namespace
+
+GameRoom::GameRoom(const GameTiming &timing, Lobby &lobby, Statistics &statistics, bool tournamentGame,
+                   QObject *parent)
+    : QObject(parent), m_timing(timing), m_lobby(lobby), m_statistics(statistics),
+      m_tournamentGame(tournamentGame)
+{
+    m_startTimer.setSingleShot(true);
+    m_startTimer.setInterval(m_timing.startDelayMs);
+    connect(&m_startTimer, &QTimer::timeout, this, &GameRoom::start);
+    m_tickTimer.setInterval(m_timing.tickMs);
+    connect(&m_tickTimer, &QTimer::timeout, this, &GameRoom::tick);
+}
+
+bool GameRoom::contains(QStringView name) const
+{
+    return std::any_of(m_players.begin(), m_players.end(),
+                       [&](const Player &p) { return p.name.compare(name, Qt::CaseInsensitive) == 0; });
+}
+
+QStringList GameRoom::players() const
+{
+    QStringList names;
+    for (const Player &p : m_players)
+        names << p.name;
+    return names;
+}
+
+GameRoom::Player *GameRoom::find(QStringView name)
+{
+    const QStringView wanted = name.trimmed();
+    for (Player &p : m_players) {
+        if (p.name.compare(wanted, Qt::CaseInsensitive) == 0)
+            return &p;
+    }
+    return nullptr;
+}
+
+void GameRoom::add(const QString &name)
+{
+    if (m_phase != Phase::Waiting || contains(name))
+        return;
+    for (const Player &p : m_players)
+        m_lobby.lineTo(p.name, u"pln", name + u" joins the next game."_s);
+    m_players.push_back(Player{name, {}, 0});
+    if (!m_startTimer.isActive())
+        m_startTimer.start();
+    const int seconds = (m_startTimer.remainingTime() + 999) / 1000;
+    m_lobby.lineTo(name, u"pln",
+                   u"You are in the next game; it starts in %1 second(s)."_s.arg(std::max(seconds, 0)));
+}
+
+void GameRoom::remove(QStringView name)
+{
+    const auto it = std::find_if(m_players.begin(), m_players.end(),
+                                 [&](const Player &p) { return p.name.compare(name, Qt::CaseInsensitive) == 0; });
+    if (it == m_players.end())
+        return;
+    const QString left = it->name;
+    m_players.erase(it);
+    if (m_phase == Phase::Over)
+        return;
+    if (m_players.empty()) {
+        finish();
+        return;
+    }
+    lineToPlayers(u"pln", left + u" has left the game."_s);
+}
+
+void GameRoom::start()
+{
+    if (m_phase != Phase::Waiting)
+        return;
+    m_phase = Phase::Running;
+    m_ticksLeft = m_timing.gameTicks;
+    const QString seconds = QString::number(secondsLeft());
+    for (const Player &p : m_players) {
+        m_lobby.sendTo(p.name, Tag::Clr);
+        m_lobby.sendTo(p.name, Tag::Sou, sound(SoundGameStart));
+        m_lobby.sendTo(p.name, Tag::Tim, seconds);
+        m_lobby.sendTo(p.name, Tag::Poi, u"0"_s);
+    }
+    lineToPlayers(u"ann", u"The game begins: "_s + players().join(u", "_s)
+                              + u". Research any 2 branches to level 4, then Golden Knowledge, to win."_s);
+    m_tickTimer.start();
+    Q_EMIT started(this);
+}
+
+void GameRoom::tick()
+{
+    if (m_phase != Phase::Running)
+        return;
+    for (Player &p : m_players) {
+        p.points += GameRules::income(p.levels[GameRules::Industry]);
+        m_lobby.sendTo(p.name, Tag::Poi, QString::number(p.points));
+    }
+    if (--m_ticksLeft <= 0)
+        timeUp();
+}
+
+void GameRoom::research(const QString &name, int branch, int level)
+{
+    Player *p = find(name);
+    if (!p || m_phase == Phase::Over)
+        return;
+    const auto refuse = [&](const QString &why) { m_lobby.lineTo(name, u"blk", why); };
+    if (!GameRules::isTopic(branch, level)) {
+        refuse(u"There is no such research topic."_s);
+        return;
+    }
+    if (m_phase == Phase::Waiting) {
+        refuse(u"The game has not started yet."_s);
+        return;
+    }
+    const QString topic = GameRules::topicName(branch, level);
+    if (branch == GameRules::Golden) {
+        const auto topBranches = std::count(p->levels.begin() + GameRules::FirstBranch, p->levels.end(),
+                                            GameRules::TopLevel);
+        if (topBranches < GameRules::LevelsToWin) {
+            refuse(u"Golden Knowledge needs 2 branches at level 4."_s);
+            return;
+        }
+    } else {
+        const int current = p->levels[branch];
+        if (level <= current) {
+            refuse(u"You have already researched "_s + topic + u'.');
+            return;
+        }
+        if (level > current + 1) {
+            refuse(u"Research "_s + GameRules::topicName(branch, current + 1) + u" first."_s);
+            return;
+        }
+    }
+    const int cost = GameRules::researchCost(level, p->levels[GameRules::Population]);
+    if (p->points < cost) {
+        refuse(topic + u" costs %1 research points; you have %2."_s.arg(cost).arg(p->points));
+        return;
+    }
+    p->points -= cost;
+    m_statistics.record(name).research += cost;
+    m_lobby.sendTo(name, Tag::Upg, branchLevel(branch, level));
+    m_lobby.sendTo(name, Tag::Poi, QString::number(p->points));
+    if (branch == GameRules::Golden) {
+        win(p->name);
+        return;
+    }
+    p->levels[branch] = level;
+    m_lobby.sendTo(name, Tag::Sou, sound(SoundResearch));
+}
+
+void GameRoom::attack(const QString &attacker, QStringView target)
+{
+    Player *from = find(attacker);
+    if (!from || m_phase == Phase::Over)
+        return;
+    const auto refuse = [&](const QString &why) { m_lobby.lineTo(attacker, u"blk", why); };
+    if (m_phase == Phase::Waiting) {
+        refuse(u"The game has not started yet."_s);
+        return;
+    }
+    Player *to = find(target);
+    if (!to) {
+        refuse(ServerText::excerpt(target.trimmed()) + u" is not in your game."_s);
+        return;
+    }
+    if (to == from) {
+        refuse(u"You cannot attack yourself."_s);
+        return;
+    }
+    const int military = from->levels[GameRules::Military];
+    const int cost = GameRules::attackCost(military);
+    if (from->points < cost) {
+        refuse(u"An attack costs %1 research points; you have %2."_s.arg(cost).arg(from->points));
+        return;
+    }
+    // The highest branch, the first of equals.
+    int branch = GameRules::FirstBranch;
+    for (int b = GameRules::FirstBranch + 1; b <= GameRules::LastBranch; ++b) {
+        if (to->levels[b] > to->levels[branch])
+            branch = b;
+    }
+    if (to->levels[branch] == 0) {
+        refuse(to->name + u" has no research to destroy."_s);
+        return;
+    }
+
+    from->points -= cost;
+    m_lobby.sendTo(from->name, Tag::Poi, QString::number(from->points));
+    m_lobby.sendTo(from->name, Tag::Sou, sound(SoundAttack));
+
+    PlayerRecord &attackerRecord = m_statistics.record(from->name);
+    if (attackerRecord.ally.compare(to->name, Qt::CaseInsensitive) == 0) {
+        ++attackerRecord.screwOvers;
+        m_statistics.breakAlliance(from->name);
+        const QString text = from->name + u" attacked an ally: the alliance of "_s + from->name + u" and "_s
+            + to->name + u" is over."_s;
+        m_lobby.lineTo(from->name, u"pln", text);
+        m_lobby.lineTo(to->name, u"pln", text);
+    }
+
+    if (GameRules::blocks(to->levels[GameRules::Defense], military)) {
+        ++m_statistics.record(to->name).blocks;
+        m_lobby.lineTo(from->name, u"pln", to->name + u"'s defense blocked your attack."_s);
+        m_lobby.lineTo(to->name, u"pln", u"Your defense blocked an attack by "_s + from->name + u'.');
+        return;
+    }
+    const int oldLevel = to->levels[branch];
+    const int value = GameRules::researchValue(oldLevel);
+    to->levels[branch] = oldLevel - 1;
+    attackerRecord.destroyed += value;
+    m_statistics.record(to->name).lost += value;
+    m_lobby.sendTo(to->name, Tag::Att, branchLevel(branch, to->levels[branch]));
+    m_lobby.sendTo(to->name, Tag::Sou, sound(SoundAttacked));
+    const QString topic = GameRules::topicName(branch, oldLevel);
+    m_lobby.lineTo(from->name, u"pln", u"You destroyed "_s + to->name + u"'s "_s + topic + u'.');
+    m_lobby.lineTo(to->name, u"pln", from->name + u" destroyed your "_s + topic + u'.');
+}
+
+void GameRoom::resend(const QString &name)
+{
+    Player *p = find(name);
+    if (!p || m_phase != Phase::Running)
+        return;
+    m_lobby.sendTo(name, Tag::Clr);
+    m_lobby.sendTo(name, Tag::Tim, QString::number(secondsLeft()));
+    for (int b = GameRules::FirstBranch; b <= GameRules::LastBranch; ++b) {
+        if (p->levels[b] > 0)
+            m_lobby.sendTo(name, Tag::Upg, branchLevel(b, p->levels[b]));
+    }
+    m_lobby.sendTo(name, Tag::Poi, QString::number(p->points));
+}
+
+void GameRoom::win(const QString &winner)
+{
+    m_lobby.sendTo(winner, Tag::Sou, sound(SoundWin));
+    m_lobby.announce(winner + u" has won the game!"_s);
+    PlayerRecord &record = m_statistics.record(winner);
+    ++record.wins;
+    for (const Player &p : m_players) {
+        ++m_statistics.record(p.name).played;
+        if (p.name.compare(record.ally, Qt::CaseInsensitive) == 0)
+            ++m_statistics.record(p.name).allianceWins;
+    }
+    toPlayers(Tag::Clr);
+    Q_EMIT won(this, winner);
+    finish();
+}
+
+void GameRoom::timeUp()
+{
+    lineToPlayers(u"ann", u"Time is up: the game is over without a winner."_s);
+    for (const Player &p : m_players)
+        ++m_statistics.record(p.name).played;
+    toPlayers(Tag::Clr);
+    finish();
+}
+
+void GameRoom::finish()
+{
+    if (m_phase == Phase::Over)
+        return;
+    const bool played = m_phase == Phase::Running;
+    m_phase = Phase::Over;
+    m_startTimer.stop();
+    m_tickTimer.stop();
+    if (played)
+        m_lobby.sendOnlineList(); // scores changed, and with them the colours of the list
+    Q_EMIT finished(this);
+}
+
+int GameRoom::secondsLeft() const
+{
+    const qint64 ms = qint64(m_ticksLeft) * m_timing.tickMs;
+    return int((ms + 999) / 1000);
+}
+
+void GameRoom::toPlayers(QStringView tag, const QString &payload) const
+{
+    for (const Player &p : m_players)
+        m_lobby.sendTo(p.name, tag, payload);
+}
+
+void GameRoom::lineToPlayers(QStringView kind, const QString &text) const
+{
+    for (const Player &p : m_players)
+        m_lobby.lineTo(p.name, kind, text);
+}

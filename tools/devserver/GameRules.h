@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QString>
+
+// The rules of the development server's game, in one place. Branches 1 to 4 (Military,
+// Industry, Population, Defense) are researched level by level up to 4; Golden Knowledge
+// (branch 5, level 5) needs two branches at level 4 and wins the game.
+//
+// - Every tick gives 5 research points plus 2 for every Industry level.
+// - A level costs 10 points per level (10, 20, 30, 40), Golden Knowledge 100; every Population
+//   level takes 2 points off each price, never more than half of it.
+// - An attack costs 25 points less 5 per Military level of the attacker. It is blocked when the
+//   target's Defense level is higher than the attacker's Military level; otherwise the target's
+//   highest branch (the first one on a tie) loses one level.
+namespace GameRules {
+
+inline constexpr int FirstBranch = 1;
+inline constexpr int LastBranch = 4;
+inline constexpr int TopLevel = 4;
+inline constexpr int Golden = 5; // branch code and level of Golden Knowledge
+inline constexpr int LevelsToWin = 2;
+
+enum Branch { Military = 1, Industry = 2, Population = 3, Defense = 4 };
+
+QString branchName(int branch);
+// "Industry level 3", or "Golden Knowledge".
+QString topicName(int branch, int level);
+// The one-line description answered to "[inf]".
+QString branchInformation(int branch);
+
+bool isTopic(int branch, int level);
+int researchCost(int level, int population);
+// What a level is worth when it is destroyed: its price without any discount.
+int researchValue(int level);
+int income(int industry);
+int attackCost(int military);
+bool blocks(int defense, int military);
+
+} // namespace GameRules

@@ -1,0 +1,203 @@
+#include "devserver/Lobby.h"
+
+#include "devserver/ClientSession.h"
+#include "devserver/ServerText.h"
+#include "devserver/Statistics.h"
+#include "session/Tags.h"
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+QString key(QStringView name)
+{
+    return name.toString().toLower();
+}
+
+// Splits a command line at its first blank: the command word and the rest, trimmed.
+std::pair<QStringView, QStringView> splitWord(QStringView line)
+{
+    const qsizetype blank = line.indexOf(u' ');
+    if (blank < 0)
+        return {line, {}};
+    return {line.first(blank), line.sliced(blank + 1).trimmed()};
+}
+
+} // namespace
+
+Lobby::Lobby(Statistics &statistics) : m_statistics(statistics)
+{
+}
+
+ClientSession *Lobby::session(QStringView name) const
+{
+    const auto it = m_online.find(key(name.trimmed()));
+    return it == m_online.end() ? nullptr : it->second;
+}
+
+QList<ClientSession *> Lobby::sessions() const
+{
+    QList<ClientSession *> result;
+    for (const auto &[name, session] : m_online)
+        result << session;
+    return result;
+}
+
+void Lobby::enter(ClientSession *session)
+{
+    m_online[key(session->name())] = session;
+    broadcast(Tag::Log, session->name() + u" has logged in."_s, session);
+    sendOnlineList();
+}
+
+void Lobby::takeOver(ClientSession *older, ClientSession *newer)
+{
+    Q_UNUSED(older);
+    m_online[key(newer->name())] = newer;
+    sendOnlineList();
+}
+
+bool Lobby::leave(ClientSession *session)
+{
+    if (!session->isLoggedIn())
+        return false;
+    const auto it = m_online.find(key(session->name()));
+    if (it == m_online.end() || it->second != session)
+        return false;
+    m_online.erase(it);
+    broadcast(Tag::Log, session->name() + u" has logged out."_s);
+    sendOnlineList();
+    return true;
+}
+
+void Lobby::sendTo(QStringView name, QStringView tag, const QString &payload) const
+{
+    if (ClientSession *s = session(name))
+        s->send(tag, payload);
+}
+
+void Lobby::lineTo(QStringView name, QStringView kind, const QString &text) const
+{
+    if (ClientSession *s = session(name))
+        s->sendLine(kind, text);
+}
+
+void Lobby::broadcast(QStringView tag, const QString &payload, const ClientSession *except) const
+{
+    for (const auto &[name, session] : m_online) {
+        if (session != except)
+            session->send(tag, payload);
+    }
+}
+
+void Lobby::announce(const QString &text) const
+{
+    broadcast(Tag::Msg, ServerText::line(u"ann", text));
+}
+
+void Lobby::sendOnlineList() const
+{
+    QStringList records;
+    for (const auto &[name, session] : m_online) {
+        const PlayerRecord *record = m_statistics.find(session->name());
+        const qint64 score = record ? record->score() : 0;
+        records << ServerText::fields({
+            session->name(),
+            QString::number(Statistics::colourCode(score)),
+            QString::number(session->level()),
+            session->level() >= AdminLevel ? u"1"_s : u"0"_s,
+        });
+    }
+    broadcast(Tag::Onl, ServerText::records(records));
+}
+
+void Lobby::command(ClientSession *from, QStringView line)
+{
+    const auto [word, rest] = splitWord(line.trimmed());
+    if (word.isEmpty())
+        return;
+    if (word.compare(u"c", Qt::CaseInsensitive) == 0)
+        chat(from, rest);
+    else if (word.compare(u"t", Qt::CaseInsensitive) == 0)
+        tell(from, rest);
+    else if (word.compare(u"a", Qt::CaseInsensitive) == 0)
+        announceFrom(from, rest);
+    else if (word.compare(u"h", Qt::CaseInsensitive) == 0)
+        help(from);
+    else
+        from->sendLine(u"blk", u"Unknown command: "_s + ServerText::excerpt(word) + u" (type h for help)"_s);
+}
+
+void Lobby::chat(ClientSession *from, QStringView text) const
+{
+    if (text.isEmpty())
+        return;
+    broadcast(Tag::Msg, ServerText::line(u"cht", from->name() + u": "_s + text));
+}
+
+void Lobby::tell(ClientSession *from, QStringView rest) const
+{
+    const auto [name, text] = splitWord(rest);
+    if (name.isEmpty() || text.isEmpty()) {
+        from->sendLine(u"blk", u"To tell a player something, type: t NAME TEXT"_s);
+        return;
+    }
+    ClientSession *target = session(name);
+    if (!target) {
+        from->sendLine(u"blk", ServerText::excerpt(name) + u" is not online."_s);
+        return;
+    }
+    target->sendLine(u"tel", from->name() + u" tells you: "_s + text);
+    if (target != from)
+        from->sendLine(u"tel", u"You tell "_s + target->name() + u": "_s + text);
+}
+
+void Lobby::announceFrom(ClientSession *from, QStringView text) const
+{
+    if (from->level() < AdminLevel) {
+        from->sendLine(u"blk", u"Only administrators can make announcements."_s);
+        return;
+    }
+    if (!text.isEmpty())
+        announce(from->name() + u": "_s + text);
+}
+
+void Lobby::help(ClientSession *from) const
+{
+    from->sendLine(u"pln", u"Commands: c TEXT to chat with everyone, t NAME TEXT to tell one player, h for this help."_s);
+    if (from->level() >= AdminLevel)
+        from->sendLine(u"pln", u"As an administrator: a TEXT makes an announcement."_s);
+}
+
+void Lobby::proposeAlliance(ClientSession *from, QStringView target)
+{
+    ClientSession *partner = session(target);
+    if (!partner) {
+        from->sendLine(u"blk", ServerText::excerpt(target.trimmed()) + u" is not online."_s);
+        return;
+    }
+    if (partner == from) {
+        from->sendLine(u"blk", u"You cannot ally with yourself."_s);
+        return;
+    }
+    const PlayerRecord &own = m_statistics.record(from->name());
+    if (own.ally.compare(partner->name(), Qt::CaseInsensitive) == 0) {
+        from->sendLine(u"pln", u"You are already allied with "_s + partner->name() + u'.');
+        return;
+    }
+    const QString self = key(from->name());
+    const QString other = key(partner->name());
+    if (m_proposals.value(other) == self) {
+        m_proposals.remove(other);
+        m_proposals.remove(self);
+        m_statistics.ally(from->name(), partner->name());
+        const QString text = from->name() + u" and "_s + partner->name() + u" are now allies."_s;
+        from->sendLine(u"pln", text);
+        partner->sendLine(u"pln", text);
+        return;
+    }
+    m_proposals.insert(self, other);
+    from->sendLine(u"pln", u"You have proposed an alliance to "_s + partner->name() + u'.');
+    partner->sendLine(u"pln", from->name() + u" proposes an alliance; choose Form Alliance on "_s
+                                  + from->name() + u" to accept."_s);
+}

@@ -1,0 +1,53 @@
+#pragma once
+
+#include <QHash>
+#include <QList>
+#include <QString>
+#include <QStringView>
+
+#include <map>
+
+class ClientSession;
+class Statistics;
+
+// The players online and what passes between them outside a game: the log-in notices, the
+// online list, the chat command lines of "[ctc]" and alliance proposals.
+class Lobby
+{
+public:
+    static constexpr int AdminLevel = 90; // administrators are marked and may announce
+
+    explicit Lobby(Statistics &statistics);
+
+    ClientSession *session(QStringView name) const;
+    QList<ClientSession *> sessions() const;
+
+    // A player has logged in: notice to the others, the new online list to everyone.
+    void enter(ClientSession *session);
+    // The same name logged in again: the newer connection takes the older one's place silently.
+    void takeOver(ClientSession *older, ClientSession *newer);
+    // A connection has ended. True when it was the one online for its name (then the others get
+    // a notice and the online list); false for a connection that was replaced or never logged in.
+    bool leave(ClientSession *session);
+
+    void sendTo(QStringView name, QStringView tag, const QString &payload = {}) const;
+    void lineTo(QStringView name, QStringView kind, const QString &text) const;
+    void broadcast(QStringView tag, const QString &payload, const ClientSession *except = nullptr) const;
+    void announce(const QString &text) const;
+    void sendOnlineList() const;
+
+    // "[ctc]": c TEXT (chat), t NAME TEXT (tell), a TEXT (announcement), h (help).
+    void command(ClientSession *from, QStringView line);
+    // "[aly]": an alliance is formed when both players have proposed it to each other.
+    void proposeAlliance(ClientSession *from, QStringView target);
+
+private:
+    void chat(ClientSession *from, QStringView text) const;
+    void tell(ClientSession *from, QStringView rest) const;
+    void announceFrom(ClientSession *from, QStringView text) const;
+    void help(ClientSession *from) const;
+
+    Statistics &m_statistics;
+    std::map<QString, ClientSession *> m_online; // by lower-case name, so the list is in name order
+    QHash<QString, QString> m_proposals;         // proposer -> proposed partner, lower case
+};

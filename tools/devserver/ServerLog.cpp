@@ -1,0 +1,3 @@
+#include "devserver/ServerLog.h"
+
+Q_LOGGING_CATEGORY(lcServer, "brisklore.devserver", QtInfoMsg)

@@ -1,0 +1,28 @@
+#pragma once
+
+#include "devserver/GameTiming.h"
+
+#include <QHostAddress>
+#include <QString>
+#include <QStringList>
+
+// What the server is started with: where it listens, who its administrators are, its news and
+// the pace of its games.
+struct ServerOptions
+{
+    static constexpr quint16 DefaultPort = 7678;
+    static constexpr qint64 NewsLimit = 64 * 1024;
+
+    enum class Outcome { Run, Help, Version, Error };
+
+    QHostAddress address = QHostAddress(QHostAddress::LocalHost);
+    quint16 port = DefaultPort;      // 0 picks a free port
+    QStringList admins;              // lower case
+    QString news = builtInNews();
+    GameTiming timing;
+
+    // Reads the command line (arguments[0] is the program). On Help and Version, text receives
+    // what to print; on Error, the reason.
+    static Outcome parse(const QStringList &arguments, ServerOptions &options, QString &text);
+    static QString builtInNews();
+};

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QObject>
+
+// The platform layer for ending the server from its console: Ctrl+C, and SIGTERM on POSIX
+// systems or Ctrl+Break on Windows. The request arrives as a Qt signal on the thread that created
+// the object, from its event loop. One instance at a time.
+class ShutdownSignal : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit ShutdownSignal(QObject *parent = nullptr);
+    ~ShutdownSignal() override;
+
+    // False when the handlers could not be installed.
+    bool isActive() const { return m_active; }
+
+Q_SIGNALS:
+    void received();
+
+private:
+    bool m_active = false;
+};

@@ -1,0 +1,66 @@
+#pragma once
+
+#include "devserver/PasswordHash.h"
+
+#include <QString>
+#include <QStringList>
+#include <QStringView>
+
+#include <vector>
+
+class ClientSession;
+class Lobby;
+
+// The tournament, kept in memory: an administrator opens it with an entry fee and the largest
+// number of teams and of players per team; players create teams (the creator is the captain) or
+// join them with the team's password; the administrator makes the next game the tournament game,
+// and the team of its winner takes the purse (the entry fee times the players; nothing is
+// charged, the figures are for show) and the tournament ends.
+class Tournament
+{
+public:
+    explicit Tournament(Lobby &lobby);
+
+    bool isOpen() const { return m_open; }
+    bool gamePending() const { return m_gamePending; }
+    bool isTeamPlayer(QStringView name) const;
+
+    // "[tif]": the figures, followed by "[tdd]" with the team names for the name box.
+    void sendInfo(ClientSession *to) const;
+    // "[ttm]": every team's row, then one indented row per player.
+    void sendTeams(ClientSession *to) const;
+
+    void join(ClientSession *from, QStringView team, QStringView password);
+    void disband(ClientSession *from);
+    void kick(ClientSession *from, QStringView player);
+    // Administrator requests; the second returns true when the next game is now the tournament game.
+    void open(ClientSession *from, QStringView fee, QStringView maxTeams, QStringView maxPlayers);
+    bool setGame(ClientSession *from);
+    void end(ClientSession *from);
+
+    void gameStarted() { m_gamePending = false; }
+    void gameWon(const QString &winner);
+
+private:
+    struct Team
+    {
+        QString name;
+        PasswordHash password;
+        QStringList players; // the captain first
+    };
+
+    bool requireAdmin(ClientSession *from) const;
+    Team *teamOf(QStringView player);
+    Team *team(QStringView name);
+    qint64 purse() const;
+    qsizetype playerCount() const;
+    void close();
+
+    Lobby &m_lobby;
+    bool m_open = false;
+    bool m_gamePending = false;
+    int m_fee = 0;
+    int m_maxTeams = 0;
+    int m_maxPlayers = 0;
+    std::vector<Team> m_teams;
+};
