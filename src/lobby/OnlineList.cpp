@@ -49,10 +49,20 @@ void OnlineList::ShowOnlineList(const QList<OnlineEntry> &entries)
     items.reserve(entries.size());
     QFont bold = font();
     bold.setBold(true);
+    // One brush per colour, shared by all entries of that colour, instead of one per entry.
+    QList<std::pair<QRgb, QBrush>> brushes;
+    auto brush = [&brushes](const QColor &colour) -> const QBrush & {
+        for (const auto &known : brushes) {
+            if (known.first == colour.rgba())
+                return known.second;
+        }
+        brushes.append({colour.rgba(), QBrush(colour)});
+        return brushes.last().second;
+    };
     for (const OnlineEntry &entry : entries) {
         auto *item = new QTreeWidgetItem({entry.name, entry.level});
         item->setData(0, KeyRole, entry.key);
-        item->setForeground(0, AwardColour(entry.colourCode));
+        item->setForeground(0, brush(AwardColour(entry.colourCode)));
         if (entry.marked) {
             item->setFont(0, bold);
             item->setFont(1, bold);

@@ -28,7 +28,7 @@ public:
         Unavailable, // no keyring can be reached; passwords cannot be saved
     };
 
-    // service names the keyring entry's owner (the application key); entry the entry itself.
+    // service names the owner of the keyring entry: the application key.
     explicit CredentialStore(const QString &service, QObject *parent = nullptr);
     ~CredentialStore() override;
 

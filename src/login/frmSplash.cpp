@@ -51,7 +51,7 @@ frmSplash::frmSplash(MainLoader loadMain, QWidget *parent)
     const QColor parchment(255, 236, 179);
     const QColor pale(226, 232, 255);
     Label1 = overlay(this, QStringLiteral("Label1"), QStringLiteral("Brisklore"), QRect(80, 120, 177, 73),
-                     Fonts::font(QStringLiteral("Arial"), 15.75, true), Qt::AlignCenter, parchment);
+                     Fonts::font(QStringLiteral("Arial"), 15.75), Qt::AlignCenter, parchment);
     const QStringList lines = {QStringLiteral("Four branches."), QStringLiteral("One golden secret."),
                                QStringLiteral("Research first!")};
     for (int index = 0; index < lines.size(); ++index) {

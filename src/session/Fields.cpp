@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <limits>
+#include <optional>
 
 namespace Fields {
 namespace {
@@ -81,6 +82,26 @@ double toDouble(const QByteArray &ascii, bool *ok = nullptr)
     return good ? v : 0.0;
 }
 
+// A plain whole number: an optional sign and up to 15 digits, nothing else. Such a text is by far
+// the most common number on the wire and converts exactly without the general reader.
+std::optional<double> plainInteger(QStringView text)
+{
+    qsizetype i = 0;
+    const bool negative = !text.isEmpty() && text[0] == u'-';
+    if (!text.isEmpty() && (text[0] == u'-' || text[0] == u'+'))
+        ++i;
+    const qsizetype digits = text.size() - i;
+    if (digits < 1 || digits > 15)
+        return std::nullopt;
+    qint64 value = 0;
+    for (; i < text.size(); ++i) {
+        if (!isDigit(text[i]))
+            return std::nullopt;
+        value = value * 10 + (text[i].unicode() - u'0');
+    }
+    return negative ? -double(value) : double(value);
+}
+
 } // namespace
 
 QStringView field(QStringView text, qsizetype k, QChar separator)
@@ -107,6 +128,8 @@ double leadingNumber(QStringView text)
 double number(QStringView text)
 {
     const QStringView trimmed = text.trimmed();
+    if (const std::optional<double> whole = plainInteger(trimmed))
+        return *whole;
     QByteArray ascii;
     const qsizetype used = scanNumber(trimmed, false, ascii);
     if (used == 0 || used != trimmed.size())

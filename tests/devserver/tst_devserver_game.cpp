@@ -54,6 +54,7 @@ private Q_SLOTS:
     void winningGame();
     void clockRunsOut();
     void playerLeavingMidGame();
+    void loggingInAgainMidGameRestoresTheBoard();
     void tournament();
 
 private:
@@ -408,6 +409,35 @@ void tst_DevServerGame::playerLeavingMidGame()
     QVERIFY(bobby->research(1, 2)); // the game goes on
     bobby->send(Tag::Att, u"Annie"_s);
     QVERIFY(bobby->waitForLine(u"blk"_s, u"Annie is not in your game."_s));
+}
+
+void tst_DevServerGame::loggingInAgainMidGameRestoresTheBoard()
+{
+    QVERIFY(start(fastGames()));
+    auto annie = player(u"Annie"_s);
+    auto bobby = player(u"Bobby"_s);
+    QVERIFY(annie && bobby);
+    QVERIFY(joinAndStart({annie.get(), bobby.get()}));
+    QVERIFY(annie->research(2, 1));
+    QVERIFY(annie->research(2, 2));
+    QVERIFY(annie->research(4, 1));
+
+    auto again = player(u"Annie"_s);
+    QVERIFY(again);
+    QVERIFY(annie->waitForDisconnect());
+    QVERIFY(again->waitForTag(Tag::Clr));
+    const auto clock = again->waitForTag(Tag::Tim);
+    QVERIFY(clock);
+    QVERIFY(clock->payload.toInt() > 0);
+    QVERIFY(again->waitFor([](const ServerMessage &m) { return m.tag == Tag::Upg && m.payload == pair(2, 2); }));
+    QVERIFY(again->waitFor([](const ServerMessage &m) { return m.tag == Tag::Upg && m.payload == pair(4, 1); }));
+    QVERIFY(again->waitForTag(Tag::Poi));
+
+    // Still in the game, with the research made before.
+    QVERIFY(again->research(2, 3));
+    QVERIFY(bobby->waitForPoints(25));
+    bobby->send(Tag::Att, u"Annie"_s);
+    QVERIFY(bobby->waitForLine(u"pln"_s, u"Annie's defense blocked your attack."_s));
 }
 
 void tst_DevServerGame::tournament()

@@ -26,6 +26,7 @@
 #include <QTimer>
 
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 
 using namespace Qt::Literals::StringLiterals;
@@ -219,16 +220,14 @@ void tst_Startup::secondInstanceEndsAtOnce()
 
 void tst_Startup::lockOfACrashedRunDoesNotBlock()
 {
-    // A run that took the lock and was killed leaves its lock file behind.
+    // A run that took the lock and ended without releasing it leaves its lock file behind.
     QProcess child;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(u"BRISKLORE_HOLD_LOCK"_s, lockPath());
     child.setProcessEnvironment(environment);
     child.start(QCoreApplication::applicationFilePath(), {u"holdLockChild"_s});
-    QVERIFY(child.waitForStarted());
-    QTRY_VERIFY_WITH_TIMEOUT(child.readAllStandardOutput().contains("locked"), 10000);
-    child.kill();
-    QVERIFY(child.waitForFinished());
+    QVERIFY(child.waitForFinished(20000));
+    QVERIFY2(child.readAllStandardOutput().contains("locked\n"), child.readAllStandardError().constData());
     QVERIFY(QFile::exists(lockPath()));
 
     Start start;
@@ -245,11 +244,15 @@ void tst_Startup::holdLockChild()
     const QString path = qEnvironmentVariable("BRISKLORE_HOLD_LOCK");
     if (path.isEmpty())
         QSKIP("runs only as the child process of lockOfACrashedRunDoesNotBlock");
-    QLockFile lock(path);
-    QVERIFY(lock.tryLock(0));
+    auto *lock = new QLockFile(path);
+    QVERIFY(lock->tryLock(0));
     std::fputs("locked\n", stdout);
     std::fflush(stdout);
-    QTest::qWait(60000); // killed long before
+    // End the way a crash does, without releasing the lock; only this process's own temporary
+    // folders are removed first.
+    QDir(qEnvironmentVariable("XDG_CONFIG_HOME")).removeRecursively();
+    QDir(qEnvironmentVariable("XDG_RUNTIME_DIR")).removeRecursively();
+    std::_Exit(0);
 }
 
 BRISKLORE_TEST_MAIN(tst_Startup)

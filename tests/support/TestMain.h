@@ -8,6 +8,8 @@
 
 // Test entry point: the offscreen platform, the client's font look-alikes, and throwaway
 // configuration and runtime folders, so that no test reads or writes the user's own settings.
+// Outside the private keyring session that scripts/test starts, the session bus address points
+// nowhere, so no test can reach the user's own keyring.
 #define BRISKLORE_TEST_MAIN(TestClass)                                                     \
     int main(int argc, char **argv)                                                        \
     {                                                                                      \
@@ -17,6 +19,8 @@
         qputenv("XDG_RUNTIME_DIR", runtimeDir.path().toLocal8Bit());                       \
         if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))                                \
             qputenv("QT_QPA_PLATFORM", "offscreen");                                       \
+        if (qEnvironmentVariableIsEmpty("BRISKLORE_TEST_KEYRING"))                         \
+            qputenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/brisklore-tests");  \
         QApplication app(argc, argv);                                                      \
         Fonts::installSubstitutes();                                                       \
         TestClass test;                                                                    \

@@ -182,7 +182,7 @@ void DevServer::logIn(ClientSession *session, QStringView payload)
     if (older) {
         older->sendLine(u"blk", u"You have logged in from another connection; this one is closed."_s);
         older->close();
-        m_lobby.takeOver(older, session);
+        m_lobby.takeOver(session);
         m_games.resend(spelling);
     } else {
         m_lobby.enter(session);

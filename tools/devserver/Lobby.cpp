@@ -50,9 +50,8 @@ void Lobby::enter(ClientSession *session)
     sendOnlineList();
 }
 
-void Lobby::takeOver(ClientSession *older, ClientSession *newer)
+void Lobby::takeOver(ClientSession *newer)
 {
-    Q_UNUSED(older);
     m_online[key(newer->name())] = newer;
     sendOnlineList();
 }

@@ -25,7 +25,7 @@ public:
     // A player has logged in: notice to the others, the new online list to everyone.
     void enter(ClientSession *session);
     // The same name logged in again: the newer connection takes the older one's place silently.
-    void takeOver(ClientSession *older, ClientSession *newer);
+    void takeOver(ClientSession *newer);
     // A connection has ended. True when it was the one online for its name (then the others get
     // a notice and the online list); false for a connection that was replaced or never logged in.
     bool leave(ClientSession *session);
