@@ -55,7 +55,10 @@ constexpr int BoxHeight = 57;
 constexpr int HeadingLeft[4] = {80, 184, 288, 392};
 constexpr qreal LabelPointSize = 8.25;
 
-QLabel *boardLabel(QWidget *surface, const QString &name, const QString &text, const QRect &rect, const QColor &colour)
+enum class Wrap { SingleLine, WordWrap };
+
+QLabel *boardLabel(QWidget *surface, const QString &name, const QString &text, const QRect &rect, const QColor &colour,
+                   qreal pointSize = LabelPointSize, Wrap wrap = Wrap::SingleLine)
 {
     auto *label = new QLabel(text, surface);
     label->setObjectName(name);
@@ -63,14 +66,15 @@ QLabel *boardLabel(QWidget *surface, const QString &name, const QString &text, c
     label->setGeometry(rect);
     // Where the installed face (or its stand-in) runs wider, the text shrinks to its place
     // rather than being cut off.
-    qreal size = LabelPointSize;
+    qreal size = pointSize;
     QFont font = Fonts::font(QStringLiteral("Comic Sans MS"), size);
-    while (size > 6.0 && QFontMetrics(font).horizontalAdvance(text) > rect.width()) {
+    while (wrap == Wrap::SingleLine && size > 6.0 && QFontMetrics(font).horizontalAdvance(text) > rect.width()) {
         size -= 0.25;
         font.setPointSizeF(size);
     }
     label->setFont(font);
-    label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    label->setWordWrap(wrap == Wrap::WordWrap);
+    label->setAlignment(Qt::AlignLeft | (wrap == Wrap::WordWrap ? Qt::AlignTop : Qt::AlignVCenter));
     QPalette palette = label->palette();
     palette.setColor(QPalette::WindowText, colour);
     label->setPalette(palette);
@@ -92,6 +96,13 @@ ResearchBoard::ResearchBoard(QWidget *surface, QMenu *popMenu, QAction *research
 
 void ResearchBoard::build(QWidget *surface)
 {
+    m_label6 = boardLabel(surface, QStringLiteral("Label6"),
+                          QStringLiteral("Research any 2-Level 4 Topics and research Golden Knowledge to Win!"),
+                          QRect(504, 24, 81, 73), QColor(255, 255, 0), 7.5, Wrap::WordWrap);
+    m_tickTime = boardLabel(surface, QStringLiteral("TickTime"), QStringLiteral("Tick Time - 0:00"),
+                            QRect(464, 288, 105, 17), QColor(0, 255, 0), 9.75);
+    m_research = boardLabel(surface, QStringLiteral("Research"), QStringLiteral("Research Points: 0"),
+                            QRect(464, 312, 121, 17), QColor(0, 255, 0), 9.75);
     for (int i = 0; i < 4; ++i) {
         m_headings[i] = boardLabel(surface, QStringLiteral("Label1") + QString::number(i),
                                    QStringLiteral("Level ") + QString::number(i + 1),

@@ -55,6 +55,10 @@ public:
     TopicTile *GoldKnow() const { return m_goldKnow; }
     BorderBox *Shape1() const { return m_shape1; }
     QLabel *Label1(int index) const { return m_headings.at(index); }
+    // The rule text, the game clock and the research points beside the tree.
+    QLabel *Label6() const { return m_label6; }
+    QLabel *TickTime() const { return m_tickTime; }
+    QLabel *Research() const { return m_research; }
 
 private:
     void build(QWidget *surface);
@@ -69,4 +73,7 @@ private:
     std::array<QLabel *, 4> m_headings{};
     TopicTile *m_goldKnow = nullptr;
     BorderBox *m_shape1 = nullptr;
+    QLabel *m_label6 = nullptr;
+    QLabel *m_tickTime = nullptr;
+    QLabel *m_research = nullptr;
 };

@@ -60,7 +60,9 @@ void OnlineList::ShowOnlineList(const QList<OnlineEntry> &entries)
         return brushes.last().second;
     };
     for (const OnlineEntry &entry : entries) {
-        auto *item = new QTreeWidgetItem({entry.name, entry.level});
+        auto *item = new QTreeWidgetItem;
+        item->setText(0, entry.name);
+        item->setText(1, entry.level);
         item->setData(0, KeyRole, entry.key);
         item->setForeground(0, brush(AwardColour(entry.colourCode)));
         if (entry.marked) {

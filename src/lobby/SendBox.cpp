@@ -2,26 +2,12 @@
 
 #include "session/Connection.h"
 #include "session/Tags.h"
+#include "ui/Text.h"
 
 #include <QAction>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
-
-namespace {
-
-QString trimSpaces(const QString &text)
-{
-    qsizetype start = 0;
-    qsizetype end = text.size();
-    while (start < end && text[start] == u' ')
-        ++start;
-    while (end > start && text[end - 1] == u' ')
-        --end;
-    return text.sliced(start, end - start);
-}
-
-} // namespace
 
 SendBox::SendBox(QComboBox *cboSend, QPushButton *btnSend, QAction *autoChat, Connection &connection,
                  QObject *parent)
@@ -54,7 +40,7 @@ void SendBox::btnSend_Click()
     // Tested before the trimming: blanks alone go out as an empty line.
     if (text.isEmpty() || !m_connection.loggedIn())
         return;
-    text = trimSpaces(text);
+    text = Text::trimSpaces(text);
     m_cboSend->setEditText(text);
     if (m_autoChat->isChecked()) {
         if (text.startsWith(u'/'))

@@ -39,25 +39,6 @@
 #include <QTcpSocket>
 #include <QTimer>
 
-namespace {
-
-QLabel *boardLabel(QWidget *parent, const QString &name, const QString &text, const QRect &rect,
-                   const QColor &colour, qreal pointSize)
-{
-    auto *label = new QLabel(text, parent);
-    label->setObjectName(name);
-    label->setTextFormat(Qt::PlainText);
-    label->setGeometry(rect);
-    label->setFont(Fonts::font(QStringLiteral("Comic Sans MS"), pointSize));
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, colour);
-    label->setPalette(palette);
-    label->setAutoFillBackground(false);
-    return label;
-}
-
-} // namespace
-
 frmMain::frmMain(Session &session, QWidget *parent)
     : QMainWindow(parent)
     , m_session(session)
@@ -90,16 +71,6 @@ void frmMain::buildControls()
     palette.setColor(QPalette::Window, Qt::black);
     surface->setPalette(palette);
     setCentralWidget(surface);
-
-    Label6 = boardLabel(surface, QStringLiteral("Label6"),
-                        QStringLiteral("Research any 2-Level 4 Topics and research Golden Knowledge to Win!"),
-                        QRect(504, 24, 81, 73), QColor(255, 255, 0), 7.5);
-    Label6->setWordWrap(true);
-    Label6->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    TickTime = boardLabel(surface, QStringLiteral("TickTime"), QStringLiteral("Tick Time - 0:00"),
-                          QRect(464, 288, 105, 17), QColor(0, 255, 0), 9.75);
-    Research = boardLabel(surface, QStringLiteral("Research"), QStringLiteral("Research Points: 0"),
-                          QRect(464, 312, 121, 17), QColor(0, 255, 0), 9.75);
 
     rbMessages = new ChatPane(surface);
     rbMessages->setGeometry(8, 336, 441, 153);
@@ -316,6 +287,9 @@ void frmMain::ShowResearchPoints(const QString &points)
 void frmMain::connectBoard()
 {
     m_board = new ResearchBoard(surface, mPopMenu, mResearch, mnuInfo, m_session, *m_connection, this);
+    Label6 = m_board->Label6();
+    TickTime = m_board->TickTime();
+    Research = m_board->Research();
     m_clock = new GameClock(m_session, TickTime, this);
     m_sounds = new GameSounds(this);
     m_gameEntry = new GameEntry(*m_connection, mnuCity, mAuto, this);

@@ -6,6 +6,7 @@
 #include "session/Tags.h"
 #include "session/Wire.h"
 #include "ui/Fonts.h"
+#include "ui/Text.h"
 
 #include <QGroupBox>
 #include <QHeaderView>
@@ -51,17 +52,6 @@ constexpr Award Awards[] = {
     {20, u"Barrier Award - 25 Blocks"},
     {24, u"No awards for this user!"},
 };
-
-QString trimSpaces(const QString &text)
-{
-    qsizetype start = 0;
-    qsizetype end = text.size();
-    while (start < end && text[start] == u' ')
-        ++start;
-    while (end > start && text[end - 1] == u' ')
-        --end;
-    return text.sliced(start, end - start);
-}
 
 QFont captionFont()
 {
@@ -161,7 +151,7 @@ void frmStats::Form_Load()
 void frmStats::btnLoad_Click()
 {
     const QString name = UserInput->text();
-    if (m_connection.loggedIn() && !trimSpaces(name).isEmpty())
+    if (m_connection.loggedIn() && !Text::trimSpaces(name).isEmpty())
         m_connection.SendServerMessage(Tag::Bre, name);
 }
 

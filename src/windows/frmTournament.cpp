@@ -7,6 +7,7 @@
 #include "session/Tags.h"
 #include "session/Wire.h"
 #include "ui/Dialogs.h"
+#include "ui/Text.h"
 
 #include <QComboBox>
 #include <QFrame>
@@ -19,17 +20,6 @@
 #include <QTreeWidget>
 
 namespace {
-
-QString trimSpaces(const QString &text)
-{
-    qsizetype start = 0;
-    qsizetype end = text.size();
-    while (start < end && text[start] == u' ')
-        ++start;
-    while (end > start && text[end - 1] == u' ')
-        --end;
-    return text.sliced(start, end - start);
-}
 
 QLabel *caption(QWidget *parent, const QString &text, const QRect &rect)
 {
@@ -201,11 +191,11 @@ void frmTournament::Command4_Click()
 {
     const QString team = cmbTeam->currentText();
     const QString password = txtPassword->text();
-    if (trimSpaces(team).isEmpty()) {
+    if (Text::trimSpaces(team).isEmpty()) {
         Dialogs::message(this, QStringLiteral("Please Enter a Team Name or Choose one!"));
         return;
     }
-    if (trimSpaces(password).isEmpty()) {
+    if (Text::trimSpaces(password).isEmpty()) {
         Dialogs::message(this, QStringLiteral("Please Enter a Team Password!"));
         return;
     }
@@ -235,7 +225,7 @@ void frmTournament::btnDisband_Click()
 void frmTournament::KickPlayer_Click()
 {
     bool found = false;
-    if (trimSpaces(selectedTeamRow(&found)).isEmpty()) {
+    if (Text::trimSpaces(selectedTeamRow(&found)).isEmpty()) {
         Dialogs::message(this, QStringLiteral("You must choose a player to kick!"));
         return;
     }
@@ -243,7 +233,7 @@ void frmTournament::KickPlayer_Click()
         return;
     // The row selected now: a team list that arrived while the question was open has replaced
     // the rows, and then there is no row to kick.
-    const QString player = trimSpaces(selectedTeamRow(&found));
+    const QString player = Text::trimSpaces(selectedTeamRow(&found));
     if (found)
         send(Tag::Tkp, player);
 }

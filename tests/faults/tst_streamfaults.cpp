@@ -153,7 +153,7 @@ void StreamFaults::upperHalfOfTheCodePageRoundTrips()
 
     // What is shown goes back out as the very same bytes.
     m_server->clearReceived();
-    m_client->connection().SendServerMessage(Tag::Ctc, u"c "_s + shown);
+    m_client->connection().SendServerMessage(Tag::Ctc, QString(u"c "_s + shown));
     QVERIFY(m_server->waitForTag(u"[ctc]"_s));
     QCOMPARE(Wire::encode(m_server->received().last().payload), QByteArray("c ") + line);
 }
