@@ -30,6 +30,9 @@ Result run(const QString &mode)
     env.insert(QStringLiteral("XDG_CONFIG_HOME"), config.path());
     env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime.path());
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    // No session bus: the start-up's first keyring read fails at once and never reaches the
+    // user's own keyring.
+    env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), QStringLiteral("unix:path=/nonexistent/brisklore-bench"));
 
     QProcess child;
     child.setProcessEnvironment(env);

@@ -5,8 +5,8 @@
 
 // Runs this benchmark program again in a process of its own ("--child=<mode>"), for figures that
 // need a fresh process: start-up time and resident memory. The child runs with the offscreen
-// platform and throwaway configuration and runtime folders, so it never touches the user's own
-// settings.
+// platform, throwaway configuration and runtime folders and no session bus, so it never touches
+// the user's own settings or keyring.
 namespace ChildProcess {
 
 struct Result

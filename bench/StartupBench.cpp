@@ -5,6 +5,8 @@
 #include "ChildProcess.h"
 
 #include "lobby/frmMain.h"
+#include "login/LoginResources.h"
+#include "login/frmSplash.h"
 #include "session/Session.h"
 #include "ui/Fonts.h"
 
@@ -16,6 +18,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -109,13 +112,18 @@ int startupChild(bool client, int &argc, char **argv)
     ChildProcess::report("app_ns", ChildProcess::steadyNowNs());
     if (client) {
         QApplication::setApplicationName(QStringLiteral("Brisklore"));
+        QApplication::setWindowIcon(LoginResources::windowIcon());
         Fonts::installSubstitutes();
         Session session;
-        frmMain main(session);
-        if (!main.Form_Load())
-            return 1;
-        ChildProcess::report("end_ns", ChildProcess::steadyNowNs());
-        return 0;
+        std::unique_ptr<frmMain> main;
+        // The splash's load loads the main window, whose load ends with InitClient.
+        frmSplash splash([&] {
+            main = std::make_unique<frmMain>(session);
+            const bool loaded = main->Form_Load();
+            ChildProcess::report("end_ns", ChildProcess::steadyNowNs());
+            return loaded;
+        });
+        return splash.Form_Load() ? 0 : 1;
     }
     QMainWindow window;
     addMenus(window);

@@ -27,13 +27,14 @@ int main(int argc, char **argv)
         return 2;
     }
 
-    // Throwaway folders: nothing here reads or writes the user's own settings.
+    // Throwaway folders and no session bus: nothing here touches the user's own settings or keyring.
     QTemporaryDir configHome;
     qputenv("XDG_CONFIG_HOME", configHome.path().toLocal8Bit());
     QTemporaryDir runtimeDir;
     qputenv("XDG_RUNTIME_DIR", runtimeDir.path().toLocal8Bit());
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    qputenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/brisklore-bench");
     QApplication app(argc, argv);
     Fonts::installSubstitutes();
 

@@ -5,6 +5,7 @@
 #include <QAction>
 #include <QColor>
 #include <QScrollBar>
+#include <QStringTokenizer>
 #include <QTextCharFormat>
 #include <QTextCursor>
 
@@ -99,7 +100,10 @@ void ChatPane::AddChatLine(const QString &text, int kind)
 
 QString ChatPane::defaultFilterWordList()
 {
-    return QStringLiteral("Damn;Hell;Crap;Shit;Fuck;Bitch;Bastard;Ass;Dick;Piss;Cunt;Slut;Whore;Fag;Retard;Wanker");
+    // Words are masked inside longer words too, so none of these is a part of an everyday word
+    // ("Hell" would mask "Hello", "Ass" would mask "class"); compounds come before their parts so
+    // that they are masked whole.
+    return QStringLiteral("Motherfucker;Bullshit;Asshole;Dickhead;Douchebag;Fuck;Shit;Bitch;Bastard;Slut;Whore;Wanker;Retard;Damn;Piss;Twat");
 }
 
 QString ChatPane::FilterLanguage(const QString &text, const QString &wordList)
@@ -107,8 +111,8 @@ QString ChatPane::FilterLanguage(const QString &text, const QString &wordList)
     if (wordList.isEmpty())
         return text;
     QString result = text;
-    const QStringList words = wordList.split(u';');
-    for (const QString &word : words) {
+    // Runs for every chat line: the words are walked in place rather than split into a list.
+    for (const QStringView word : QStringTokenizer(wordList, u';')) {
         if (word.isEmpty())
             continue;
         qsizetype at = 0;

@@ -12,6 +12,12 @@ SideWindow::SideWindow(Session &session, Connection &connection, QWidget *owner)
 
 void SideWindow::open()
 {
+    // The first showing centres the window over its owner, as dialogs open.
+    if (!m_placed) {
+        m_placed = true;
+        if (const QWidget *owner = parentWidget())
+            move(owner->frameGeometry().center() - QPoint(width() / 2, height() / 2));
+    }
     show();
     raise();
     activateWindow();

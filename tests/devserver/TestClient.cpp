@@ -138,12 +138,15 @@ bool TestClient::research(int branch, int level)
     const QString granted = QString::number(branch) + QChar(Wire::FieldSeparator) + QString::number(level);
     for (int attempt = 0; attempt < 20; ++attempt) {
         send(Tag::Upg, Requests::research(qint16(branch), qint16(level)));
+        // Golden Knowledge is granted by winning: the win sound instead of a board update.
         const std::optional<ServerMessage> reply = waitFor([&](const ServerMessage &m) {
+            if (branch == 5)
+                return (m.tag == Tag::Sou && m.payload == u"6"_s) || m.isLine(u"blk");
             return (m.tag == Tag::Upg && m.payload == granted) || m.isLine(u"blk");
         });
         if (!reply)
             return false;
-        if (reply->tag == Tag::Upg)
+        if (reply->tag == Tag::Upg || reply->tag == Tag::Sou)
             return true;
         const QRegularExpressionMatch match = costs.match(reply->lineText());
         if (!match.hasMatch()) {

@@ -335,9 +335,8 @@ void tst_DevServerGame::winningGame()
         QVERIFY(annie->research(1, level));
     bobby->clear();
     watcher->clear();
-    QVERIFY(annie->research(5, 5));
-
-    QVERIFY(annie->waitFor([](const ServerMessage &m) { return m.tag == Tag::Sou && m.payload == u"6"_s; }));
+    QVERIFY(annie->research(5, 5)); // answered by the win sound, with no board update
+    QVERIFY(annie->receivedWithTag(Tag::Upg).isEmpty());
     for (TestClient *c : {annie.get(), bobby.get(), watcher.get()})
         QVERIFY2(c->waitForLine(u"ann"_s, u"Annie has won the game!"_s), qPrintable(c->name()));
     QVERIFY(annie->waitForTag(Tag::Clr));

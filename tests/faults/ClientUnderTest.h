@@ -17,10 +17,11 @@
 class ClientUnderTest
 {
 public:
-    ClientUnderTest() : window(session)
+    explicit ClientUnderTest(bool shown = true) : window(session)
     {
         loaded = window.Form_Load();
-        window.show();
+        if (shown)
+            window.show();
     }
 
     Connection &connection() { return window.connection(); }

@@ -4,7 +4,6 @@
 
 #include "ClientUnderTest.h"
 
-#include "session/Tags.h"
 #include "session/Wire.h"
 #include "support/TestMain.h"
 

@@ -5,10 +5,12 @@
 #include "ClientUnderTest.h"
 
 #include "session/FrameReader.h"
-#include "session/Tags.h"
 #include "session/Wire.h"
 #include "support/TestMain.h"
 
+#include <QComboBox>
+#include <QPlainTextEdit>
+#include <QPushButton>
 #include <QTcpSocket>
 #include <QTest>
 
@@ -38,6 +40,7 @@ private Q_SLOTS:
 
     void hundredThousandMessagesInOneWrite();
     void oneMessageAByteAtATime();
+    void eightMebibyteNewsIsShownWhole();
     void unfinishedFloodIsDroppedAndReadingResumes();
     void upperHalfOfTheCodePageRoundTrips();
 
@@ -52,7 +55,7 @@ private:
 void StreamFaults::init()
 {
     m_server = std::make_unique<ScriptedServer>();
-    m_client = std::make_unique<ClientUnderTest>();
+    m_client = std::make_unique<ClientUnderTest>(qstrcmp(QTest::currentTestFunction(), "hundredThousandMessagesInOneWrite") != 0);
     logIn();
 }
 
@@ -105,6 +108,30 @@ void StreamFaults::oneMessageAByteAtATime()
     QVERIFY2(reads > bytes.size() / 2, qPrintable(u"%1 reads"_s.arg(reads)));
 }
 
+void StreamFaults::eightMebibyteNewsIsShownWhole()
+{
+    QString news;
+    news.reserve(8 * 1024 * 1024 + 64);
+    for (int i = 0; news.size() < 8 * 1024 * 1024; ++i) {
+        news += i % 1000 == 0 ? u"Caf\u00e9 \u20ac%1 and the rest of this line of news\r\n"_s.arg(i, 8)
+                              : u"News line %1: the server has more to say than ever.\r\n"_s.arg(i, 8);
+    }
+    const QByteArray bytes = message(u"[nws]"_s, news);
+    QVERIFY(bytes.size() > 8 * 1024 * 1024);
+    m_server->sendRaw(bytes);
+
+    // The window was not open: the reply loads it, hidden, and fills it.
+    QPlainTextEdit *rbNews = nullptr;
+    QVERIFY(QTest::qWaitFor([&] {
+        rbNews = m_client->window.findChild<QPlainTextEdit *>(u"rbNews"_s);
+        return rbNews && !rbNews->document()->isEmpty();
+    }, 60'000));
+    QVERIFY(!rbNews->window()->isVisible());
+    QCOMPARE(rbNews->document()->blockCount(), news.count(u"\r\n"_s) + 1);
+    QVERIFY(rbNews->toPlainText() == QString(news).replace(u"\r\n"_s, u"\n"_s));
+    QCOMPARE(m_client->connection().frameReader().pendingSize(), 0);
+}
+
 void StreamFaults::unfinishedFloodIsDroppedAndReadingResumes()
 {
     const FrameReader &reader = m_client->connection().frameReader();
@@ -151,9 +178,10 @@ void StreamFaults::upperHalfOfTheCodePageRoundTrips()
     QCOMPARE(shown.at(5 + 0x69), QChar(0x00E9));  // 0xE9 e acute
     QCOMPARE(shown.at(5 + 0x7F), QChar(0x00FF));  // 0xFF y with diaeresis
 
-    // What is shown goes back out as the very same bytes.
+    // Typed back into the send box, what is shown goes out as the very same bytes.
     m_server->clearReceived();
-    m_client->connection().SendServerMessage(Tag::Ctc, QString(u"c "_s + shown));
+    m_client->window.cboSend->setEditText(shown);
+    m_client->window.btnSend->click();
     QVERIFY(m_server->waitForTag(u"[ctc]"_s));
     QCOMPARE(Wire::encode(m_server->received().last().payload), QByteArray("c ") + line);
 }

@@ -281,9 +281,9 @@ void ConnectionTest::lobbyMessagesReachTheWindow()
 
     // Chat lines are masked while "Language Filter" is checked, login notices only while
     // "Ignore Logins" is not.
-    server.sendMessage(u"[msg]"_s, u"cht"_s + F + u"Bob: what the hell"_s + F + u"False"_s);
+    server.sendMessage(u"[msg]"_s, u"cht"_s + F + u"Bob: damn it"_s + F + u"False"_s);
     QVERIFY(QTest::qWaitFor([&] { return chatLines(*m_window).size() == 3; }));
-    QCOMPARE(chatLines(*m_window).last(), u"Bob: what the ****"_s);
+    QCOMPARE(chatLines(*m_window).last(), u"Bob: **** it"_s);
 
     filter->setChecked(false);
     logins->setChecked(true);

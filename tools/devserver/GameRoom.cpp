@@ -168,7 +168,10 @@ void GameRoom::research(const QString &name, int branch, int level)
     }
     p->points -= cost;
     m_statistics.record(name).research += cost;
-    m_lobby.sendTo(name, Tag::Upg, branchLevel(branch, level));
+    // The client's board draws branches 1 to 4 only (any other code lands on the Defense row), so
+    // Golden Knowledge is answered by the win itself.
+    if (branch != GameRules::Golden)
+        m_lobby.sendTo(name, Tag::Upg, branchLevel(branch, level));
     m_lobby.sendTo(name, Tag::Poi, QString::number(p->points));
     if (branch == GameRules::Golden) {
         win(p->name);

@@ -1,0 +1,62 @@
+#include "app/ClientProgram.h"
+
+#include "lobby/frmMain.h"
+#include "login/CredentialStore.h"
+#include "login/LoginResources.h"
+#include "login/frmSplash.h"
+#include "ui/Fonts.h"
+
+#include <QApplication>
+
+namespace {
+// How long the program, its windows already gone, lets saved passwords reach the keyring.
+constexpr int KeyringGraceMs = 10000;
+}
+
+ClientProgram::ClientProgram() = default;
+
+ClientProgram::~ClientProgram()
+{
+    // The splash deletes itself when it goes; one still loaded goes with the program.
+    delete m_splash.data();
+}
+
+frmSplash *ClientProgram::splash() const
+{
+    return m_splash.data();
+}
+
+void ClientProgram::setUpApplication()
+{
+    QApplication::setApplicationName(QStringLiteral("Brisklore"));
+    QApplication::setWindowIcon(LoginResources::windowIcon());
+    // Desktops match the windows to the installed brisklore.desktop entry and its icon.
+    QGuiApplication::setDesktopFileName(QStringLiteral("brisklore"));
+    Fonts::installSubstitutes();
+}
+
+bool ClientProgram::start()
+{
+    // The program starts with the splash; its load loads the main window hidden.
+    m_splash = new frmSplash([this] {
+        m_main = std::make_unique<frmMain>(m_session);
+        return m_main->Form_Load();
+    });
+    if (!m_splash->Form_Load()) {
+        delete m_splash.data();
+        return false;
+    }
+    m_main->splash = m_splash.data();
+    QObject::connect(m_splash, &frmSplash::finished, m_main.get(), [this] {
+        m_main->show();
+        m_main->ShowLoginWindow();
+    });
+    m_splash->show();
+    return true;
+}
+
+void ClientProgram::finish()
+{
+    if (m_main)
+        m_main->credentials().waitForIdle(KeyringGraceMs);
+}

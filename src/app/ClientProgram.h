@@ -1,0 +1,44 @@
+#pragma once
+
+#include "session/Session.h"
+
+#include <QPointer>
+
+#include <memory>
+
+class frmMain;
+class frmSplash;
+
+// The program from its start to its end, as main() runs it: the splash, whose load loads the
+// main window hidden; when the splash goes, the main window with the login window on top of it;
+// after the event loop, the last keyring writes. The one Session lives here for the whole run.
+class ClientProgram
+{
+public:
+    ClientProgram();
+    ~ClientProgram();
+
+    ClientProgram(const ClientProgram &) = delete;
+    ClientProgram &operator=(const ClientProgram &) = delete;
+
+    // What the application carries before any window: its name, the window icon and the font
+    // look-alikes.
+    static void setUpApplication();
+
+    // Loads the splash (and with it the main window) and shows it. False when the program is to
+    // end at once: another instance runs, and its message has been shown.
+    bool start();
+    // Once the event loop has ended: lets saved passwords reach the keyring.
+    void finish();
+
+    Session &session() { return m_session; }
+    // The main window from the splash's load on; null before, or when start() failed.
+    frmMain *mainWindow() const { return m_main.get(); }
+    // The splash while it is loaded.
+    frmSplash *splash() const;
+
+private:
+    Session m_session;
+    std::unique_ptr<frmMain> m_main;
+    QPointer<frmSplash> m_splash;
+};

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QByteArray>
+#include <QProcess>
+#include <QStringList>
+
+// The development server program run as a child process on a free loopback port, as a player
+// would run it beside the client. Its log (standard error) is kept for failure reports.
+class DevServerProcess
+{
+public:
+    DevServerProcess();
+    ~DevServerProcess();
+
+    DevServerProcess(const DevServerProcess &) = delete;
+    DevServerProcess &operator=(const DevServerProcess &) = delete;
+
+    // Starts the program with "--port 0" and the given options and waits for its
+    // "listening on" line; false when it does not come.
+    bool start(const QStringList &options);
+    // Asks the program to stop (SIGTERM, a clean shutdown) and waits for it; false when it had
+    // to be killed or did not exit with status 0.
+    bool stop();
+
+    quint16 port() const { return m_port; }
+    QByteArray log() const { return m_log; }
+
+private:
+    QProcess m_process;
+    QByteArray m_output;
+    QByteArray m_log;
+    quint16 m_port = 0;
+};

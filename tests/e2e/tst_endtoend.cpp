@@ -1,0 +1,414 @@
+// The whole program as a player uses it, against the development server run as a child process:
+// the real start-up from the splash, a log-in typed into the login window, chat, the online list,
+// a second player, a game with research, a statistics lookup and the exit. Everything is read
+// back through the real widgets. The steps build on each other and run in order.
+
+#include "DevServerProcess.h"
+
+#include "app/ClientProgram.h"
+#include "board/BorderBox.h"
+#include "board/Connector.h"
+#include "board/GameSounds.h"
+#include "lobby/ChatPane.h"
+#include "lobby/OnlineList.h"
+#include "lobby/frmMain.h"
+#include "login/LoginRecords.h"
+#include "login/SettingsStore.h"
+#include "login/frmLogin.h"
+#include "login/frmSplash.h"
+#include "login/modFiles.h"
+#include "session/Connection.h"
+#include "windows/frmStats.h"
+
+#include "support/MessageBoxAnswerer.h"
+#include "support/TestMain.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QFile>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QSettings>
+#include <QSignalSpy>
+#include <QTcpSocket>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QTreeWidget>
+
+#include <algorithm>
+#include <memory>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+const QString AnnaPassword = u"Sesame42"_s;
+const QString BorisPassword = u"Open4Boris"_s;
+
+QStringList chatLines(const frmMain &window)
+{
+    QStringList lines = window.rbMessages->toPlainText().split(u'\n');
+    if (!lines.isEmpty() && lines.last().isEmpty())
+        lines.removeLast();
+    return lines;
+}
+
+// The online list as "name/level" entries, in list order.
+QStringList onlineEntries(const frmMain &window)
+{
+    QStringList entries;
+    for (int i = 0; i < window.lstOnline->topLevelItemCount(); ++i) {
+        const QTreeWidgetItem *item = window.lstOnline->topLevelItem(i);
+        entries << item->text(0) + u'/' + item->text(1);
+    }
+    return entries;
+}
+
+// The number shown by the "Research Points: N" label.
+int researchPoints(const frmMain &window)
+{
+    static const QRegularExpression shown(u"^Research Points: (\\d+)$"_s);
+    const QRegularExpressionMatch match = shown.match(window.Research->text());
+    return match.hasMatch() ? match.captured(1).toInt() : -1;
+}
+
+// One row of the research tree as "boxes/connectors": '#' lit, '.' unlit.
+QString rowState(const frmMain &window, const QString &boxName, const QString &lineName)
+{
+    QString state;
+    for (int k = 1; k <= 4; ++k) {
+        const auto *box = window.findChild<BorderBox *>(boxName + QString::number(k));
+        state += !box ? u'?' : box->borderWidth() == 4 ? u'#' : u'.';
+    }
+    state += u'/';
+    for (int k = 1; k <= 4; ++k) {
+        const auto *line = window.findChild<Connector *>(lineName + QString::number(k));
+        state += !line ? u'?' : line->borderWidth() == 4 ? u'#' : u'.';
+    }
+    return state;
+}
+
+// Types a name and a password into the open login window and presses "Login". Returns what
+// went wrong, empty when the attempt has started; a message box the login window shows instead
+// is answered and reported.
+QString typeLogIn(frmMain &window, const QString &name, const QString &password)
+{
+    auto *login = qobject_cast<frmLogin *>(window.loginWindow.data());
+    if (!login || !QTest::qWaitFor([login] { return login->isVisible(); }))
+        return u"no login window"_s;
+    auto *users = login->findChild<QComboBox *>(u"cboUsernames"_s);
+    auto *passwordBox = login->findChild<QLineEdit *>(u"txtPassword"_s);
+    auto *button = login->findChild<QPushButton *>(u"btnLogin"_s);
+    if (!users || !passwordBox || !button)
+        return u"a control of the login window is missing"_s;
+    QTest::keyClicks(users->lineEdit(), name);
+    QTest::keyClicks(passwordBox, password);
+    if (users->currentText() != name || passwordBox->text() != password)
+        return u"typed \"%1\" and a password of %2 characters"_s.arg(users->currentText()).arg(passwordBox->text().size());
+    MessageBoxAnswerer refusal;
+    refusal.arm(QMessageBox::Ok);
+    QTest::mouseClick(button, Qt::LeftButton);
+    if (refusal.answered())
+        return u"the login window said: "_s + refusal.text();
+    return {};
+}
+
+// Types a line into the send box and presses Enter.
+void typeChat(frmMain &window, const QString &text)
+{
+    QTest::keyClicks(window.cboSend->lineEdit(), text);
+    QTest::keyClick(window.cboSend->lineEdit(), Qt::Key_Return);
+}
+
+// Releases the right button over a research tile and chooses "Research This" in the pop-up.
+bool researchTopic(frmMain &window, const QString &tileName)
+{
+    auto *tile = window.findChild<QWidget *>(tileName);
+    if (!tile)
+        return false;
+    QTest::mouseClick(tile, Qt::RightButton, {}, QPoint(10, 10));
+    if (!QTest::qWaitFor([&] { return window.mPopMenu->isVisible(); }))
+        return false;
+    const QRect item = window.mPopMenu->actionGeometry(window.mResearch);
+    if (item.isEmpty())
+        return false;
+    QTest::mouseClick(window.mPopMenu, Qt::LeftButton, {}, item.center());
+    return QTest::qWaitFor([&] { return !window.mPopMenu->isVisible(); });
+}
+
+} // namespace
+
+class tst_EndToEnd : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void cleanup();
+    void cleanupTestCase();
+
+    void startUpFromTheSplash();
+    void logInThroughTheLoginWindow();
+    void chatLineComesBack();
+    void twoPlayersSeeEachOther();
+    void enterGameAndResearch();
+    void statisticsLookup();
+    void exitSendsDisconnectAndSavesTheUser();
+
+private:
+    frmMain *anna() const { return m_program ? m_program->mainWindow() : nullptr; }
+
+    DevServerProcess m_server;
+    std::unique_ptr<ClientProgram> m_program;
+};
+
+void tst_EndToEnd::initTestCase()
+{
+    ClientProgram::setUpApplication();
+    // Games start a moment after the first join and tick ten times a second; they last long
+    // enough never to end during the test.
+    QVERIFY2(m_server.start({u"--tick-ms"_s, u"100"_s, u"--start-delay-ms"_s, u"200"_s, u"--game-ticks"_s, u"3000"_s}),
+             m_server.log().constData());
+}
+
+void tst_EndToEnd::cleanup()
+{
+    if (!QTest::currentTestFailed())
+        return;
+    qInfo().noquote() << "development server log:\n" << QString::fromUtf8(m_server.log());
+    if (anna())
+        qInfo().noquote() << "chat pane:\n" << anna()->rbMessages->toPlainText();
+}
+
+void tst_EndToEnd::cleanupTestCase()
+{
+    if (m_program)
+        m_program->finish();
+    m_program.reset();
+    QVERIFY(m_server.stop());
+}
+
+void tst_EndToEnd::startUpFromTheSplash()
+{
+    m_program = std::make_unique<ClientProgram>();
+    QVERIFY(m_program->start());
+    QVERIFY(anna());
+    // The main window is loaded, hidden, while the splash shows.
+    QPointer<frmSplash> splash = m_program->splash();
+    QVERIFY(splash);
+    QVERIFY(splash->isVisible());
+    QCOMPARE(splash->Label3->text(), u"Version: 1.6"_s);
+    QVERIFY(!anna()->isVisible());
+    QCOMPARE(anna()->windowTitle(), u"Brisklore - v1.6 - Disconnected"_s);
+    // The only test-only step: the connection goes to the development server's free port.
+    anna()->connection().setServer(u"127.0.0.1"_s, m_server.port());
+
+    QTRY_VERIFY_WITH_TIMEOUT(anna()->isVisible(), 10000);
+    QTRY_VERIFY(splash.isNull());
+    auto *login = qobject_cast<frmLogin *>(anna()->loginWindow.data());
+    QVERIFY(login);
+    QVERIFY(login->isVisible());
+    QCOMPARE(login->parentWidget(), anna());
+    QCOMPARE(login->windowTitle(), u"Connection Screen"_s);
+}
+
+void tst_EndToEnd::logInThroughTheLoginWindow()
+{
+    QVERIFY(anna());
+    QPointer<QWidget> login = anna()->loginWindow.data();
+    QCOMPARE(typeLogIn(*anna(), u"Anna"_s, AnnaPassword), QString());
+    QTRY_VERIFY(login.isNull()); // the login window unloads
+    QTRY_COMPARE(anna()->windowTitle(), u"Brisklore - v1.6 - Connected"_s);
+    QTRY_COMPARE(anna()->mnuDisCon->text(), u"Disconnect"_s);
+    QTRY_VERIFY(chatLines(*anna()).size() >= 3);
+    const QStringList lines = chatLines(*anna());
+    QCOMPARE(lines.mid(0, 2), (QStringList{u"Connecting as Anna..."_s, u"Connected as Anna"_s}));
+    QVERIFY2(lines.at(2).startsWith(u"Welcome to the Brisklore development server, Anna."_s), qPrintable(lines.at(2)));
+    QTRY_COMPARE(onlineEntries(*anna()), QStringList{u"Anna/1"_s});
+}
+
+void tst_EndToEnd::chatLineComesBack()
+{
+    QVERIFY(anna());
+    typeChat(*anna(), u"Good morning, who wants a game?"_s);
+    QTRY_VERIFY(chatLines(*anna()).contains(u"Anna: Good morning, who wants a game?"_s));
+    QCOMPARE(anna()->cboSend->currentText(), QString());
+    // The line sent stays in the send box's drop-down, as it went out.
+    QCOMPARE(anna()->cboSend->itemText(anna()->cboSend->count() - 1), u"c Good morning, who wants a game?"_s);
+}
+
+void tst_EndToEnd::twoPlayersSeeEachOther()
+{
+    QVERIFY(anna());
+    // A second client in this process: its own session and main window, started the way the
+    // main window starts; its single-instance lock lives in a runtime folder of its own, as a
+    // second user's would.
+    QTemporaryDir borisRuntime;
+    QVERIFY(borisRuntime.isValid());
+    const QByteArray runtime = qgetenv("XDG_RUNTIME_DIR");
+    qputenv("XDG_RUNTIME_DIR", borisRuntime.path().toLocal8Bit());
+    Session borisSession;
+    frmMain boris(borisSession);
+    const bool loaded = boris.Form_Load();
+    qputenv("XDG_RUNTIME_DIR", runtime);
+    QVERIFY(loaded);
+    boris.connection().setServer(u"127.0.0.1"_s, m_server.port());
+    boris.show();
+    boris.ShowLoginWindow();
+    QCOMPARE(typeLogIn(boris, u"Boris"_s, BorisPassword), QString());
+    QTRY_COMPARE(boris.windowTitle(), u"Brisklore - v1.6 - Connected"_s);
+
+    // Each sees both, in name order, and the other's arrival.
+    QTRY_COMPARE(onlineEntries(*anna()), (QStringList{u"Anna/1"_s, u"Boris/1"_s}));
+    QTRY_COMPARE(onlineEntries(boris), (QStringList{u"Anna/1"_s, u"Boris/1"_s}));
+    QTRY_VERIFY(chatLines(*anna()).contains(u"Boris has logged in."_s));
+
+    // Each sees the other's chat.
+    typeChat(boris, u"Hi Anna, Boris here."_s);
+    QTRY_VERIFY(chatLines(*anna()).contains(u"Boris: Hi Anna, Boris here."_s));
+    QTRY_VERIFY(chatLines(boris).contains(u"Boris: Hi Anna, Boris here."_s));
+    typeChat(*anna(), u"Welcome, Boris!"_s);
+    QTRY_VERIFY(chatLines(boris).contains(u"Anna: Welcome, Boris!"_s));
+
+    // Boris leaves through File > Exit; Anna sees him go.
+    boris.mnuExit->trigger();
+    QTRY_VERIFY(chatLines(*anna()).contains(u"Boris has logged out."_s));
+    QTRY_COMPARE(onlineEntries(*anna()), QStringList{u"Anna/1"_s});
+    QTRY_COMPARE(boris.windowTitle(), u"Brisklore - v1.6 - Disconnected"_s);
+}
+
+void tst_EndToEnd::enterGameAndResearch()
+{
+    QVERIFY(anna());
+    frmMain &window = *anna();
+    auto *sounds = window.findChild<GameSounds *>(u"GameSounds"_s);
+    QVERIFY(sounds);
+    QSignalSpy soundsRequested(sounds, &GameSounds::soundRequested);
+    auto *tickTimer = window.findChild<QTimer *>(u"TickTimer"_s);
+    QVERIFY(tickTimer);
+    QVERIFY(!tickTimer->isActive());
+    QCOMPARE(window.TickTime->text(), u"Tick Time - 0:00"_s);
+
+    window.mnuCity->trigger();
+    // The game starts: the clock runs and counts down from the game's length.
+    QTRY_VERIFY(tickTimer->isActive());
+    QTRY_VERIFY(window.TickTime->text() != u"Tick Time - 0:00"_s);
+    static const QRegularExpression clock(u"^Tick Time - (\\d+):(\\d\\d)$"_s);
+    const QRegularExpressionMatch shown = clock.match(window.TickTime->text());
+    QVERIFY2(shown.hasMatch(), qPrintable(window.TickTime->text()));
+    const int secondsShown = shown.captured(1).toInt() * 60 + shown.captured(2).toInt();
+    QVERIFY2(secondsShown > 200 && secondsShown < 300, qPrintable(window.TickTime->text()));
+    for (const auto &[box, line] : {std::pair{u"MilitaryBord"_s, u"MLine"_s}, std::pair{u"IndustryBord"_s, u"ILine"_s},
+                                    std::pair{u"PopBord"_s, u"PLine"_s}, std::pair{u"DefenseBorder"_s, u"DLine"_s}})
+        QCOMPARE(rowState(window, box, line), u"..../...."_s);
+
+    // A topic whose level before is missing is refused, and the server says why.
+    QVERIFY(researchTopic(window, u"Military3"_s));
+    QTRY_VERIFY(chatLines(window).contains(u"Research Military level 1 first."_s));
+    QCOMPARE(rowState(window, u"MilitaryBord"_s, u"MLine"_s), u"..../...."_s);
+
+    // With the points for it, Military level 1 is granted: its box lights, with the sound.
+    QTRY_VERIFY(researchPoints(window) >= 10);
+    QVERIFY(researchTopic(window, u"Military1"_s));
+    QTRY_COMPARE(rowState(window, u"MilitaryBord"_s, u"MLine"_s), u"#.../...."_s);
+    QTRY_VERIFY(std::any_of(soundsRequested.cbegin(), soundsRequested.cend(), [](const QList<QVariant> &args) {
+        return args.at(0).toString().endsWith(u"/sounds/research.wav"_s);
+    }));
+    // Then Military level 2, which joins the first two boxes.
+    QTRY_VERIFY(researchPoints(window) >= 20);
+    QVERIFY(researchTopic(window, u"Military2"_s));
+    QTRY_COMPARE(rowState(window, u"MilitaryBord"_s, u"MLine"_s), u"##../#..."_s);
+    QCOMPARE(rowState(window, u"IndustryBord"_s, u"ILine"_s), u"..../...."_s);
+    QVERIFY(tickTimer->isActive());
+}
+
+void tst_EndToEnd::statisticsLookup()
+{
+    QVERIFY(anna());
+    // Global > Statistics Lookup opens the window, whose load asks for the player's own figures.
+    anna()->mnuLookup->trigger();
+    auto *stats = qobject_cast<frmStats *>(anna()->statsWindow.data());
+    QVERIFY(stats);
+    QVERIFY(stats->isVisible());
+    QTRY_COMPARE(stats->frmUserData->title(), u"Statistics for 'Anna'"_s);
+    QCOMPARE(stats->frmAward->title(), u"Awards for 'Anna'"_s);
+    QCOMPARE(stats->txtID->text(), u"1"_s);
+    // The research granted in the game: 10 and 20 points.
+    QCOMPARE(stats->txtResearch->text(), u"30"_s);
+    QCOMPARE(stats->rbScore->text(), u"30"_s);
+    QCOMPARE(stats->txtAlliance->text(), u"None"_s);
+    QCOMPARE(stats->lstAwards->topLevelItemCount(), 1);
+    QCOMPARE(stats->lstAwards->topLevelItem(0)->text(0), u"No awards for this user!"_s);
+
+    // "Search User" for the other player, who has left by now.
+    QTest::keyClicks(stats->UserInput, u"Boris"_s);
+    QTest::mouseClick(stats->btnLoad, Qt::LeftButton);
+    QTRY_COMPARE(stats->frmUserData->title(), u"Statistics for 'Boris'"_s);
+    QCOMPARE(stats->txtID->text(), u"2"_s);
+    QCOMPARE(stats->txtResearch->text(), u"0"_s);
+    QCOMPARE(stats->txtPlayed->text(), u"0"_s);
+}
+
+void tst_EndToEnd::exitSendsDisconnectAndSavesTheUser()
+{
+    QVERIFY(anna());
+    frmMain &window = *anna();
+    QPointer<QWidget> stats = window.statsWindow.data();
+    QVERIFY(stats);
+    QSignalSpy closedByServer(window.connection().wsClient(), &QTcpSocket::disconnected);
+
+    // Closing the main window is the end of the program.
+    window.close();
+    QVERIFY(!window.isVisible());
+    QTRY_VERIFY(stats.isNull()); // the side windows unload with it
+    // No window is left open, so the program's event loop ends.
+    QVERIFY(QGuiApplication::quitOnLastWindowClosed());
+    for (const QWidget *widget : QApplication::topLevelWidgets())
+        QVERIFY2(!widget->isVisible(), qPrintable(widget->objectName()));
+    // The client leaves its socket open and sends "[dis]"; the server then closes the connection.
+    QTRY_COMPARE(closedByServer.size(), 1);
+    QCOMPARE(chatLines(window).constLast(), u"Disconnected"_s);
+    QCOMPARE(window.windowTitle(), u"Brisklore - v1.6 - Disconnected"_s);
+    QTRY_VERIFY(m_server.log().contains("Anna logged out"));
+
+    // The settings: Anna is the last user and the only one saved by this window; no password of
+    // either player is anywhere in the file, neither as typed nor in the encoding of saved names.
+    const SettingsStore store;
+    QCOMPARE(store.read(u"Logins"_s, u"Last User"_s, QString()), u"Anna"_s);
+    LoginRecords saved;
+    modFiles::DecodeLoginList(store.read(u"Logins"_s, u"User/Password"_s, QString()), saved);
+    QStringList users;
+    for (const SavedLogin &login : saved.SavedLogins) {
+        if (login.User.isEmpty())
+            continue;
+        users << login.User;
+        QCOMPARE(login.Password, QString());
+    }
+    QVERIFY2(users.contains(u"Anna"_s), qPrintable(users.join(u',')));
+
+    QFile file(store.location());
+    QVERIFY2(file.open(QIODevice::ReadOnly), qPrintable(store.location()));
+    const QByteArray bytes = file.readAll();
+    QVERIFY2(bytes.contains("Last%20User=Anna"), bytes.constData());
+    QSettings settings(store.location(), QSettings::IniFormat);
+    QStringList values;
+    for (const QString &key : settings.allKeys())
+        values << settings.value(key).toString();
+    for (const QString &password : {AnnaPassword, BorisPassword}) {
+        const QString scrambled = modFiles::ScrambleText(password, true);
+        QVERIFY2(!bytes.contains(password.toUtf8()), "password in the settings file");
+        QVERIFY2(!bytes.contains(scrambled.toUtf8()), "encoded password in the settings file");
+        for (const QString &value : std::as_const(values)) {
+            QVERIFY2(!value.contains(password), qPrintable(value));
+            QVERIFY2(!value.contains(scrambled), qPrintable(value));
+        }
+    }
+}
+
+BRISKLORE_TEST_MAIN(tst_EndToEnd)
+#include "tst_endtoend.moc"
