@@ -2,9 +2,21 @@
 
 #include <QString>
 
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <vector>
+
 // The four benchmarks; each registers its client run and its baseline under
 // "<benchmark>/client..." and "<benchmark>/baseline...".
 namespace Benchmarks {
+
+// Every benchmark also reports the best of its repetitions: on a shared machine the slowest runs
+// measure the neighbours, the fastest the code.
+inline benchmark::internal::Benchmark *withBest(benchmark::internal::Benchmark *b)
+{
+    return b->ComputeStatistics("min", [](const std::vector<double> &v) { return *std::min_element(v.begin(), v.end()); });
+}
 
 void registerInbound();
 void registerChatPane();

@@ -176,7 +176,6 @@ void chatMemory(benchmark::State &state, bool client)
     state.counters["rss_before_MiB"] = before / mib;
     state.counters["rss_after_MiB"] = after / mib;
     state.counters["rss_growth_MiB"] = (after - before) / mib;
-    state.counters["rss_peak_MiB"] = result.values.value(QStringLiteral("rss_peak")).toDouble() / mib;
 }
 
 } // namespace
@@ -186,14 +185,14 @@ namespace Benchmarks {
 void registerChatPane()
 {
     for (const bool client : {true, false}) {
-        benchmark::RegisterBenchmark(client ? "chat/client" : "chat/baseline",
+        withBest(benchmark::RegisterBenchmark(client ? "chat/client" : "chat/baseline",
                                      [client](benchmark::State &state) { chatTime(state, client); })
-            ->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
+            ->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1));
     }
     for (const bool client : {true, false}) {
-        benchmark::RegisterBenchmark(client ? "chat_memory/client" : "chat_memory/baseline",
+        withBest(benchmark::RegisterBenchmark(client ? "chat_memory/client" : "chat_memory/baseline",
                                      [client](benchmark::State &state) { chatMemory(state, client); })
-            ->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
+            ->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1));
     }
 }
 
@@ -211,7 +210,6 @@ int chatMemoryChild(bool client, int &argc, char **argv)
     ChildProcess::report("fill_ns", ChildProcess::steadyNowNs() - start);
     ChildProcess::report("rss_before", before);
     ChildProcess::report("rss_after", ProcessMemory::residentBytes());
-    ChildProcess::report("rss_peak", ProcessMemory::peakResidentBytes());
     return pane.blockCount() == LineCount + 1 ? 0 : 1;
 }
 

@@ -80,9 +80,9 @@ void registerInbound()
     for (const int count : {1'000, 10'000, 100'000, 1'000'000}) {
         for (const bool client : {true, false}) {
             const std::string name = std::string("inbound/") + (client ? "client/" : "baseline/") + std::to_string(count);
-            benchmark::RegisterBenchmark(name.c_str(), [client, count](benchmark::State &state) {
+            withBest(benchmark::RegisterBenchmark(name.c_str(), [client, count](benchmark::State &state) {
                 inbound(state, client, count);
-            })->Unit(benchmark::kMillisecond);
+            })->Unit(benchmark::kMillisecond));
         }
     }
 }

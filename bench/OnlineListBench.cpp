@@ -151,12 +151,12 @@ namespace Benchmarks {
 void registerOnlineList()
 {
     for (const bool client : {true, false}) {
-        benchmark::RegisterBenchmark(client ? "online/client" : "online/baseline",
+        withBest(benchmark::RegisterBenchmark(client ? "online/client" : "online/baseline",
                                      [client](benchmark::State &state) { onlineList(state, client); })
-            ->Unit(benchmark::kMillisecond);
+            ->Unit(benchmark::kMillisecond));
     }
-    benchmark::RegisterBenchmark("online/part/read", onlineParse)->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("online/part/fill", onlineShow)->Unit(benchmark::kMillisecond);
+    withBest(benchmark::RegisterBenchmark("online/part/read", onlineParse)->Unit(benchmark::kMillisecond));
+    withBest(benchmark::RegisterBenchmark("online/part/fill", onlineShow)->Unit(benchmark::kMillisecond));
 }
 
 } // namespace Benchmarks

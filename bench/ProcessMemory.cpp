@@ -7,10 +7,7 @@
 #include <QByteArray>
 #include <QFile>
 #include <QList>
-#include <sys/resource.h>
 #include <unistd.h>
-#else
-#include <sys/resource.h>
 #endif
 
 namespace ProcessMemory {
@@ -25,17 +22,8 @@ qint64 residentBytes()
     return qint64(counters.WorkingSetSize);
 }
 
-qint64 peakResidentBytes()
-{
-    PROCESS_MEMORY_COUNTERS counters{};
-    if (!GetProcessMemoryInfo(GetCurrentProcess(), &counters, sizeof counters))
-        return -1;
-    return qint64(counters.PeakWorkingSetSize);
-}
+#elif defined(Q_OS_LINUX)
 
-#else
-
-#if defined(Q_OS_LINUX)
 qint64 residentBytes()
 {
     // Second field of statm: resident pages.
@@ -49,23 +37,12 @@ qint64 residentBytes()
     const qint64 pages = fields.at(1).toLongLong(&ok);
     return ok ? pages * sysconf(_SC_PAGESIZE) : -1;
 }
+
 #else
+
 qint64 residentBytes()
 {
-    return -1;
-}
-#endif
-
-qint64 peakResidentBytes()
-{
-    rusage usage{};
-    if (getrusage(RUSAGE_SELF, &usage) != 0)
-        return -1;
-#if defined(Q_OS_MACOS)
-    return qint64(usage.ru_maxrss); // bytes there
-#else
-    return qint64(usage.ru_maxrss) * 1024; // kilobytes
-#endif
+    return -1; // not measured on this platform
 }
 
 #endif

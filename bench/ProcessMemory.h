@@ -8,7 +8,4 @@ namespace ProcessMemory {
 // Resident memory now, in bytes; -1 where the platform does not tell.
 qint64 residentBytes();
 
-// The highest resident memory since the process started, in bytes; -1 where unknown.
-qint64 peakResidentBytes();
-
 } // namespace ProcessMemory

@@ -36,8 +36,9 @@ void RatioReporter::ReportRuns(const std::vector<Run> &runs)
         if (run.error_occurred)
             continue;
         const std::string name = run.run_name.function_name;
+        // The best of several repetitions, else the single run.
         if (run.run_type == Run::RT_Aggregate) {
-            if (run.aggregate_name == "median")
+            if (run.aggregate_name == "min")
                 m_runs[name] = run;
         } else if (!m_runs.count(name) || m_runs[name].run_type != Run::RT_Aggregate) {
             m_runs[name] = run;
@@ -51,7 +52,7 @@ void RatioReporter::printSummary() const
         const auto it = m_runs.find(name);
         return it == m_runs.end() ? nullptr : &it->second;
     };
-    std::printf("\n== Client against baseline (ratio = client time / baseline time) ==\n");
+    std::printf("\n== Client against baseline (best of the repetitions; ratio = client time / baseline time) ==\n");
 
     const Run *smallest = nullptr;
     const Run *largest = nullptr;
@@ -81,9 +82,9 @@ void RatioReporter::printSummary() const
         const double ratio = secondsPerIteration(*client) / secondsPerIteration(*base);
         std::printf("chat pane 100,000 lines: client %.0f ms, bare %.0f ms; ratio %.2f (target <= 1.3: %s)\n",
                     secondsPerIteration(*client) * 1e3, secondsPerIteration(*base) * 1e3, ratio, verdict(ratio, 1.3));
-        const double growth = counter(*client, "last_over_first");
+        auto growth = [](const Run &run) { return counter(run, "last10k_ms") / counter(run, "first10k_ms"); };
         std::printf("chat pane last 10,000 lines over first 10,000: client %.2fx (target <= 1.5x: %s), bare %.2fx\n",
-                    growth, verdict(growth, 1.5), counter(*base, "last_over_first"));
+                    growth(*client), verdict(growth(*client), 1.5), growth(*base));
     }
     if (const Run *client = find("chat_memory/client"), *base = find("chat_memory/baseline"); client && base) {
         const double after = counter(*client, "rss_after_MiB") / counter(*base, "rss_after_MiB");
@@ -100,7 +101,7 @@ void RatioReporter::printSummary() const
     }
     if (const Run *client = find("startup/client"), *base = find("startup/baseline"); client && base) {
         const double ratio = counter(*client, "median_ms") / counter(*base, "median_ms");
-        std::printf("start-up (median): client %.1f ms, bare %.1f ms; ratio %.2f (target <= 1.5: %s)\n",
+        std::printf("start-up (median of each repetition's starts): client %.1f ms, bare %.1f ms; ratio %.2f (target <= 1.5: %s)\n",
                     counter(*client, "median_ms"), counter(*base, "median_ms"), ratio, verdict(ratio, 1.5));
     }
 }

@@ -99,9 +99,9 @@ namespace Benchmarks {
 void registerStartup()
 {
     for (const bool client : {true, false}) {
-        benchmark::RegisterBenchmark(client ? "startup/client" : "startup/baseline",
+        withBest(benchmark::RegisterBenchmark(client ? "startup/client" : "startup/baseline",
                                      [client](benchmark::State &state) { startup(state, client); })
-            ->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(Starts);
+            ->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(Starts));
     }
 }
 

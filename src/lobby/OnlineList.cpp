@@ -1,5 +1,7 @@
 #include "lobby/OnlineList.h"
 
+#include "lobby/OnlineItem.h"
+
 #include "session/Fields.h"
 
 #include <QHeaderView>
@@ -59,18 +61,8 @@ void OnlineList::ShowOnlineList(const QList<OnlineEntry> &entries)
         brushes.append({colour.rgba(), QBrush(colour)});
         return brushes.last().second;
     };
-    for (const OnlineEntry &entry : entries) {
-        auto *item = new QTreeWidgetItem;
-        item->setText(0, entry.name);
-        item->setText(1, entry.level);
-        item->setData(0, KeyRole, entry.key);
-        item->setForeground(0, brush(AwardColour(entry.colourCode)));
-        if (entry.marked) {
-            item->setFont(0, bold);
-            item->setFont(1, bold);
-        }
-        items.append(item);
-    }
+    for (const OnlineEntry &entry : entries)
+        items.append(new OnlineItem(entry, brush(AwardColour(entry.colourCode)), bold));
     addTopLevelItems(items);
     setUpdatesEnabled(true);
 }

@@ -194,7 +194,6 @@ void frmMain::InitClient()
     SetConnectionState(false);
     m_filterWordList = ChatPane::defaultFilterWordList();
     m_session.ClientVersion = QString::number(BuildConfig::VersionMajor) + u'.' + QString::number(BuildConfig::VersionMinor);
-    // ---- Login and settings ----
     m_logins.resetSavedLogins();
     m_settings = std::make_unique<SettingsStore>();
     modFiles::LoadSettings(*m_settings, optionActions(), m_logins, *m_credentials);
@@ -281,8 +280,7 @@ void frmMain::ShowResearchPoints(const QString &points)
     Research->setText(QStringLiteral("Research Points: ") + points);
 }
 
-// The game board and the side windows are wired in by their own subsystems.
-// ---- Game board ----
+// Game board
 
 void frmMain::connectBoard()
 {
@@ -320,9 +318,7 @@ void frmMain::AutoJoin()
     m_gameEntry->AutoJoin();
 }
 
-// ---- end of game board ----
-
-// ---- Send box, player actions and side windows ----
+// Send box, player actions and side windows
 
 void frmMain::connectChatInputAndSideWindows()
 {
@@ -378,9 +374,7 @@ void frmMain::ShowTeamNames(const QString &payload)
     loadTournament()->ShowTeamNames(payload);
 }
 
-// ---- end of send box, player actions and side windows ----
-
-// ---- Login, settings and web links ----
+// Login, settings and web links
 
 void frmMain::connectLoginAndLinks()
 {
@@ -408,5 +402,3 @@ void frmMain::ShowLoginWindow()
     login->raise();
     login->activateWindow();
 }
-
-// ---- end of login, settings and web links ----

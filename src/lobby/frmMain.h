@@ -79,7 +79,7 @@ public:
     // Loads the tournament window and shows it modeless.
     void OpenTournamentWindow();
 
-    // ---- Login, settings and web links ----
+    // Login, settings and web links
     // Shows the login window modeless, owned by this window; a fresh one unless one is open.
     void ShowLoginWindow();
     // The saved users and the values kept for the settings store, for the whole run.
@@ -89,7 +89,6 @@ public:
     WebLinks &webLinks() { return m_webLinks; }
     // The six option check items that the settings store keeps.
     OptionActions optionActions() const;
-    // ---- end of login, settings and web links ----
 
     // The client area below the menu bar, 602 x 530.
     static constexpr int ClientWidth = 602;

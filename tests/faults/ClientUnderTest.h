@@ -17,11 +17,10 @@
 class ClientUnderTest
 {
 public:
-    explicit ClientUnderTest(bool shown = true) : window(session)
+    ClientUnderTest() : window(session)
     {
         loaded = window.Form_Load();
-        if (shown)
-            window.show();
+        window.show();
     }
 
     Connection &connection() { return window.connection(); }

@@ -55,7 +55,7 @@ private:
 void StreamFaults::init()
 {
     m_server = std::make_unique<ScriptedServer>();
-    m_client = std::make_unique<ClientUnderTest>(qstrcmp(QTest::currentTestFunction(), "hundredThousandMessagesInOneWrite") != 0);
+    m_client = std::make_unique<ClientUnderTest>();
     logIn();
 }
 
@@ -76,6 +76,9 @@ void StreamFaults::logIn()
 
 void StreamFaults::hundredThousandMessagesInOneWrite()
 {
+    // Counted in the pane of a hidden window: shown, each line would also scroll the pane, which
+    // the chat pane's own tests cover; here it is about the framing, and the test stays quick.
+    m_client->window.hide();
     constexpr int Count = 100'000;
     QByteArray flood;
     flood.reserve(Count * 32);
