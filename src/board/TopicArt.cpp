@@ -83,6 +83,21 @@ QPainterPath polygon(std::initializer_list<QPointF> points)
     return path;
 }
 
+// A door or gate in the dark colour: upright sides from bottom up to the middle of arch, and the
+// upper half of arch's ellipse over them. Leaves the pen off.
+void archedOpening(QPainter &painter, const Palette &c, const QRectF &arch, qreal bottom)
+{
+    QPainterPath path;
+    path.moveTo(arch.left(), bottom);
+    path.lineTo(arch.left(), arch.center().y());
+    path.arcTo(arch, 180, -180);
+    path.lineTo(arch.right(), bottom);
+    path.closeSubpath();
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(c.dark);
+    painter.drawPath(path);
+}
+
 void background(QPainter &painter, const Palette &c)
 {
     QLinearGradient gradient(0, 0, 0, TileH);
@@ -365,15 +380,7 @@ void tower(QPainter &painter, const Palette &c)
     solid(painter, c, polygon({{18, 37}, {20, 12}, {37, 12}, {39, 37}}));
     solid(painter, c, polygon({{16, 12}, {16, 4}, {20, 4}, {20, 7}, {24, 7}, {24, 4}, {28, 4}, {28, 7}, {32, 7},
                                {32, 4}, {36, 4}, {36, 7}, {41, 7}, {41, 4}, {41, 12}}));
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(c.dark);
-    QPainterPath door;
-    door.moveTo(24.5, 37);
-    door.lineTo(24.5, 30);
-    door.arcTo(QRectF(24.5, 26, 8, 8), 180, -180);
-    door.lineTo(32.5, 37);
-    door.closeSubpath();
-    painter.drawPath(door);
+    archedOpening(painter, c, QRectF(24.5, 26, 8, 8), 37);
     painter.setBrush(c.pale);
     painter.drawRect(QRectF(27, 16, 3, 6));
 }
@@ -410,15 +417,7 @@ void castle(QPainter &painter, const Palette &c)
         line(painter, c.light, 0.9, {x + 5, 9}, {x + 5, 2});
         solid(painter, c, polygon({{x + 5, 2}, {x + 10, 3.5}, {x + 5, 5}}), 0.5);
     }
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(c.dark);
-    QPainterPath gate;
-    gate.moveTo(24, 37);
-    gate.lineTo(24, 29);
-    gate.arcTo(QRectF(24, 25, 9, 8), 180, -180);
-    gate.lineTo(33, 37);
-    gate.closeSubpath();
-    painter.drawPath(gate);
+    archedOpening(painter, c, QRectF(24, 25, 9, 8), 37);
     painter.setBrush(c.pale);
     painter.drawRect(QRectF(10, 17, 2, 5));
     painter.drawRect(QRectF(45, 17, 2, 5));
