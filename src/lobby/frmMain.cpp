@@ -220,7 +220,7 @@ void frmMain::SetConnectedCaption()
 void frmMain::mnuDisCon_Click()
 {
     if (m_connection->loggedIn()) {
-        m_connection->SendServerMessage(Tag::Dis);
+        m_connection->SendDisconnect();
         return;
     }
     ShowLoginWindow();

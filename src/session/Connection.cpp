@@ -24,6 +24,7 @@ Connection::Connection(Session &session, ClientView &view, Dispatcher &dispatche
     , m_dispatcher(dispatcher)
     , m_socket(new QTcpSocket(this))
     , m_timer(new QTimer(this))
+    , m_disconnectTimer(new QTimer(this))
     , m_host(QString::fromLatin1(BuildConfig::GameServerHost))
     , m_port(BuildConfig::GameServerPort)
 {
@@ -31,6 +32,10 @@ Connection::Connection(Session &session, ClientView &view, Dispatcher &dispatche
     m_timer->setObjectName(QStringLiteral("tmrConnect"));
     m_timer->setInterval(1000);
     connect(m_timer, &QTimer::timeout, this, &Connection::tmrConnect_Timer);
+    m_disconnectTimer->setObjectName(QStringLiteral("tmrDisconnect"));
+    m_disconnectTimer->setInterval(DisconnectWaitMs);
+    m_disconnectTimer->setSingleShot(true);
+    connect(m_disconnectTimer, &QTimer::timeout, this, &Connection::tmrDisconnect_Timer);
     connect(m_socket, &QTcpSocket::connected, this, &Connection::wsClient_Connect);
     connect(m_socket, &QTcpSocket::disconnected, this, &Connection::wsClient_Close);
     connect(m_socket, &QTcpSocket::readyRead, this, &Connection::wsClient_DataArrival);
@@ -55,13 +60,20 @@ void Connection::Start()
 {
     m_session.ConnectTicks = 0;
     m_timer->start();
-    // Close whatever is open without reporting it as the server's close.
-    m_socket->blockSignals(true);
-    m_socket->abort();
-    m_socket->blockSignals(false);
-    m_reader = FrameReader();
+    // Whatever is open is closed without reporting it as the server's close; a session that was
+    // logged in is not any more.
+    closeSocket();
+    m_view.SetConnectionState(false);
     m_socket->connectToHost(m_host, m_port);
     m_view.AddChatLine(u"Connecting as " + m_session.UserName + u"...", Black);
+}
+
+void Connection::SendDisconnect()
+{
+    SendServerMessage(Tag::Dis);
+    // A second "Disconnect" asks again but does not put the deadline off.
+    if (!m_disconnectTimer->isActive())
+        m_disconnectTimer->start();
 }
 
 void Connection::setServer(const QString &host, quint16 port)
@@ -80,16 +92,25 @@ void Connection::tmrConnect_Timer()
     m_timer->stop();
     m_view.AddChatLine(QStringLiteral("No connection can be made"), Black);
     m_view.AddChatLine(QStringLiteral("Disconnected"), Black);
-    m_socket->blockSignals(true);
-    m_socket->abort();
-    m_socket->blockSignals(false);
+    // The socket may stand, its server silent since the connection: the caption said so.
+    closeSocket();
+    m_view.SetConnectionState(false);
+}
+
+void Connection::tmrDisconnect_Timer()
+{
+    if (m_socket->state() == QAbstractSocket::UnconnectedState)
+        return;
+    // The server ignored "[dis]". What it sent before is still handled, as at its own close.
+    wsClient_DataArrival();
+    closeSocket();
+    endSession();
 }
 
 void Connection::wsClient_Connect()
 {
     m_session.ConnectTicks = 0;
     m_view.SetConnectedCaption();
-    m_timer->stop();
     SendServerMessage(Tag::Con, Requests::login(m_session.ClientVersion, m_session.UserName, m_session.UserPassword));
 }
 
@@ -97,6 +118,22 @@ void Connection::wsClient_Close()
 {
     // What the server sent just before closing is still handled.
     wsClient_DataArrival();
+    endSession();
+}
+
+void Connection::closeSocket()
+{
+    m_disconnectTimer->stop();
+    m_socket->blockSignals(true);
+    m_socket->abort();
+    m_socket->blockSignals(false);
+    m_reader = FrameReader();
+}
+
+void Connection::endSession()
+{
+    m_timer->stop();
+    m_disconnectTimer->stop();
     m_view.AddChatLine(QStringLiteral("Disconnected"), Black);
     m_view.SetConnectionState(false);
 }
@@ -106,9 +143,12 @@ void Connection::wsClient_DataArrival()
     for (;;) {
         const QByteArray bytes = m_socket->read(ReadSlice);
         if (bytes.isEmpty())
-            return;
+            break;
         m_reader.append(bytes);
         while (const auto message = m_reader.next())
             m_dispatcher.dispatch(Wire::decode(*message));
     }
+    // The log-in reply ends the time-out.
+    if (m_session.Connected)
+        m_timer->stop();
 }

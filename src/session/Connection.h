@@ -20,6 +20,8 @@ class Connection : public QObject
 
 public:
     static constexpr qint16 TimeoutTick = 7; // the attempt is given up on the eighth tick
+    // How long a "[dis]" waits for the server to close the connection before the client does.
+    static constexpr int DisconnectWaitMs = 3000;
 
     Connection(Session &session, ClientView &view, Dispatcher &dispatcher, QObject *parent = nullptr);
 
@@ -32,11 +34,19 @@ public:
     void SendServerMessage(QStringView tag, QStringView payload = {});
 
     // The last steps of a log-in: reset the tick count, start the time-out, close the socket
-    // whatever its state and connect anew, and tell the chat pane.
+    // whatever its state and connect anew, and tell the chat pane. The time-out runs until the
+    // server's log-in reply: a server that accepts the connection and never answers is given up
+    // like one that cannot be reached.
     void Start();
+
+    // The user ends the session: sends "[dis]" and leaves the close to the server. A server that
+    // has not closed the connection DisconnectWaitMs later is closed on from this side, and the
+    // session ends as if the server had closed.
+    void SendDisconnect();
 
     QTcpSocket *wsClient() const { return m_socket; }
     QTimer *tmrConnect() const { return m_timer; }
+    QTimer *tmrDisconnect() const { return m_disconnectTimer; }
     // The framing state of what has arrived, for tests that check memory stays bounded.
     const FrameReader &frameReader() const { return m_reader; }
 
@@ -48,15 +58,21 @@ public:
 
 private:
     void tmrConnect_Timer();
+    void tmrDisconnect_Timer();
     void wsClient_Connect();
     void wsClient_Close();
     void wsClient_DataArrival();
+    // Closes the socket from this side, without the close event, and drops what was half read.
+    void closeSocket();
+    // The session is over: what the window shows after a close, whoever closed.
+    void endSession();
 
     Session &m_session;
     ClientView &m_view;
     Dispatcher &m_dispatcher;
     QTcpSocket *m_socket;
     QTimer *m_timer;
+    QTimer *m_disconnectTimer;
     FrameReader m_reader;
     QString m_host;
     quint16 m_port;

@@ -1,13 +1,18 @@
 // Connection faults against the scripted server, through the real main window and connection: a
-// refused port, a server that never answers, closes before and after the log-in reply and in the
-// middle of a message.
+// refused port, a server that never answers the log-in, one that ignores "[dis]", closes before
+// and after the log-in reply and in the middle of a message, and a new attempt that fails while
+// the player was logged in.
 
 #include "ClientUnderTest.h"
 
+#include "login/frmLogin.h"
 #include "session/Wire.h"
 #include "support/TestMain.h"
 
+#include <QComboBox>
+#include <QLineEdit>
 #include <QPointer>
+#include <QPushButton>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTest>
@@ -39,7 +44,11 @@ class ConnectionFaults : public QObject
 
 private Q_SLOTS:
     void refusedPortTimesOutOnTheEighthTick();
-    void silentServerLeavesLoginPending();
+    void silentServerIsGivenUpOnTheEighthTick();
+    void serverIgnoringDisconnectIsClosedByTheClient();
+    void disconnectAnsweredInTimeEndsOnce();
+    void failedAttemptWhileLoggedInLogsOut_data();
+    void failedAttemptWhileLoggedInLogsOut();
     void serverCloses_data();
     void serverCloses();
     void closeInsideAMessageLeavesNothingBehind();
@@ -80,30 +89,174 @@ void ConnectionFaults::refusedPortTimesOutOnTheEighthTick()
     QCOMPARE(server.received().last().fields(), (QStringList{u"1.6"_s, u"Ann"_s, u"secret1"_s}));
 }
 
-void ConnectionFaults::silentServerLeavesLoginPending()
+void ConnectionFaults::silentServerIsGivenUpOnTheEighthTick()
+{
+    ScriptedServer server;
+    ClientUnderTest client;
+    QTimer *timer = client.connection().tmrConnect();
+    client.logIn(server.port());
+    QVERIFY(server.waitForTag(u"[con]"_s));
+    QPointer<QTcpSocket> hanging = server.client();
+    // The test delivers the ticks itself; the timer stays on.
+    timer->setInterval(24 * 3600 * 1000);
+
+    // Connected at TCP level, not logged in, and the time-out still counting.
+    QVERIFY(client.captionSaysConnected());
+    QCOMPARE(client.menuCaption(), u"Connect"_s);
+    QVERIFY(!client.session.Connected);
+    QVERIFY(timer->isActive());
+    QCOMPARE(client.session.ConnectTicks, qint16(0));
+    for (int i = 0; i < 7; ++i)
+        client.tick();
+    QCOMPARE(client.chatLines(), QStringList{u"Connecting as Ann..."_s});
+    QVERIFY(client.captionSaysConnected());
+    QVERIFY(client.connection().socketConnected());
+
+    // The eighth tick gives up as for a server that cannot be reached, and closes the socket.
+    client.tick();
+    QCOMPARE(client.chatLines(),
+             (QStringList{u"Connecting as Ann..."_s, u"No connection can be made"_s, u"Disconnected"_s}));
+    QVERIFY(!timer->isActive());
+    QVERIFY(!client.captionSaysConnected());
+    QCOMPARE(client.menuCaption(), u"Connect"_s);
+    QVERIFY(!client.session.Connected);
+    QCOMPARE(client.connection().wsClient()->state(), QAbstractSocket::UnconnectedState);
+    QVERIFY(QTest::qWaitFor([&hanging] { return hanging.isNull() || hanging->state() == QAbstractSocket::UnconnectedState; }, 5000));
+
+    // A reply that comes too late reaches nobody; the next attempt starts afresh.
+    server.clearReceived();
+    client.logIn(server.port(), u"Bert"_s);
+    QVERIFY(server.waitForTag(u"[con]"_s));
+    server.sendMessage(u"[con]"_s, u"Bert\x01" "3"_s);
+    QVERIFY(QTest::qWaitFor([&] { return client.session.Connected; }, 5000));
+    QVERIFY(!timer->isActive());
+    QCOMPARE(client.chatLines().mid(3), (QStringList{u"Connecting as Bert..."_s, u"Connected as Bert"_s}));
+}
+
+void ConnectionFaults::serverIgnoringDisconnectIsClosedByTheClient()
 {
     ScriptedServer server;
     ClientUnderTest client;
     client.logIn(server.port());
     QVERIFY(server.waitForTag(u"[con]"_s));
-    QPointer<QTcpSocket> first = server.client();
+    server.sendMessage(u"[con]"_s, u"Ann\x01" "1"_s);
+    QVERIFY(QTest::qWaitFor([&] { return client.session.Connected; }, 5000));
+    QTimer *wait = client.connection().tmrDisconnect();
+    QCOMPARE(wait->interval(), 3000);
+    QVERIFY(wait->isSingleShot());
+    QVERIFY(!wait->isActive());
 
-    // Connected at TCP level, not logged in, and no time-out pending.
+    // "Disconnect" sends "[dis]" and changes nothing on screen while the server may still close.
+    client.window.mnuDisCon->trigger();
+    QVERIFY(server.waitForTag(u"[dis]"_s));
+    QVERIFY(wait->isActive());
     QVERIFY(client.captionSaysConnected());
-    QCOMPARE(client.menuCaption(), u"Connect"_s);
-    QVERIFY(!client.session.Connected);
-    QVERIFY(!client.connection().tmrConnect()->isActive());
-    QVERIFY(client.connection().socketConnected());
-    QCOMPARE(client.chatLines(), QStringList{u"Connecting as Ann..."_s});
+    QCOMPARE(client.menuCaption(), u"Disconnect"_s);
+    // Asking again sends "[dis]" again and keeps the first deadline.
+    QTest::qWait(500);
+    client.window.mnuDisCon->trigger();
+    QVERIFY(server.waitForMessages(3));
+    QCOMPARE(server.receivedTags(), (QStringList{u"[con]"_s, u"[dis]"_s, u"[dis]"_s}));
+    QVERIFY(wait->isActive());
+    QVERIFY2(wait->remainingTime() < 2750, qPrintable(QString::number(wait->remainingTime())));
+    wait->setInterval(24 * 3600 * 1000); // from here the test delivers the deadline itself
 
-    // A new attempt closes the hanging connection before it connects anew.
-    server.clearReceived();
-    client.logIn(server.port(), u"Bert"_s);
+    // What the server sends meanwhile is still shown; at the deadline the client closes.
+    server.sendMessage(u"[log]"_s, u"Bob has logged in."_s);
+    QVERIFY(QTest::qWaitFor([&] { return client.chatLines().contains(u"Bob has logged in."_s); }, 5000));
+    QVERIFY(QMetaObject::invokeMethod(wait, "timeout", Qt::DirectConnection));
+    QCOMPARE(client.chatLines(), (QStringList{u"Connecting as Ann..."_s, u"Connected as Ann"_s, u"Bob has logged in."_s,
+                                              u"Disconnected"_s}));
+    QVERIFY(!client.session.Connected);
+    QCOMPARE(client.menuCaption(), u"Connect"_s);
+    QVERIFY(!client.captionSaysConnected());
+    QCOMPARE(client.connection().wsClient()->state(), QAbstractSocket::UnconnectedState);
+    QVERIFY(server.waitForDisconnect());
+
+    // Once: nothing more is reported, and "Connect" opens the login window.
+    QTest::qWait(50);
+    QCOMPARE(client.chatLines().size(), 4);
+    client.window.mnuDisCon->trigger();
+    QVERIFY(client.window.findChild<frmLogin *>());
+    QCOMPARE(server.receivedTags().size(), 3);
+}
+
+void ConnectionFaults::disconnectAnsweredInTimeEndsOnce()
+{
+    ScriptedServer server;
+    ClientUnderTest client;
+    client.logIn(server.port());
     QVERIFY(server.waitForTag(u"[con]"_s));
-    QCOMPARE(server.received().last().fields().value(1), u"Bert"_s);
-    QVERIFY(QTest::qWaitFor([&first] { return first.isNull() || first->state() == QAbstractSocket::UnconnectedState; }, 5000));
-    // The old connection's end is not reported as the server's close.
-    QCOMPARE(client.chatLines(), (QStringList{u"Connecting as Ann..."_s, u"Connecting as Bert..."_s}));
+    server.sendMessage(u"[con]"_s, u"Ann\x01" "1"_s);
+    QVERIFY(QTest::qWaitFor([&] { return client.session.Connected; }, 5000));
+    QTimer *wait = client.connection().tmrDisconnect();
+
+    client.window.mnuDisCon->trigger();
+    QVERIFY(server.waitForTag(u"[dis]"_s));
+    server.closeClient();
+    QVERIFY(QTest::qWaitFor([&] { return !client.session.Connected; }, 5000));
+    QVERIFY(!wait->isActive());
+    // A deadline that would still come finds nothing to close.
+    QVERIFY(QMetaObject::invokeMethod(wait, "timeout", Qt::DirectConnection));
+    QCOMPARE(client.chatLines(), (QStringList{u"Connecting as Ann..."_s, u"Connected as Ann"_s, u"Disconnected"_s}));
+}
+
+void ConnectionFaults::failedAttemptWhileLoggedInLogsOut_data()
+{
+    QTest::addColumn<bool>("refused"); // else the server accepts and never answers
+    QTest::newRow("refused") << true;
+    QTest::newRow("never answered") << false;
+}
+
+void ConnectionFaults::failedAttemptWhileLoggedInLogsOut()
+{
+    QFETCH(bool, refused);
+    ScriptedServer server;
+    ClientUnderTest client;
+    client.logIn(server.port());
+    QVERIFY(server.waitForTag(u"[con]"_s));
+    // The login window was opened before the reply came; the player logs in again from it.
+    client.window.ShowLoginWindow();
+    server.sendMessage(u"[con]"_s, u"Ann\x01" "1"_s);
+    QVERIFY(QTest::qWaitFor([&] { return client.session.Connected; }, 5000));
+    QCOMPARE(client.menuCaption(), u"Disconnect"_s);
+
+    ScriptedServer silent;
+    client.connection().setServer(u"127.0.0.1"_s, refused ? refusedPort() : silent.port());
+    QPointer<frmLogin> login = client.window.findChild<frmLogin *>();
+    QVERIFY(login);
+    login->findChild<QComboBox *>(u"cboUsernames"_s)->setEditText(u"Ann2"_s);
+    login->findChild<QLineEdit *>(u"txtPassword"_s)->setText(u"secret2"_s);
+    login->findChild<QPushButton *>(u"btnLogin"_s)->click();
+    QTRY_VERIFY(login.isNull());
+
+    // The old session ended with its socket: not logged in any more.
+    QVERIFY(!client.session.Connected);
+    QCOMPARE(client.menuCaption(), u"Connect"_s);
+    QVERIFY(server.waitForDisconnect());
+    if (refused) {
+        QVERIFY(!client.captionSaysConnected());
+    } else {
+        QVERIFY(silent.waitForTag(u"[con]"_s));
+        QVERIFY(client.captionSaysConnected()); // the new connection stands, its log-in pending
+    }
+
+    QTimer *timer = client.connection().tmrConnect();
+    timer->setInterval(24 * 3600 * 1000);
+    for (int i = 0; i < 8; ++i)
+        client.tick();
+    QCOMPARE(client.chatLines().mid(2),
+             (QStringList{u"Connecting as Ann2..."_s, u"No connection can be made"_s, u"Disconnected"_s}));
+    QVERIFY(!client.session.Connected);
+    QCOMPARE(client.menuCaption(), u"Connect"_s);
+    QVERIFY(!client.captionSaysConnected());
+
+    // The File menu opens the login window again; nothing goes to a server.
+    client.window.mnuDisCon->trigger();
+    login = client.window.findChild<frmLogin *>();
+    QVERIFY(login);
+    QVERIFY(login->isVisible());
+    QCOMPARE(server.receivedTags(), QStringList{u"[con]"_s});
 }
 
 void ConnectionFaults::serverCloses_data()
@@ -133,6 +286,8 @@ void ConnectionFaults::serverCloses()
     QVERIFY(QTest::qWaitFor([&] { return client.chatLines().contains(u"Disconnected"_s); }, 5000));
 
     QCOMPARE(client.chatLines(), lines);
+    // No time-out is left to report the attempt a second time.
+    QVERIFY(!client.connection().tmrConnect()->isActive());
     QVERIFY(!client.session.Connected);
     QCOMPARE(client.menuCaption(), u"Connect"_s);
     QVERIFY(!client.captionSaysConnected());

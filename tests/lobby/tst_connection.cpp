@@ -137,11 +137,13 @@ void ConnectionTest::logInAndOut()
     if (!m_window->connection().socketConnected())
         expectState(u" - Disconnected"_s, u"Connect"_s, false, true);
 
-    // TCP connected, log-in pending: the client has sent "[con]".
+    // TCP connected, log-in pending: the client has sent "[con]"; the time-out runs on until
+    // the reply.
     QVERIFY(server.waitForTag(u"[con]"_s));
     QCOMPARE(server.received().size(), 1);
     QCOMPARE(server.received().at(0).fields(), (QStringList{u"1.6"_s, u"ann"_s, u"pw-ann"_s}));
-    expectState(u" - Connected"_s, u"Connect"_s, false, false);
+    expectState(u" - Connected"_s, u"Connect"_s, false, true);
+    QCOMPARE(int(m_session->ConnectTicks), 0);
     QVERIFY(m_window->connection().socketConnected());
     QVERIFY(!m_window->connection().loggedIn());
 
@@ -162,11 +164,13 @@ void ConnectionTest::logInAndOut()
     expectState(u" - Connected"_s, u"Disconnect"_s, true, false);
     QVERIFY(m_window->connection().socketConnected());
     QCOMPARE(chatLines(*m_window).size(), 2);
+    QVERIFY(m_window->connection().tmrDisconnect()->isActive());
 
-    // The server closes: disconnected.
+    // The server closes: disconnected, and the client has nothing left to close.
     server.closeClient();
     QVERIFY(QTest::qWaitFor([&] { return !m_session->Connected; }));
     expectState(u" - Disconnected"_s, u"Connect"_s, false, false);
+    QVERIFY(!m_window->connection().tmrDisconnect()->isActive());
     QCOMPARE(chatLines(*m_window), (QStringList{u"Connecting as ann..."_s, u"Connected as Ann"_s, u"Disconnected"_s}));
     QVERIFY(lineIsBlack(*m_window, 2));
     // The name and level stay until the next log-in writes them.
@@ -239,7 +243,7 @@ void ConnectionTest::serverClosesBeforeTheLoginReply()
     ScriptedServer server;
     startAs(u"ann"_s, server.port());
     QVERIFY(server.waitForTag(u"[con]"_s));
-    expectState(u" - Connected"_s, u"Connect"_s, false, false);
+    expectState(u" - Connected"_s, u"Connect"_s, false, true);
 
     server.closeClient();
     QVERIFY(QTest::qWaitFor([&] { return chatLines(*m_window).size() == 2; }));
@@ -260,11 +264,12 @@ void ConnectionTest::newAttemptClosesThePendingConnection()
     QVERIFY(QTest::qWaitFor([&] { return first.isNull() || first->state() == QAbstractSocket::UnconnectedState; }));
     // Closing the old connection is the client's own doing: no "Disconnected" line.
     QCOMPARE(chatLines(*m_window), (QStringList{u"Connecting as ann..."_s, u"Connecting as ann..."_s}));
-    expectState(u" - Connected"_s, u"Connect"_s, false, false);
+    expectState(u" - Connected"_s, u"Connect"_s, false, true);
 
     server.sendMessage(u"[con]"_s, u"Ann"_s + F + u"1"_s);
     QVERIFY(QTest::qWaitFor([&] { return m_session->Connected; }));
     QCOMPARE(chatLines(*m_window).last(), u"Connected as Ann"_s);
+    expectState(u" - Connected"_s, u"Disconnect"_s, true, false);
 }
 
 void ConnectionTest::lobbyMessagesReachTheWindow()
