@@ -9,6 +9,7 @@
 #include "lobby/OnlineList.h"
 #include "lobby/PlayerActions.h"
 #include "lobby/SendBox.h"
+#include "lobby/SingleInstance.h"
 #include "login/CredentialStore.h"
 #include "login/SettingsStore.h"
 #include "login/frmLogin.h"
@@ -180,10 +181,16 @@ bool frmMain::Form_Load()
         folder = QDir::tempPath();
     m_instanceLock = std::make_unique<QLockFile>(folder + QStringLiteral("/Brisklore.lock"));
     m_instanceLock->setStaleLockTime(0);
-    if (!m_instanceLock->tryLock(0)) {
+    switch (SingleInstance::take(*m_instanceLock)) {
+    case SingleInstance::Outcome::Locked:
+        break;
+    case SingleInstance::Outcome::AnotherRuns:
         m_unloaded = true; // nothing is sent or saved for a second instance
         Dialogs::message(nullptr, QStringLiteral("A version of Brisklore is already running."));
         return false;
+    case SingleInstance::Outcome::Unguarded:
+        m_instanceLock.reset();
+        break;
     }
     InitClient();
     return true;

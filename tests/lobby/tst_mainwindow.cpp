@@ -14,11 +14,21 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPlainTextEdit>
+#include <QFileInfo>
 #include <QProcess>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QStandardPaths>
 #include <QTest>
 #include <QTreeWidget>
+
+#include <optional>
+
+#ifdef Q_OS_LINUX
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <unistd.h>
+#endif
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -54,6 +64,43 @@ bool logIn(frmMain &window, ScriptedServer &server)
     return QTest::qWaitFor([&] { return window.session().Connected; });
 }
 
+#ifdef Q_OS_LINUX
+// While it exists, the process can open no file: every free descriptor below the lowered limit
+// is taken.
+class NoFreeFileDescriptors
+{
+public:
+    NoFreeFileDescriptors()
+    {
+        getrlimit(RLIMIT_NOFILE, &m_limit);
+        int highest = 2;
+        for (const QString &entry : QDir(u"/proc/self/fd"_s).entryList(QDir::Files | QDir::System))
+            highest = std::max(highest, entry.toInt());
+        rlimit lowered = m_limit;
+        lowered.rlim_cur = rlim_t(highest) + 1;
+        setrlimit(RLIMIT_NOFILE, &lowered);
+        for (int fd; (fd = ::open("/dev/null", O_RDONLY)) >= 0;)
+            m_taken.append(fd);
+    }
+    ~NoFreeFileDescriptors()
+    {
+        for (const int fd : std::as_const(m_taken))
+            ::close(fd);
+        setrlimit(RLIMIT_NOFILE, &m_limit);
+    }
+    NoFreeFileDescriptors(const NoFreeFileDescriptors &) = delete;
+    NoFreeFileDescriptors &operator=(const NoFreeFileDescriptors &) = delete;
+
+private:
+    rlimit m_limit{};
+    QList<int> m_taken;
+};
+#else
+struct NoFreeFileDescriptors
+{
+};
+#endif
+
 } // namespace
 
 class MainWindowTest : public QObject
@@ -75,6 +122,8 @@ private Q_SLOTS:
     void loadRunsInitClient();
     void secondInstance();
     void staleLockDoesNotBlock();
+    void lockErrorsStartWithoutTheGuard_data();
+    void lockErrorsStartWithoutTheGuard();
     void closingWhileLoggedInSendsOneDis();
     void closingWhileNotLoggedInSendsNothing();
 };
@@ -398,6 +447,58 @@ void MainWindowTest::staleLockDoesNotBlock()
     QVERIFY(window.Form_Load()); // a message box would have held the load until answered
     QVERIFY(!answerer.answered());
     QCOMPARE(window.windowTitle(), u"Brisklore - v1.6 - Disconnected"_s);
+}
+
+void MainWindowTest::lockErrorsStartWithoutTheGuard_data()
+{
+    QTest::addColumn<QString>("damage");
+    // A run that ended between creating its lock file and writing its name into it.
+    QTest::newRow("empty lock file") << u"empty"_s;
+    QTest::newRow("lock file that names nobody") << u"junk"_s;
+    QTest::newRow("folder in the lock's place") << u"folder"_s;
+#ifdef Q_OS_LINUX
+    // An I/O error: the process has no file descriptor left.
+    QTest::newRow("no file can be opened") << u"no descriptors"_s;
+#endif
+}
+
+void MainWindowTest::lockErrorsStartWithoutTheGuard()
+{
+    QFETCH(QString, damage);
+    const QString path = lockFilePath();
+    QVERIFY(!QFileInfo::exists(path));
+    const auto restore = qScopeGuard([&] {
+        QFile::remove(path);
+        QDir(path).removeRecursively();
+    });
+    if (damage == u"folder"_s) {
+        QVERIFY(QDir().mkdir(path));
+    } else if (damage == u"empty"_s || damage == u"junk"_s) {
+        QFile lock(path);
+        QVERIFY(lock.open(QIODevice::WriteOnly));
+        if (damage == u"junk"_s)
+            lock.write("\xff\xfe not a lock \x01\x02");
+    }
+
+    {
+        Session session;
+        frmMain window(session);
+        MessageBoxAnswerer answerer;
+        answerer.arm(QMessageBox::Ok);
+        std::optional<NoFreeFileDescriptors> exhausted;
+        if (damage == u"no descriptors"_s)
+            exhausted.emplace();
+        const bool loaded = window.Form_Load();
+        exhausted.reset();
+        QVERIFY(loaded);
+        QCOMPARE(answerer.count(), 0);
+        QCOMPARE(window.windowTitle(), u"Brisklore - v1.6 - Disconnected"_s);
+        QCOMPARE(session.ClientVersion, u"1.6"_s);
+        window.close();
+    }
+    // What stood in the lock's place is left alone.
+    QCOMPARE(QFileInfo(path).isDir(), damage == u"folder"_s);
+    QCOMPARE(QFileInfo(path).isFile(), damage == u"empty"_s || damage == u"junk"_s);
 }
 
 void MainWindowTest::closingWhileLoggedInSendsOneDis()
