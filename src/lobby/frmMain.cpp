@@ -217,6 +217,9 @@ void frmMain::SetConnectionState(bool connected)
     mnuDisCon->setText(connected ? QStringLiteral("Disconnect") : QStringLiteral("Connect"));
     m_session.Connected = connected;
     setWindowTitle(caption(connected));
+    // A log-in brings the level of its user: an open tournament window follows it.
+    if (auto *tournament = qobject_cast<frmTournament *>(tournamentWindow.data()); tournament && !tournament->unloaded())
+        tournament->FollowUserLevel();
 }
 
 void frmMain::SetConnectedCaption()

@@ -16,6 +16,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QTabBar>
 #include <QTreeWidget>
 
@@ -162,14 +163,43 @@ void frmTournament::send(QStringView tag, const QString &payload)
 
 void frmTournament::Form_Load()
 {
-    if (m_session.UserLevel < AdminLevel) {
-        for (int i = TStrip->count() - 1; i >= 0; --i) {
-            if (TStrip->tabData(i).toInt() == AdminPage)
-                TStrip->removeTab(i);
-        }
-    }
+    FollowUserLevel();
     TStrip->setCurrentIndex(0);
     send(Tag::Tif);
+}
+
+int frmTournament::adminTabIndex() const
+{
+    for (int i = 0; i < TStrip->count(); ++i) {
+        if (TStrip->tabData(i).toInt() == AdminPage)
+            return i;
+    }
+    return -1;
+}
+
+void frmTournament::FollowUserLevel()
+{
+    const bool admin = m_session.UserLevel >= AdminLevel;
+    const int index = adminTabIndex();
+    // Adding or removing a tab moves the selection; that is not a click on a tab.
+    const QSignalBlocker blocker(TStrip);
+    if (admin && index < 0) {
+        TStrip->setTabData(TStrip->addTab(QStringLiteral("Admin")), AdminPage);
+    } else if (!admin && index >= 0) {
+        const bool wasShown = TStrip->currentIndex() == index;
+        TStrip->removeTab(index);
+        if (wasShown) {
+            TStrip->setCurrentIndex(0);
+            showPage(InfoPage);
+        }
+    }
+}
+
+void frmTournament::showPage(Page page)
+{
+    fInfo->setVisible(page == InfoPage);
+    fTeams->setVisible(page == TeamsPage);
+    fAdmin->setVisible(page == AdminPage);
 }
 
 void frmTournament::TStrip_Click()
@@ -178,9 +208,7 @@ void frmTournament::TStrip_Click()
     if (index < 0)
         return;
     const auto shown = static_cast<Page>(TStrip->tabData(index).toInt());
-    fInfo->setVisible(shown == InfoPage);
-    fTeams->setVisible(shown == TeamsPage);
-    fAdmin->setVisible(shown == AdminPage);
+    showPage(shown);
     if (shown == InfoPage)
         send(Tag::Tif);
     else if (shown == TeamsPage)

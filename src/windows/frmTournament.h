@@ -26,6 +26,10 @@ public:
     void ShowTournamentTeams(const QString &payload);
     // "[tdd]": the team names offered by cmbTeam.
     void ShowTeamNames(const QString &payload);
+    // Shows the Admin tab exactly while the user's level is AdminLevel or more; called at the load
+    // and whenever a log-in may have changed the level. A page that goes with its tab gives way
+    // to the Information page, without a request.
+    void FollowUserLevel();
 
     // The players from this level on may run tournaments.
     static constexpr qint16 AdminLevel = 90;
@@ -66,6 +70,8 @@ private:
     void buildControls();
     void Form_Load();
     void TStrip_Click();
+    void showPage(Page page);
+    int adminTabIndex() const;
     void Command4_Click();
     void btnDisband_Click();
     void KickPlayer_Click();

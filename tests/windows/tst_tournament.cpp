@@ -121,6 +121,53 @@ private Q_SLOTS:
         QCOMPARE(f.sentLines(), QStringList{u"[tif]"_s});
     }
 
+    void adminTabFollowsTheLevelOfTheLogIn()
+    {
+        ClientFixture f;
+        frmTournament *w = open(f, 95);
+        QVERIFY(w);
+        clickTab(w, u"Admin"_s);
+        QVERIFY(w->fAdmin->isVisible());
+        QCOMPARE(f.sentLines(), QStringList{});
+
+        // A player below level 90 logs in in the same run: the Admin tab and its page go, and
+        // the Information page shows without a request.
+        QVERIFY(f.dropConnection());
+        QVERIFY(f.logIn(u"Bob"_s, 89));
+        QCOMPARE(tabs(w), (QStringList{u"Info"_s, u"Teams"_s}));
+        QCOMPARE(w->TStrip->currentIndex(), 0);
+        QVERIFY(w->fInfo->isVisible() && !w->fTeams->isVisible() && !w->fAdmin->isVisible());
+        QCOMPARE(f.sentLines(), QStringList{});
+
+        // An administrator again: the tab comes back, last, and the page shown stays.
+        clickTab(w, u"Teams"_s);
+        QCOMPARE(f.sentLines(), QStringList{u"[ttm]"_s});
+        QVERIFY(f.dropConnection());
+        QVERIFY(f.logIn(u"Ann"_s, 90));
+        QCOMPARE(tabs(w), (QStringList{u"Info"_s, u"Teams"_s, u"Admin"_s}));
+        QVERIFY(w->fTeams->isVisible() && !w->fInfo->isVisible() && !w->fAdmin->isVisible());
+        QCOMPARE(f.sentLines(), QStringList{});
+        clickTab(w, u"Admin"_s);
+        QVERIFY(w->fAdmin->isVisible());
+        QCOMPARE(f.sentLines(), QStringList{});
+    }
+
+    void adminTabComesWithALogInAfterTheWindowOpened()
+    {
+        ClientFixture f;
+        f.window.mnuTournament->trigger(); // before any log-in: level 0
+        auto *w = f.window.findChild<frmTournament *>();
+        QVERIFY(w);
+        QCOMPARE(tabs(w), (QStringList{u"Info"_s, u"Teams"_s}));
+
+        QVERIFY(f.logIn(u"Ann"_s, 90));
+        QCOMPARE(tabs(w), (QStringList{u"Info"_s, u"Teams"_s, u"Admin"_s}));
+        QVERIFY(w->fInfo->isVisible() && !w->fAdmin->isVisible());
+        clickTab(w, u"Admin"_s);
+        QVERIFY(w->fAdmin->isVisible() && !w->fInfo->isVisible());
+        QCOMPARE(f.sentLines(), QStringList{});
+    }
+
     void createJoin_data()
     {
         QTest::addColumn<QString>("team");
