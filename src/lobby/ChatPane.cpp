@@ -1,6 +1,7 @@
 #include "lobby/ChatPane.h"
 
 #include "session/ClientView.h"
+#include "ui/Colours.h"
 
 #include <QAction>
 #include <QColor>
@@ -48,6 +49,8 @@ ChatPane::ChatPane(QWidget *parent) : QPlainTextEdit(parent)
     setReadOnly(true);
     setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    // The line colours are made for a white pane.
+    Colours::setTextColours(this, Qt::black, Qt::white);
     connect(this, &QPlainTextEdit::textChanged, this, [this] {
         if (!scrollLocked())
             followEnd();

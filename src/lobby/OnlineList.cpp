@@ -3,6 +3,7 @@
 #include "lobby/OnlineItem.h"
 
 #include "session/Fields.h"
+#include "ui/Colours.h"
 
 #include <QHeaderView>
 #include <QMouseEvent>
@@ -22,6 +23,8 @@ OnlineList::OnlineList(QWidget *parent) : QTreeWidget(parent)
     header()->setMinimumSectionSize(8);
     header()->setStretchLastSection(true);
     setColumnWidth(0, 88);
+    // The award colours of the names, black among them, are made for a white list.
+    Colours::setTextColours(this, Qt::black, Qt::white);
 }
 
 QColor OnlineList::AwardColour(QStringView code)

@@ -18,6 +18,7 @@
 #include "session/Dispatcher.h"
 #include "session/Session.h"
 #include "session/Tags.h"
+#include "ui/Colours.h"
 #include "ui/Dialogs.h"
 #include "ui/Fonts.h"
 #include "windows/frmNews.h"
@@ -87,10 +88,7 @@ void frmMain::buildControls()
     cboSend->setInsertPolicy(QComboBox::NoInsert);
     cboSend->setGeometry(8, 496, 489, 23);
     cboSend->setFont(Fonts::font(QStringLiteral("Times New Roman"), 9.75));
-    QPalette sendPalette = cboSend->palette();
-    sendPalette.setColor(QPalette::Base, Qt::white);
-    sendPalette.setColor(QPalette::Text, Qt::black);
-    cboSend->setPalette(sendPalette);
+    Colours::setTextColours(cboSend, Qt::black, Qt::white);
 
     btnSend = new QPushButton(QStringLiteral("Transmit"), surface);
     btnSend->setObjectName(QStringLiteral("btnSend"));
