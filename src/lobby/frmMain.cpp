@@ -6,6 +6,7 @@
 #include "board/ResearchBoard.h"
 #include "board/modLight.h"
 #include "lobby/ChatPane.h"
+#include "lobby/MenuShortcuts.h"
 #include "lobby/OnlineList.h"
 #include "lobby/PlayerActions.h"
 #include "lobby/SendBox.h"
@@ -164,6 +165,9 @@ void frmMain::buildMenus()
     mAlliance = command(mnuWarMenu, QStringLiteral("mAlliance"), QStringLiteral("Form Alliance"));
 
     rbMessages->setScrollLockAction(mnuScrollLock);
+
+    // The shortcuts work wherever the focus is in the window, also in the send box.
+    new MenuShortcuts(this, menuBar());
 
     connect(mnuDisCon, &QAction::triggered, this, &frmMain::mnuDisCon_Click);
     connect(mnuExit, &QAction::triggered, this, &QWidget::close);
