@@ -7,6 +7,8 @@
 #include <QJsonObject>
 #include <QTimer>
 
+#include <utility>
+
 CredentialStore::CredentialStore(const QString &service, QObject *parent)
     : QObject(parent)
     , m_service(service)
@@ -95,35 +97,50 @@ void CredentialStore::readFinished(QKeychain::Job *job)
             LoginRecords records = std::move(*m_pendingSave);
             m_pendingSave.reset();
             records.mergeSavedPasswords(m_stored);
-            startWrite(records.savedPasswords());
+            startWrite(records.savedPasswords(), std::exchange(m_pendingDone, {}));
         } else {
             m_pendingSave.reset();
+            report(std::exchange(m_pendingDone, {}), false);
         }
     }
     checkIdle();
 }
 
-void CredentialStore::save(const LoginRecords &records)
+void CredentialStore::report(QList<SaveDone> done, bool ok)
 {
-    if (m_state == State::Unavailable)
+    for (const SaveDone &callback : done) {
+        if (callback)
+            callback(ok);
+    }
+}
+
+void CredentialStore::save(const LoginRecords &records, SaveDone done)
+{
+    if (m_state == State::Unavailable) {
+        report({done}, false);
         return;
+    }
     if (m_state == State::Unknown || m_job) {
+        // A later save replaces a pending one and stands for both.
         m_pendingSave = records;
+        m_pendingDone.append(done);
         if (!m_job)
             startRead();
         return;
     }
-    startWrite(records.savedPasswords());
+    startWrite(records.savedPasswords(), {done});
     checkIdle();
 }
 
-void CredentialStore::startWrite(const QHash<QString, QString> &passwords)
+void CredentialStore::startWrite(const QHash<QString, QString> &passwords, QList<SaveDone> done)
 {
     if (passwords == m_stored) {
         // The keyring holds exactly this already.
         Q_EMIT saved(true);
+        report(std::move(done), true);
         return;
     }
+    m_writeDone = std::move(done);
     QKeychain::Job *job = nullptr;
     if (passwords.isEmpty()) {
         job = new QKeychain::DeletePasswordJob(m_service);
@@ -146,6 +163,7 @@ void CredentialStore::writeFinished(QKeychain::Job *job, const QHash<QString, QS
     // Removing an entry that is not there leaves the keyring as wanted.
     const bool ok = job->error() == QKeychain::NoError
         || (passwords.isEmpty() && job->error() == QKeychain::EntryNotFound);
+    QList<SaveDone> notWritten;
     if (ok) {
         m_stored = passwords;
     } else {
@@ -153,12 +171,15 @@ void CredentialStore::writeFinished(QKeychain::Job *job, const QHash<QString, QS
         m_state = State::Unavailable;
         m_reason = tr("Passwords cannot be saved: the system keyring did not accept them.");
         m_pendingSave.reset();
+        notWritten = std::exchange(m_pendingDone, {});
     }
     Q_EMIT saved(ok);
+    report(std::exchange(m_writeDone, {}), ok);
+    report(std::move(notWritten), false);
     if (m_pendingSave) {
         LoginRecords records = std::move(*m_pendingSave);
         m_pendingSave.reset();
-        startWrite(records.savedPasswords());
+        startWrite(records.savedPasswords(), std::exchange(m_pendingDone, {}));
     }
     checkIdle();
 }

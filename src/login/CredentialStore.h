@@ -3,10 +3,12 @@
 #include "login/LoginRecords.h"
 
 #include <QHash>
+#include <QList>
 #include <QObject>
 #include <QPointer>
 #include <QString>
 
+#include <functional>
 #include <optional>
 
 namespace QKeychain {
@@ -37,11 +39,16 @@ public:
     // (which must outlive this store) and ready() is emitted.
     void probe(LoginRecords &records);
 
+    // Tells whether the keyring took a save: true once the entry holds what was saved, false when
+    // no keyring took it. Called once, on the event loop or before save() returns; never after the
+    // store is gone.
+    using SaveDone = std::function<void(bool ok)>;
+
     // Writes the saved passwords of records to the keyring, replacing what the entry held. While
     // the first read is under way the write waits for it (and first merges what it finds into a
     // copy of records); without a keyring nothing is written. Only a write that succeeded
     // changes stored().
-    void save(const LoginRecords &records);
+    void save(const LoginRecords &records, SaveDone done = {});
 
     State state() const { return m_state; }
     // Whether "Save Password" can be offered: a keyring answered or has not been asked yet.
@@ -74,9 +81,10 @@ Q_SIGNALS:
 private:
     void startRead();
     void readFinished(QKeychain::Job *job);
-    void startWrite(const QHash<QString, QString> &passwords);
+    void startWrite(const QHash<QString, QString> &passwords, QList<SaveDone> done);
     void writeFinished(QKeychain::Job *job, const QHash<QString, QString> &passwords);
     void checkIdle();
+    static void report(QList<SaveDone> done, bool ok);
 
     QString m_service;
     State m_state = State::Unknown;
@@ -84,5 +92,7 @@ private:
     QHash<QString, QString> m_stored;
     LoginRecords *m_records = nullptr;
     std::optional<LoginRecords> m_pendingSave;
+    QList<SaveDone> m_pendingDone; // the saves that the pending one stands for
+    QList<SaveDone> m_writeDone;   // the saves that the write under way stands for
     QPointer<QKeychain::Job> m_job;
 };

@@ -3,6 +3,7 @@
 void LoginRecords::resetSavedLogins()
 {
     SavedLogins = {SavedLogin{}};
+    m_filePasswords.clear();
 }
 
 bool LoginRecords::sameName(const QString &a, const QString &b)
@@ -47,4 +48,30 @@ void LoginRecords::mergeSavedPasswords(const QHash<QString, QString> &passwords)
 void LoginRecords::settlePassword(const QString &name)
 {
     m_settled.insert(name.toLower());
+}
+
+void LoginRecords::keepFilePassword(const QString &name, const QString &password)
+{
+    if (!name.isEmpty() && !password.isEmpty())
+        m_filePasswords.insert(name.toLower(), password);
+}
+
+QString LoginRecords::filePassword(const QString &name) const
+{
+    return m_filePasswords.value(name.toLower());
+}
+
+void LoginRecords::forgetFilePassword(const QString &name)
+{
+    m_filePasswords.remove(name.toLower());
+}
+
+bool LoginRecords::forgetFilePasswordsHeldIn(const QHash<QString, QString> &keyring)
+{
+    bool forgotten = false;
+    for (auto it = keyring.cbegin(); it != keyring.cend(); ++it) {
+        if (!it.value().isEmpty() && m_filePasswords.remove(it.key().toLower()) > 0)
+            forgotten = true;
+    }
+    return forgotten;
 }

@@ -41,6 +41,20 @@ public:
     // Marks the user's saved password as decided by this run (a log-in set or forgot it).
     void settlePassword(const QString &name);
 
+    // Passwords that the settings file holds, written there by an older client. Each stays in
+    // the file until the keyring holds a password for its user, or until the user forgets it or
+    // is removed; where no keyring can be reached it stays. No other password is ever written to
+    // the file.
+    void keepFilePassword(const QString &name, const QString &password);
+    // The user's password as the file holds it; empty when none.
+    QString filePassword(const QString &name) const;
+    bool hasFilePasswords() const { return !m_filePasswords.isEmpty(); }
+    void forgetFilePassword(const QString &name);
+    // Forgets the file passwords of the users that the keyring (user name -> password, as it
+    // holds them) has a password for. Returns whether any was forgotten.
+    bool forgetFilePasswordsHeldIn(const QHash<QString, QString> &keyring);
+
 private:
     QSet<QString> m_settled; // lower-case names
+    QHash<QString, QString> m_filePasswords; // lower-case name -> password
 };

@@ -54,9 +54,11 @@ void SettingsStore::save(const QString &section, const QString &key, const QStri
     m_settings->setValue(path(section, key), value);
 }
 
-void SettingsStore::flush()
+bool SettingsStore::flush()
 {
     m_settings->sync();
+    // A format error only says that what was read could not be parsed; the values were written.
+    return m_settings->status() != QSettings::AccessError;
 }
 
 QString SettingsStore::location() const

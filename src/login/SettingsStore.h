@@ -22,8 +22,9 @@ public:
 
     virtual QString read(const QString &section, const QString &key, const QString &defaultValue) const;
     virtual void save(const QString &section, const QString &key, const QString &value);
-    // Writes what was saved to the backing store now.
-    void flush();
+    // Writes what was saved to the backing store now. False when it could not be written (a
+    // file that cannot be read is not written either, so as not to lose what it holds).
+    bool flush();
 
     QString applicationKey() const { return m_applicationKey; }
     // Where the values live (a file path, or a registry path on Windows).

@@ -293,8 +293,13 @@ void frmLogin::btnLogin_Click()
     m_session.UserName = login.User;
     m_session.UserPassword = password;
     m_records.LastUser = m_session.UserName;
-    login.Password = chkSave->isChecked() ? password : QString();
-    m_records.settlePassword(login.User);
+    // Where no keyring can take passwords the player had no choice to make: what was saved stays.
+    if (m_credentials.canSave()) {
+        login.Password = chkSave->isChecked() ? password : QString();
+        m_records.settlePassword(login.User);
+        if (!chkSave->isChecked())
+            m_records.forgetFilePassword(login.User);
+    }
 
     m_connection.Start();
     close();
@@ -322,6 +327,7 @@ void frmLogin::imgDispose_Click()
         SavedLogin &login = m_records.SavedLogins[slot];
         if (LoginRecords::sameName(m_records.LastUser, login.User))
             m_records.LastUser.clear();
+        m_records.forgetFilePassword(login.User);
         login.User.clear();
         login.Password.clear();
     }

@@ -86,7 +86,7 @@ QString EncodeLoginList(const LoginRecords &records)
     for (const SavedLogin &login : records.SavedLogins) {
         if (login.User.isEmpty())
             continue;
-        list += ScrambleText(login.User, true) + u',' + u';';
+        list += ScrambleText(login.User, true) + u',' + ScrambleText(records.filePassword(login.User), true) + u';';
     }
     return list;
 }
@@ -109,6 +109,7 @@ void DecodeLoginList(const QString &text, LoginRecords &records)
         if (!isNameText(password))
             password.clear();
         records.SavedLogins.append(SavedLogin{user, password});
+        records.keepFilePassword(user, password);
     }
 }
 
@@ -136,7 +137,7 @@ void LoadSettings(const SettingsStore &store, const OptionActions &options, Logi
     credentials.probe(records);
 }
 
-void SaveSettings(SettingsStore &store, const OptionActions &options, const LoginRecords &records)
+bool SaveSettings(SettingsStore &store, const OptionActions &options, const LoginRecords &records)
 {
     const QString list = EncodeLoginList(records);
     writeMark(store, QStringLiteral("ScrollLock"), options.mnuScrollLock);
@@ -149,14 +150,26 @@ void SaveSettings(SettingsStore &store, const OptionActions &options, const Logi
     store.save(SettingsSection, QStringLiteral("Login"), flagText(records.LoginSetting));
     writeMark(store, QStringLiteral("Auto Chat"), options.mnuAutoChat);
     writeMark(store, QStringLiteral("Auto Ready"), options.mAuto);
-    store.flush();
+    return store.flush();
 }
 
-void SaveSettings(SettingsStore &store, const OptionActions &options, const LoginRecords &records,
+bool SaveSettings(SettingsStore &store, const OptionActions &options, LoginRecords &records,
                   CredentialStore &credentials)
 {
-    SaveSettings(store, options, records);
-    credentials.save(records);
+    const bool written = SaveSettings(store, options, records);
+    if (!records.hasFilePasswords()) {
+        credentials.save(records);
+        return written;
+    }
+    // An older client's password leaves the file only once the keyring holds the user's password:
+    // if the keyring fails, or the program ends first, the file still has it.
+    credentials.save(records, [&store, &records, &credentials](bool ok) {
+        if (ok && records.forgetFilePasswordsHeldIn(credentials.stored())) {
+            store.save(Logins, QStringLiteral("User/Password"), EncodeLoginList(records));
+            store.flush();
+        }
+    });
+    return written;
 }
 
 } // namespace modFiles

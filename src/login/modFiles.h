@@ -21,16 +21,21 @@ void LoadSettings(const SettingsStore &store, const OptionActions &options, Logi
                   CredentialStore &credentials);
 
 // Writes the ten keys in their fixed order and flushes the store. "User/Password" holds the
-// encoded names with every password part empty.
-void SaveSettings(SettingsStore &store, const OptionActions &options, const LoginRecords &records);
-// SaveSettings, then the saved passwords to the keyring (asynchronously).
-void SaveSettings(SettingsStore &store, const OptionActions &options, const LoginRecords &records,
+// encoded names; a password part is filled only where an older client's password is still kept
+// in the file (LoginRecords::filePassword). Returns false when the store reports that it could
+// not write.
+bool SaveSettings(SettingsStore &store, const OptionActions &options, const LoginRecords &records);
+// SaveSettings, then the saved passwords to the keyring (asynchronously). Once the keyring holds
+// a password for a user whose older password is still in the file, "User/Password" is written
+// again without it. store and records must last as long as credentials or until it is idle.
+bool SaveSettings(SettingsStore &store, const OptionActions &options, LoginRecords &records,
                   CredentialStore &credentials);
 
-// The "User/Password" text: for each slot with a User, in slot order, the encoded name, ",",
-// nothing (passwords are kept in the keyring), ";".
+// The "User/Password" text: for each slot with a User, in slot order, the encoded name, ",", the
+// encoded password where the file keeps an older client's one (else nothing), ";".
 QString EncodeLoginList(const LoginRecords &records);
-// Appends the users of a "User/Password" text to records (passwords of an older store included).
+// Appends the users of a "User/Password" text to records; the passwords of an older store are
+// loaded and kept as the file's passwords.
 void DecodeLoginList(const QString &text, LoginRecords &records);
 
 // The reversible transform of saved names: each character code c becomes

@@ -27,6 +27,8 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <memory>
+
 using namespace Qt::Literals::StringLiterals;
 
 namespace {
@@ -83,6 +85,8 @@ private Q_SLOTS:
     void saveDuringTheFirstReadKeepsWhatTheKeyringHolds();
     void loginWindowShowsAPasswordThatArrivesLate();
     void logInsNeverPutAPasswordInTheSettings();
+    void olderPasswordLeavesTheFileOnceTheKeyringHoldsIt_data();
+    void olderPasswordLeavesTheFileOnceTheKeyringHoldsIt();
 };
 
 void tst_Keyring::initTestCase()
@@ -310,6 +314,75 @@ void tst_Keyring::logInsNeverPutAPasswordInTheSettings()
     }
     // What the keyring keeps after the three runs: Ann1's changed password; Bob2's was forgotten.
     QCOMPARE(keyringContents(), (QHash<QString, QString>{{u"Ann1"_s, u"changedpw3"_s}}));
+}
+
+void tst_Keyring::olderPasswordLeavesTheFileOnceTheKeyringHoldsIt_data()
+{
+    QTest::addColumn<QString>("run");
+    QTest::newRow("the keyring takes it") << u"moved"_s;
+    QTest::newRow("the run ends before the keyring answers") << u"cut short"_s;
+    QTest::newRow("the player logs in without Save Password") << u"forgotten"_s;
+}
+
+void tst_Keyring::olderPasswordLeavesTheFileOnceTheKeyringHoldsIt()
+{
+    QFETCH(QString, run);
+    const QString key = m_service;
+    const QString older = modFiles::ScrambleText(u"Veteran"_s, true) + u',' + modFiles::ScrambleText(u"oldpw99"_s, true) + u';';
+    const QString stripped = modFiles::ScrambleText(u"Veteran"_s, true) + u",;"_s;
+    {
+        SettingsStore old(key);
+        old.save(u"Logins"_s, u"Last User"_s, u"Veteran"_s);
+        old.save(u"Logins"_s, u"User/Password"_s, older);
+    }
+    // What the file holds as another program would find it now.
+    auto fileList = [&key] { return SettingsStore(key).read(u"Logins"_s, u"User/Password"_s, {}); };
+    Options options;
+    SettingsStore store(key);
+    LoginRecords records;
+
+    if (run == u"cut short"_s) {
+        {
+            auto credentials = std::make_unique<CredentialStore>(m_service);
+            modFiles::LoadSettings(store, options.actions(), records, *credentials);
+            QVERIFY(modFiles::SaveSettings(store, options.actions(), records, *credentials));
+            QVERIFY(credentials->busy());
+        } // the wait at exit ran out: the store goes with the keyring still busy
+        QCOMPARE(fileList(), older);
+        QCOMPARE(keyringContents(), (QHash<QString, QString>{}));
+        return;
+    }
+
+    CredentialStore credentials(m_service);
+    modFiles::LoadSettings(store, options.actions(), records, credentials);
+    QVERIFY(credentials.waitForIdle(JobTimeoutMs));
+    if (run == u"forgotten"_s) {
+        Session session;
+        RecordingView view;
+        Dispatcher dispatcher(session, view);
+        Connection connection(session, view, dispatcher);
+        ScriptedServer server;
+        connection.setServer(u"127.0.0.1"_s, server.port());
+        QWidget owner;
+        QPointer<frmLogin> window = new frmLogin(session, connection, records, credentials, &owner);
+        QCOMPARE(window->findChild<QLineEdit *>(u"txtPassword"_s)->text(), u"oldpw99"_s);
+        window->findChild<QCheckBox *>(u"chkSave"_s)->setChecked(false);
+        window->findChild<QPushButton *>(u"btnLogin"_s)->click();
+        QTRY_VERIFY(window.isNull());
+        // Forgotten at once: nothing has to reach the keyring first.
+        QVERIFY(modFiles::SaveSettings(store, options.actions(), records, credentials));
+        QCOMPARE(fileList(), stripped);
+        QVERIFY(credentials.waitForIdle(JobTimeoutMs));
+        QCOMPARE(keyringContents(), (QHash<QString, QString>{}));
+        return;
+    }
+
+    QVERIFY(modFiles::SaveSettings(store, options.actions(), records, credentials));
+    QVERIFY(credentials.busy());
+    QCOMPARE(fileList(), older); // the keyring has not confirmed yet
+    QVERIFY(credentials.waitForIdle(JobTimeoutMs));
+    QCOMPARE(fileList(), stripped);
+    QCOMPARE(keyringContents(), (QHash<QString, QString>{{u"Veteran"_s, u"oldpw99"_s}}));
 }
 
 BRISKLORE_TEST_MAIN(tst_Keyring)

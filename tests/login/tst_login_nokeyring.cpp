@@ -1,5 +1,6 @@
 // A run without any D-Bus session, so without a keyring: "Save Password" is disabled and says
-// why, and logging in works as always.
+// why, logging in works as always, and a password that an older client left in the settings file
+// stays there while no new one is written.
 
 #include "lobby/frmMain.h"
 #include "login/CredentialStore.h"
@@ -78,11 +79,13 @@ void tst_LoginNoKeyring::savePasswordDisabledAndLoginWorks()
     QCOMPARE(server.received().first().fields(), (QStringList{u"1.6"_s, u"Legacy1"_s, u"oldpw12"_s}));
     QTRY_VERIFY(login.isNull());
 
-    // A new user logs in the same way.
+    // A new user logs in the same way; the older password is still offered.
     main.mnuDisCon->trigger();
     login = main.findChild<frmLogin *>();
     QVERIFY(login && login->isVisible());
     QVERIFY(!login->findChild<QCheckBox *>(u"chkSave"_s)->isEnabled());
+    QCOMPARE(login->findChild<QComboBox *>(u"cboUsernames"_s)->currentText(), u"Legacy1"_s);
+    QCOMPARE(login->findChild<QLineEdit *>(u"txtPassword"_s)->text(), u"oldpw12"_s);
     login->findChild<QComboBox *>(u"cboServer"_s)->setEditText(u"server"_s);
     login->findChild<QComboBox *>(u"cboUsernames"_s)->setEditText(u"Newbie7"_s);
     login->findChild<QLineEdit *>(u"txtPassword"_s)->setText(u"newpw777"_s);
@@ -94,16 +97,16 @@ void tst_LoginNoKeyring::savePasswordDisabledAndLoginWorks()
     main.close();
     QVERIFY(!main.credentials().busy());
     SettingsStore store(SettingsStore::defaultApplicationKey());
+    // The older password stays in the file for the next run; the new one is written nowhere.
     QCOMPARE(store.read(u"Logins"_s, u"User/Password"_s, {}),
-             modFiles::ScrambleText(u"Legacy1"_s, true) + u",;"_s + modFiles::ScrambleText(u"Newbie7"_s, true) + u",;"_s);
+             modFiles::ScrambleText(u"Legacy1"_s, true) + u',' + modFiles::ScrambleText(u"oldpw12"_s, true) + u';'
+                 + modFiles::ScrambleText(u"Newbie7"_s, true) + u",;"_s);
     QCOMPARE(store.read(u"Logins"_s, u"Last User"_s, {}), u"Newbie7"_s);
     QFile file(store.location());
     QVERIFY(file.open(QIODevice::ReadOnly));
     const QString text = QString::fromUtf8(file.readAll());
-    for (const QString &password : {u"oldpw12"_s, u"newpw777"_s}) {
-        QVERIFY(!text.contains(password));
-        QVERIFY(!text.contains(modFiles::ScrambleText(password, true)));
-    }
+    QVERIFY(!text.contains(u"newpw777"_s));
+    QVERIFY(!text.contains(modFiles::ScrambleText(u"newpw777"_s, true)));
 }
 
 BRISKLORE_TEST_MAIN(tst_LoginNoKeyring)

@@ -304,11 +304,13 @@ void tst_LoginWindow::choosingAUserWithoutPasswordUnchecksSave()
 void tst_LoginWindow::uncheckedSaveForgetsTheSavedPassword()
 {
     Client client({{u"Ann1"_s, u"annpw"_s}}, u"Ann1"_s);
+    client.records.keepFilePassword(u"Ann1"_s, u"annpw"_s); // as an older client left it
     client.open();
     QVERIFY(client.save()->isChecked());
     client.save()->setChecked(false);
     client.clickLogin();
     QCOMPARE(client.records.SavedLogins.at(1).Password, QString());
+    QCOMPARE(client.records.filePassword(u"Ann1"_s), QString());
     QCOMPARE(client.session.UserPassword, u"annpw"_s); // still used for this log-in
 }
 
@@ -369,6 +371,7 @@ void tst_LoginWindow::checksRunInOrder()
 void tst_LoginWindow::removeUser()
 {
     Client client({{u"Ann1"_s, u"annpw"_s}, {u"Bob2"_s, u"bobpw"_s}}, u"Bob2"_s);
+    client.records.keepFilePassword(u"Bob2"_s, u"bobpw"_s); // as an older client left it
     client.open();
     QCOMPARE(client.users()->currentText(), u"Bob2"_s);
     MessageBoxAnswerer answerer;
@@ -384,6 +387,7 @@ void tst_LoginWindow::removeUser()
     // The slot stays, emptied; the last user is forgotten, so nobody is preselected.
     QCOMPARE(client.savedNames(), (QStringList{u"Ann1"_s, QString()}));
     QCOMPARE(client.records.SavedLogins.at(2).Password, QString());
+    QCOMPARE(client.records.filePassword(u"Bob2"_s), QString());
     QCOMPARE(client.records.LastUser, QString());
     QCOMPARE(client.entries(), QStringList{u"Ann1"_s});
     QCOMPARE(client.users()->currentText(), QString());

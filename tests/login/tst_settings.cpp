@@ -112,7 +112,7 @@ private Q_SLOTS:
     void loginAndTimeWrittenBackAsRead();
     void wrongFormValuesFallBack_data();
     void wrongFormValuesFallBack();
-    void olderStorePasswordsAreReadButNeverWritten();
+    void olderStorePasswordsStayAndNoneIsAdded();
     void lastUserNamingNobodyIsKept();
     void keysWithSlashRoundTrip();
     void scrambleTextEncodesEveryLetterAndDigit();
@@ -346,7 +346,7 @@ void tst_Settings::wrongFormValuesFallBack()
                                                : u"False"_s);
 }
 
-void tst_Settings::olderStorePasswordsAreReadButNeverWritten()
+void tst_Settings::olderStorePasswordsStayAndNoneIsAdded()
 {
     SettingsStore store(freshKey());
     store.save(u"Logins"_s, u"User/Password"_s,
@@ -357,17 +357,33 @@ void tst_Settings::olderStorePasswordsAreReadButNeverWritten()
     QCOMPARE(records.SavedLogins.at(1).Password, u"hunter42"_s);
     QCOMPARE(records.SavedLogins.at(2).Password, QString());
     QCOMPARE(records.SavedLogins.at(3).Password, u"pa55word"_s);
+    QCOMPARE(records.filePassword(u"OLD1"_s), u"hunter42"_s);
 
-    modFiles::SaveSettings(store, options.actions(), records);
+    // Passwords set during the run never reach the file; the older ones stay there until the
+    // keyring holds them (which no keyring does here).
+    records.SavedLogins[1].Password = u"changed1"_s;
+    records.SavedLogins[2].Password = u"newpw22"_s;
+    records.SavedLogins.append(SavedLogin{u"New4"_s, u"fresh44"_s});
+    QVERIFY(modFiles::SaveSettings(store, options.actions(), records));
     QCOMPARE(store.read(u"Logins"_s, u"User/Password"_s, {}),
-             encodedEntry(u"Old1"_s) + encodedEntry(u"Old2"_s) + encodedEntry(u"Old3"_s));
+             encodedEntry(u"Old1"_s, u"hunter42"_s) + encodedEntry(u"Old2"_s) + encodedEntry(u"Old3"_s, u"pa55word"_s)
+                 + encodedEntry(u"New4"_s));
     QFile file(store.location());
     QVERIFY(file.open(QIODevice::ReadOnly));
     const QString text = QString::fromUtf8(file.readAll());
-    for (const QString &password : {u"hunter42"_s, u"pa55word"_s}) {
+    for (const QString &password : {u"changed1"_s, u"newpw22"_s, u"fresh44"_s}) {
         QVERIFY(!text.contains(password));
         QVERIFY(!text.contains(modFiles::ScrambleText(password, true)));
     }
+
+    // A password the user forgets, or the keyring holds, leaves the file; so does a removed user.
+    records.forgetFilePassword(u"old1"_s);
+    QVERIFY(records.forgetFilePasswordsHeldIn({{u"Old3"_s, u"pa55word"_s}, {u"Nobody"_s, u"x1234"_s}}));
+    QVERIFY(!records.forgetFilePasswordsHeldIn({{u"Old3"_s, u"pa55word"_s}}));
+    records.SavedLogins[2] = SavedLogin{};
+    QVERIFY(modFiles::SaveSettings(store, options.actions(), records));
+    QCOMPARE(store.read(u"Logins"_s, u"User/Password"_s, {}),
+             encodedEntry(u"Old1"_s) + encodedEntry(u"Old3"_s) + encodedEntry(u"New4"_s));
 }
 
 void tst_Settings::lastUserNamingNobodyIsKept()
