@@ -251,9 +251,15 @@ void frmMain::closeEvent(QCloseEvent *event)
             m_connection->SendServerMessage(Tag::Dis);
             m_connection->wsClient()->flush();
         }
-        // Settings are saved here, before the other windows close.
-        if (m_settings)
-            modFiles::SaveSettings(*m_settings, optionActions(), m_logins, *m_credentials);
+        // Settings are saved here, before the other windows close. A store that cannot be
+        // written would lose this run's changes without a word: the player is told, once.
+        if (m_settings && !modFiles::SaveSettings(*m_settings, optionActions(), m_logins, *m_credentials)) {
+            Dialogs::message(this,
+                             QStringLiteral("The settings could not be saved to %1.\n\nThe options and user names "
+                                            "changed during this run are lost.")
+                                 .arg(QDir::toNativeSeparators(m_settings->location())),
+                             {}, QMessageBox::Warning);
+        }
         for (QWidget *window : {loginWindow.data(), newsWindow.data(), splash.data(), statsWindow.data(), tournamentWindow.data()}) {
             if (window)
                 window->close();

@@ -6,6 +6,7 @@
 #include "login/LoginRecords.h"
 #include "login/SettingsStore.h"
 #include "session/Session.h"
+#include "support/MessageBoxAnswerer.h"
 #include "support/TestMain.h"
 
 #include <QAction>
@@ -115,7 +116,8 @@ void SettingsFaults::damagedFileStartsWithDefaults_data()
                       "[Logins]\nLast%20User=@Rect(1 2 3 4)\nUser%252FPassword=;;,,;\\x1\xff\xfe;\n")
         << none << QString() << true;
     QTest::newRow("a folder in its place") << Damage::Folder << QByteArray() << none << QString() << false;
-    QTest::newRow("no permission to read") << Damage::NoPermission << saved << none << QString() << true;
+    // Never written over: what it holds is not lost, and the exit says that nothing was saved.
+    QTest::newRow("no permission to read") << Damage::NoPermission << saved << none << QString() << false;
 }
 
 void SettingsFaults::damagedFileStartsWithDefaults()
@@ -154,12 +156,15 @@ void SettingsFaults::damagedFileStartsWithDefaults()
         QCOMPARE(window.logins().ClientTime, 1);
 
         window.show();
+        MessageBoxAnswerer answerer; // a file that cannot be written again is reported at the exit
+        answerer.arm(QMessageBox::Ok);
         window.close(); // the exit saves
+        QCOMPARE(answerer.count(), savedAgain ? 0 : 1);
     }
 
     QFile::setPermissions(m_path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     if (!savedAgain) {
-        QVERIFY(QFileInfo(m_path).isDir());
+        QCOMPARE(QFileInfo(m_path).isDir(), damage == Damage::Folder);
         return;
     }
     // The next start finds every key in its proper form.
