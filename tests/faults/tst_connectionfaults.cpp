@@ -36,6 +36,16 @@ QByteArray message(const QString &tag, const QString &payload)
     return Wire::buildMessage(tag, payload);
 }
 
+// Logs the client in as Ann, level 1: the connection, "[con]" both ways.
+bool logInAnswered(ClientUnderTest &client, ScriptedServer &server)
+{
+    client.logIn(server.port());
+    if (!server.waitForTag(u"[con]"_s))
+        return false;
+    server.sendMessage(u"[con]"_s, u"Ann\x01" "1"_s);
+    return QTest::qWaitFor([&] { return client.session.Connected; }, 5000);
+}
+
 } // namespace
 
 class ConnectionFaults : public QObject
@@ -137,10 +147,7 @@ void ConnectionFaults::serverIgnoringDisconnectIsClosedByTheClient()
 {
     ScriptedServer server;
     ClientUnderTest client;
-    client.logIn(server.port());
-    QVERIFY(server.waitForTag(u"[con]"_s));
-    server.sendMessage(u"[con]"_s, u"Ann\x01" "1"_s);
-    QVERIFY(QTest::qWaitFor([&] { return client.session.Connected; }, 5000));
+    QVERIFY(logInAnswered(client, server));
     QTimer *wait = client.connection().tmrDisconnect();
     QCOMPARE(wait->interval(), 3000);
     QVERIFY(wait->isSingleShot());
@@ -185,10 +192,7 @@ void ConnectionFaults::disconnectAnsweredInTimeEndsOnce()
 {
     ScriptedServer server;
     ClientUnderTest client;
-    client.logIn(server.port());
-    QVERIFY(server.waitForTag(u"[con]"_s));
-    server.sendMessage(u"[con]"_s, u"Ann\x01" "1"_s);
-    QVERIFY(QTest::qWaitFor([&] { return client.session.Connected; }, 5000));
+    QVERIFY(logInAnswered(client, server));
     QTimer *wait = client.connection().tmrDisconnect();
 
     client.window.mnuDisCon->trigger();

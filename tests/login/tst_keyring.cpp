@@ -41,6 +41,23 @@ struct Options
     OptionActions actions() { return {&a, &b, &c, &d, &e, &f}; }
 };
 
+// What a login window needs around it: the session and a connection aimed at a scripted server.
+struct LoginWindowHost
+{
+    Session session;
+    RecordingView view;
+    Dispatcher dispatcher{session, view};
+    Connection connection{session, view, dispatcher};
+    ScriptedServer server;
+    QWidget owner;
+
+    LoginWindowHost()
+    {
+        session.ClientVersion = QStringLiteral("1.6");
+        connection.setServer(QStringLiteral("127.0.0.1"), server.port());
+    }
+};
+
 QString fileText(const SettingsStore &store)
 {
     QFile file(store.location());
@@ -268,14 +285,7 @@ void tst_Keyring::logInsNeverPutAPasswordInTheSettings()
 {
     Options options;
     SettingsStore store(m_service);
-    Session session;
-    session.ClientVersion = u"1.6"_s;
-    RecordingView view;
-    Dispatcher dispatcher(session, view);
-    Connection connection(session, view, dispatcher);
-    ScriptedServer server;
-    connection.setServer(u"127.0.0.1"_s, server.port());
-    QWidget owner;
+    LoginWindowHost host;
 
     struct Step
     {
@@ -294,7 +304,7 @@ void tst_Keyring::logInsNeverPutAPasswordInTheSettings()
         modFiles::LoadSettings(store, options.actions(), records, credentials);
         QVERIFY(credentials.waitForIdle(JobTimeoutMs));
         for (const Step &step : run) {
-            QPointer<frmLogin> window = new frmLogin(session, connection, records, credentials, &owner);
+            QPointer<frmLogin> window = new frmLogin(host.session, host.connection, records, credentials, &host.owner);
             window->show();
             window->findChild<QComboBox *>(u"cboUsernames"_s)->setEditText(step.user);
             window->findChild<QLineEdit *>(u"txtPassword"_s)->setText(step.password);
@@ -357,14 +367,8 @@ void tst_Keyring::olderPasswordLeavesTheFileOnceTheKeyringHoldsIt()
     modFiles::LoadSettings(store, options.actions(), records, credentials);
     QVERIFY(credentials.waitForIdle(JobTimeoutMs));
     if (run == u"forgotten"_s) {
-        Session session;
-        RecordingView view;
-        Dispatcher dispatcher(session, view);
-        Connection connection(session, view, dispatcher);
-        ScriptedServer server;
-        connection.setServer(u"127.0.0.1"_s, server.port());
-        QWidget owner;
-        QPointer<frmLogin> window = new frmLogin(session, connection, records, credentials, &owner);
+        LoginWindowHost host;
+        QPointer<frmLogin> window = new frmLogin(host.session, host.connection, records, credentials, &host.owner);
         QCOMPARE(window->findChild<QLineEdit *>(u"txtPassword"_s)->text(), u"oldpw99"_s);
         window->findChild<QCheckBox *>(u"chkSave"_s)->setChecked(false);
         window->findChild<QPushButton *>(u"btnLogin"_s)->click();
