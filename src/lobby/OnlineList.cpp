@@ -3,8 +3,10 @@
 #include "lobby/OnlineItem.h"
 
 #include "session/Fields.h"
+#include "ui/ContextKeys.h"
 
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QMouseEvent>
 
 OnlineList::OnlineList(QWidget *parent) : QTreeWidget(parent)
@@ -22,6 +24,7 @@ OnlineList::OnlineList(QWidget *parent) : QTreeWidget(parent)
     header()->setMinimumSectionSize(8);
     header()->setStretchLastSection(true);
     setColumnWidth(0, 88);
+    setAccessibleName(QStringLiteral("Players online"));
 }
 
 QColor OnlineList::AwardColour(QStringView code)
@@ -72,4 +75,16 @@ void OnlineList::mouseReleaseEvent(QMouseEvent *event)
     QTreeWidget::mouseReleaseEvent(event);
     if (event->button() == Qt::RightButton)
         Q_EMIT rightButtonReleased(event->globalPosition().toPoint());
+}
+
+void OnlineList::keyPressEvent(QKeyEvent *event)
+{
+    if (!ContextKeys::opensPopup(event)) {
+        QTreeWidget::keyPressEvent(event);
+        return;
+    }
+    event->accept();
+    const QRect entry = visualRect(currentIndex());
+    const QPoint at = entry.isValid() ? entry.center() : viewport()->rect().center();
+    Q_EMIT popupKeyPressed(viewport()->mapToGlobal(at));
 }

@@ -46,6 +46,7 @@ frmSplash::frmSplash(MainLoader loadMain, QWidget *parent)
     Image1->setObjectName(QStringLiteral("Image1"));
     Image1->setGeometry(-8, -8, 365, 309);
     Image1->setScaledContents(true);
+    Image1->setAccessibleName(QStringLiteral("Brisklore splash picture"));
     Image1->setPixmap(LoginResources::splashPicture());
 
     const QColor parchment(255, 236, 179);
