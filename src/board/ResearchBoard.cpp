@@ -2,6 +2,7 @@
 
 #include "board/BorderBox.h"
 #include "board/Connector.h"
+#include "board/FittedLabel.h"
 #include "board/TopicNavigator.h"
 #include "board/TopicTile.h"
 #include "board/modLight.h"
@@ -13,7 +14,6 @@
 #include "ui/Fonts.h"
 
 #include <QAction>
-#include <QFontMetrics>
 #include <QLabel>
 #include <QMenu>
 
@@ -63,19 +63,14 @@ enum class Wrap { SingleLine, WordWrap };
 QLabel *boardLabel(QWidget *surface, const QString &name, const QString &text, const QRect &rect, const QColor &colour,
                    qreal pointSize = LabelPointSize, Wrap wrap = Wrap::SingleLine)
 {
-    auto *label = new QLabel(text, surface);
+    auto *label = new FittedLabel(text, surface);
     label->setObjectName(name);
     label->setTextFormat(Qt::PlainText);
     label->setGeometry(rect);
     // Where the installed face (or its stand-in) runs wider, the text shrinks to its place
-    // rather than being cut off.
-    qreal size = pointSize;
-    QFont font = Fonts::font(QStringLiteral("Comic Sans MS"), size);
-    while (wrap == Wrap::SingleLine && size > 6.0 && QFontMetrics(font).horizontalAdvance(text) > rect.width()) {
-        size -= 0.25;
-        font.setPointSizeF(size);
-    }
-    label->setFont(font);
+    // rather than being cut off; later texts shrink as they are painted.
+    const QFont font = Fonts::font(QStringLiteral("Comic Sans MS"), pointSize);
+    label->setFont(wrap == Wrap::SingleLine ? FittedLabel::fit(font, text, rect.width()) : font);
     label->setWordWrap(wrap == Wrap::WordWrap);
     label->setAlignment(Qt::AlignLeft | (wrap == Wrap::WordWrap ? Qt::AlignTop : Qt::AlignVCenter));
     QPalette palette = label->palette();

@@ -84,7 +84,8 @@ void OnlineList::keyPressEvent(QKeyEvent *event)
         return;
     }
     event->accept();
+    // Under the middle of the entry, which stays in view.
     const QRect entry = visualRect(currentIndex());
-    const QPoint at = entry.isValid() ? entry.center() : viewport()->rect().center();
+    const QPoint at = entry.isValid() ? QPoint(entry.center().x(), entry.bottom()) : viewport()->rect().center();
     Q_EMIT popupKeyPressed(viewport()->mapToGlobal(at));
 }

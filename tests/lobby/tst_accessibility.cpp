@@ -5,8 +5,6 @@
 #include "support/TestMain.h"
 #include "windows/ClientFixture.h"
 
-#include "login/frmSplash.h"
-
 #include <QAccessible>
 #include <QAccessibleActionInterface>
 #include <QGroupBox>
@@ -120,27 +118,8 @@ void tst_Accessibility::everyControlHasAName()
 
     ClientFixture f;
     QVERIFY(f.logIn(u"Ann"_s, 95));
-    f.window.show();
-    QWidget *shown = &f.window;
-    std::unique_ptr<frmSplash> splash;
-    if (window == u"frmLogin"_s) {
-        f.window.ShowLoginWindow();
-        shown = f.window.findChild<QWidget *>(window);
-    } else if (window == u"frmStats"_s) {
-        shown = reinterpret_cast<QWidget *>(f.window.loadStats());
-    } else if (window == u"frmNews"_s) {
-        shown = reinterpret_cast<QWidget *>(f.window.loadNews());
-    } else if (window == u"frmTournament"_s) {
-        shown = reinterpret_cast<QWidget *>(f.window.loadTournament());
-    } else if (window == u"frmSplash"_s) {
-        splash = std::make_unique<frmSplash>([] { return true; });
-        QVERIFY(splash->Form_Load());
-        shown = splash.get();
-    }
+    QWidget *shown = f.showWindow(window);
     QVERIFY(shown);
-    QCOMPARE(shown->objectName(), window);
-    shown->show();
-    QVERIFY(QTest::qWaitForWindowExposed(shown));
     QVERIFY(!tree(shown).isEmpty());
     const QStringList unnamed = unnamedControls(shown);
     QVERIFY2(unnamed.isEmpty(), qPrintable(u"without a name: "_s + unnamed.join(u", "_s)));
