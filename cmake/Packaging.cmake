@@ -5,7 +5,8 @@
 #   lib/brisklore/sounds/*.wav        its sounds (installed by sounds/), found beside its real path
 #   bin/brisklore                     a relative link to ../lib/brisklore/Brisklore
 #   bin/brisklore-devserver           the local development server
-#   share/applications/brisklore.desktop, share/icons/hicolor/NxN/apps/brisklore.png
+#   share/applications/brisklore.desktop, share/icons/hicolor/NxN/apps/brisklore.png and
+#   share/icons/hicolor/scalable/apps/brisklore.svg
 # Windows: Brisklore.exe, its sounds folder and brisklore-devserver.exe in bin.
 include(${PROJECT_SOURCE_DIR}/cmake/InstallLayout.cmake)
 
@@ -29,6 +30,8 @@ if(NOT WIN32)
             DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps
             RENAME brisklore.png)
     endforeach()
+    install(FILES ${PROJECT_SOURCE_DIR}/resources/brisklore.svg
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
 endif()
 
 set(CPACK_PACKAGE_NAME brisklore)
@@ -55,10 +58,11 @@ if(NOT WIN32)
     set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${CPACK_PACKAGE_CONTACT}")
     set(CPACK_DEBIAN_PACKAGE_SECTION games)
     set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "${HomepageAddress}")
-    # The libraries the programs link come from dpkg-shlibdeps; the Qt platform plugins are
-    # loaded at run time, so they are named here.
+    # The libraries the programs link come from dpkg-shlibdeps; the Qt platform plugins and the
+    # SVG icon engine (in libqt6svg6, which draws the scalable icons) are loaded at run time, so
+    # they are named here.
     set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-    set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins")
+    set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins, libqt6svg6")
     # The look-alikes of the fonts the windows are drawn with; a keyring for saved passwords.
     set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-liberation2, fonts-comic-neue")
     set(CPACK_DEBIAN_PACKAGE_SUGGESTS "gnome-keyring")

@@ -2,11 +2,12 @@
 # Sourced by the other scripts.
 BRISKLORE_PACKAGES=(
     build-essential cmake ninja-build pkg-config
-    qt6-base-dev qt6-multimedia-dev qtkeychain-qt6-dev libgl-dev
+    qt6-base-dev qt6-multimedia-dev qt6-svg-dev qtkeychain-qt6-dev libgl-dev
     fonts-liberation2 fonts-comic-neue
 )
+# The tests on the xcb platform type through XTest (libxcb-xtest0-dev) in an Xvfb of their own.
 BRISKLORE_TEST_PACKAGES=(
-    dbus gnome-keyring xvfb xauth
+    dbus gnome-keyring xvfb xauth libxcb1-dev libxcb-xtest0-dev
 )
 # scripts/fuzz (clang with libFuzzer and the sanitizer runtimes) and scripts/bench.
 BRISKLORE_FUZZ_PACKAGES=(

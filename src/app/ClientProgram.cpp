@@ -4,6 +4,7 @@
 #include "login/CredentialStore.h"
 #include "login/LoginResources.h"
 #include "login/frmSplash.h"
+#include "ui/ClientStyle.h"
 #include "ui/Fonts.h"
 
 #include <QApplication>
@@ -29,6 +30,7 @@ frmSplash *ClientProgram::splash() const
 void ClientProgram::setUpApplication()
 {
     QApplication::setApplicationName(QStringLiteral("Brisklore"));
+    QApplication::setStyle(new ClientStyle);
     QApplication::setWindowIcon(LoginResources::windowIcon());
     // Desktops match the windows to the installed brisklore.desktop entry and its icon.
     QGuiApplication::setDesktopFileName(QStringLiteral("brisklore"));

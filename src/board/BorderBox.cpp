@@ -16,6 +16,7 @@ void BorderBox::setBorderWidth(int width)
         return;
     m_borderWidth = width;
     update();
+    Q_EMIT borderWidthChanged(width);
 }
 
 void BorderBox::paintEvent(QPaintEvent *)

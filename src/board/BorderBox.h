@@ -20,6 +20,9 @@ public:
     int borderWidth() const { return m_borderWidth; }
     void setBorderWidth(int width);
 
+Q_SIGNALS:
+    void borderWidthChanged(int width);
+
 protected:
     void paintEvent(QPaintEvent *event) override;
 

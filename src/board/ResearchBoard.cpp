@@ -2,15 +2,18 @@
 
 #include "board/BorderBox.h"
 #include "board/Connector.h"
+#include "board/FittedLabel.h"
+#include "board/TopicNavigator.h"
 #include "board/TopicTile.h"
+#include "board/modLight.h"
 #include "session/Connection.h"
 #include "session/Requests.h"
 #include "session/Session.h"
 #include "session/Tags.h"
+#include "ui/ContextKeys.h"
 #include "ui/Fonts.h"
 
 #include <QAction>
-#include <QFontMetrics>
 #include <QLabel>
 #include <QMenu>
 
@@ -60,19 +63,14 @@ enum class Wrap { SingleLine, WordWrap };
 QLabel *boardLabel(QWidget *surface, const QString &name, const QString &text, const QRect &rect, const QColor &colour,
                    qreal pointSize = LabelPointSize, Wrap wrap = Wrap::SingleLine)
 {
-    auto *label = new QLabel(text, surface);
+    auto *label = new FittedLabel(text, surface);
     label->setObjectName(name);
     label->setTextFormat(Qt::PlainText);
     label->setGeometry(rect);
     // Where the installed face (or its stand-in) runs wider, the text shrinks to its place
-    // rather than being cut off.
-    qreal size = pointSize;
-    QFont font = Fonts::font(QStringLiteral("Comic Sans MS"), size);
-    while (wrap == Wrap::SingleLine && size > 6.0 && QFontMetrics(font).horizontalAdvance(text) > rect.width()) {
-        size -= 0.25;
-        font.setPointSizeF(size);
-    }
-    label->setFont(font);
+    // rather than being cut off; later texts shrink as they are painted.
+    const QFont font = Fonts::font(QStringLiteral("Comic Sans MS"), pointSize);
+    label->setFont(wrap == Wrap::SingleLine ? FittedLabel::fit(font, text, rect.width()) : font);
     label->setWordWrap(wrap == Wrap::WordWrap);
     label->setAlignment(Qt::AlignLeft | (wrap == Wrap::WordWrap ? Qt::AlignTop : Qt::AlignVCenter));
     QPalette palette = label->palette();
@@ -90,6 +88,16 @@ ResearchBoard::ResearchBoard(QWidget *surface, QMenu *popMenu, QAction *research
 {
     setObjectName(QStringLiteral("ResearchBoard"));
     build(surface);
+    describe();
+    TopicNavigator::Rows tiles;
+    for (int r = 0; r < 4; ++r)
+        tiles[r] = m_rows[r].tiles;
+    m_navigator = new TopicNavigator(tiles, m_goldKnow, this);
+    for (TopicTile *tile : allTiles()) {
+        connect(tile, &TopicTile::PopupRequested, this, [this, tile](const QPoint &pos) {
+            pickTopic(tile->branch(), tile->level(), pos, PickedBy::Keyboard);
+        });
+    }
     connect(research, &QAction::triggered, this, &ResearchBoard::mResearch_Click);
     connect(information, &QAction::triggered, this, &ResearchBoard::mnuInfo_Click);
 }
@@ -155,13 +163,61 @@ void ResearchBoard::build(QWidget *surface)
     }
 }
 
+void ResearchBoard::describe()
+{
+    // What a screen reader says of each part of the tree. The tiles carry the research state;
+    // the boxes and connectors only draw it.
+    for (int r = 0; r < 4; ++r) {
+        const RowLayout &layout = rowLayout(r);
+        const Row &row = m_rows[r];
+        for (int k = 1; k <= 4; ++k) {
+            const QString topic = layout.title + QStringLiteral(" level ") + QString::number(k);
+            TopicTile *tile = row.tile(k);
+            tile->setAccessibleName(topic);
+            tile->setLit(row.box(k)->borderWidth() == modLight::Lit);
+            connect(row.box(k), &BorderBox::borderWidthChanged, tile,
+                    [tile](int width) { tile->setLit(width == modLight::Lit); });
+            row.box(k)->setAccessibleName(topic + QStringLiteral(" border"));
+            row.line(k)->setAccessibleName(layout.title + QStringLiteral(" connector ")
+                                           + (k < 4 ? QString::number(k) : QStringLiteral("to Golden Knowledge")));
+        }
+    }
+    m_goldKnow->setAccessibleName(QStringLiteral("Golden Knowledge"));
+    m_goldKnow->setAccessibleDescription(m_label6->text());
+    m_shape1->setAccessibleName(QStringLiteral("Golden Knowledge border"));
+    m_tickTime->setAccessibleDescription(QStringLiteral("Time left in the game"));
+    m_research->setAccessibleDescription(QStringLiteral("Your research points"));
+}
+
+QList<TopicTile *> ResearchBoard::allTiles() const
+{
+    QList<TopicTile *> tiles;
+    for (const Row &row : m_rows)
+        tiles.append(QList<TopicTile *>(row.tiles.begin(), row.tiles.end()));
+    tiles.append(m_goldKnow);
+    return tiles;
+}
+
+TopicTile *ResearchBoard::tabStop() const
+{
+    return m_navigator->tabStop();
+}
+
 void ResearchBoard::topic_MouseUp(qint16 branch, qint16 level, Qt::MouseButton button, const QPoint &globalPos)
 {
     if (button != Qt::RightButton)
         return;
+    pickTopic(branch, level, globalPos, PickedBy::Mouse);
+}
+
+void ResearchBoard::pickTopic(qint16 branch, qint16 level, const QPoint &globalPos, PickedBy by)
+{
     m_session.SelectedBranch = branch;
     m_session.SelectedLevel = level;
-    m_popMenu->popup(globalPos);
+    if (by == PickedBy::Keyboard)
+        ContextKeys::popupFromKeyboard(m_popMenu, globalPos);
+    else
+        m_popMenu->popup(globalPos);
 }
 
 void ResearchBoard::mResearch_Click()

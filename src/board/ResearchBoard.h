@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QObject>
 #include <QString>
 
@@ -14,12 +15,15 @@ class QMenu;
 class QPoint;
 class QWidget;
 class Session;
+class TopicNavigator;
 class TopicTile;
 
 // The research tree on the main window: four rows of four topic tiles (Military, Industry,
 // Population, Defense) with their border boxes and connectors, the Golden Knowledge image in its
 // circle, the column headings and the row titles. Releasing the right button over a topic selects
-// it and opens the research pop-up, whose two items send the requests for the selected topic.
+// it and opens the research pop-up, whose two items send the requests for the selected topic; on
+// the keyboard the arrow keys move between the topics and Menu, Shift+F10 or Enter does the same
+// as the right button, with the pop-up at the topic.
 //
 // Controls carry their name and, for the arrays, their index as objectName: "Military1" to
 // "Military4", "MilitaryBord1", "MLine1", ..., "GoldKnow", "Shape1", "Label10" to "Label13"
@@ -60,9 +64,18 @@ public:
     QLabel *TickTime() const { return m_tickTime; }
     QLabel *Research() const { return m_research; }
 
+    // The sixteen topics row by row, then Golden Knowledge.
+    QList<TopicTile *> allTiles() const;
+    // The tile by which Tab enters the tree.
+    TopicTile *tabStop() const;
+
 private:
+    enum class PickedBy { Mouse, Keyboard };
+
     void build(QWidget *surface);
+    void describe();
     void topic_MouseUp(qint16 branch, qint16 level, Qt::MouseButton button, const QPoint &globalPos);
+    void pickTopic(qint16 branch, qint16 level, const QPoint &globalPos, PickedBy by);
     void mResearch_Click();
     void mnuInfo_Click();
 
@@ -76,4 +89,5 @@ private:
     QLabel *m_label6 = nullptr;
     QLabel *m_tickTime = nullptr;
     QLabel *m_research = nullptr;
+    TopicNavigator *m_navigator = nullptr;
 };

@@ -51,6 +51,8 @@ ChatPane::ChatPane(QWidget *parent) : QPlainTextEdit(parent)
     setLineWrapMode(QPlainTextEdit::WidgetWidth);
     // The line colours are made for a white pane.
     Colours::setTextColours(this, Qt::black, Qt::white);
+    // Tab moves on to the next control instead of staying in the pane.
+    setTabChangesFocus(true);
     connect(this, &QPlainTextEdit::textChanged, this, [this] {
         if (!scrollLocked())
             followEnd();

@@ -15,6 +15,11 @@ QVariant OnlineItem::data(int column, int role) const
         return m_key;
     if (column == 0 && role == Qt::ForegroundRole)
         return m_colour;
+    // The name alone would leave a screen reader's listener without the level beside it.
+    if (column == 0 && role == Qt::AccessibleTextRole)
+        return QString(text(0) + QStringLiteral(", level ") + text(1));
+    if (column == 1 && role == Qt::AccessibleTextRole)
+        return QString(QStringLiteral("level ") + text(1));
     if (role == Qt::FontRole && m_bold)
         return *m_bold;
     return QTreeWidgetItem::data(column, role);

@@ -4,8 +4,10 @@
 
 #include "session/Fields.h"
 #include "ui/Colours.h"
+#include "ui/ContextKeys.h"
 
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QMouseEvent>
 
 OnlineList::OnlineList(QWidget *parent) : QTreeWidget(parent)
@@ -25,6 +27,7 @@ OnlineList::OnlineList(QWidget *parent) : QTreeWidget(parent)
     setColumnWidth(0, 88);
     // The award colours of the names, black among them, are made for a white list.
     Colours::setTextColours(this, Qt::black, Qt::white);
+    setAccessibleName(QStringLiteral("Players online"));
 }
 
 QColor OnlineList::AwardColour(QStringView code)
@@ -75,4 +78,17 @@ void OnlineList::mouseReleaseEvent(QMouseEvent *event)
     QTreeWidget::mouseReleaseEvent(event);
     if (event->button() == Qt::RightButton)
         Q_EMIT rightButtonReleased(event->globalPosition().toPoint());
+}
+
+void OnlineList::keyPressEvent(QKeyEvent *event)
+{
+    if (!ContextKeys::opensPopup(event)) {
+        QTreeWidget::keyPressEvent(event);
+        return;
+    }
+    event->accept();
+    // Under the middle of the entry, which stays in view.
+    const QRect entry = visualRect(currentIndex());
+    const QPoint at = entry.isValid() ? QPoint(entry.center().x(), entry.bottom()) : viewport()->rect().center();
+    Q_EMIT popupKeyPressed(viewport()->mapToGlobal(at));
 }

@@ -5,7 +5,7 @@
 #include <QTreeWidget>
 
 // The list lstOnline of players online, replaced as a whole by every online-list message. A
-// marked entry is shown in bold.
+// marked entry is shown in bold. Screen readers read an entry as its name and level.
 class OnlineList : public QTreeWidget
 {
     Q_OBJECT
@@ -24,7 +24,10 @@ public:
 Q_SIGNALS:
     // The right mouse button was released over the list.
     void rightButtonReleased(const QPoint &globalPos);
+    // The Menu key or Shift+F10 was pressed in the list; the position is the current entry's.
+    void popupKeyPressed(const QPoint &globalPos);
 
 protected:
     void mouseReleaseEvent(QMouseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
 };

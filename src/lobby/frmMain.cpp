@@ -4,7 +4,9 @@
 #include "board/GameEntry.h"
 #include "board/GameSounds.h"
 #include "board/ResearchBoard.h"
+#include "board/TopicTile.h"
 #include "board/modLight.h"
+#include "lobby/AttentionRequest.h"
 #include "lobby/ChatPane.h"
 #include "lobby/MenuShortcuts.h"
 #include "lobby/OnlineList.h"
@@ -54,6 +56,8 @@ frmMain::frmMain(Session &session, QWidget *parent)
     connectChatInputAndSideWindows();
     connectBoard();
     connectLoginAndLinks();
+    arrangeKeyboardAndNames();
+    m_attention = new AttentionRequest(this, this);
     // Opens with the client area at its design size, centred on the screen.
     resize(ClientWidth, ClientHeight + menuBar()->sizeHint().height());
     if (const QScreen *screen = this->screen())
@@ -271,6 +275,8 @@ void frmMain::closeEvent(QCloseEvent *event)
 void frmMain::AddChatLine(const QString &text, int kind)
 {
     rbMessages->AddChatLine(text, kind);
+    if (kind == Tell)
+        m_attention->request();
 }
 
 void frmMain::ShowOnlineList(const QList<OnlineEntry> &entries)
@@ -323,7 +329,11 @@ void frmMain::ResetLights()
 
 void frmMain::StartGameClock(qint16 seconds)
 {
+    // A game starts when its clock does; a new count for a running clock is no news.
+    const bool starting = !m_clock->TickTimer()->isActive();
     m_clock->StartGameClock(seconds);
+    if (starting)
+        m_attention->request();
 }
 
 void frmMain::PlayGameSound(const QString &payload)
@@ -334,6 +344,40 @@ void frmMain::PlayGameSound(const QString &payload)
 void frmMain::AutoJoin()
 {
     m_gameEntry->AutoJoin();
+}
+
+// Keyboard and screen readers
+
+void frmMain::arrangeKeyboardAndNames()
+{
+    // Tab follows the reading order: the research tree (one stop, see TopicNavigator), the chat
+    // pane, the online list, the send box and "Transmit". The send box has the focus first.
+    QWidget *previous = nullptr;
+    const auto chain = [this, &previous](QWidget *next) {
+        if (previous)
+            setTabOrder(previous, next);
+        previous = next;
+    };
+    for (TopicTile *tile : m_board->allTiles())
+        chain(tile);
+    chain(rbMessages);
+    chain(lstOnline);
+    chain(cboSend);
+    chain(btnSend);
+    cboSend->setFocus();
+
+    surface->setAccessibleName(QStringLiteral("Research board and lobby"));
+    rbMessages->setAccessibleName(QStringLiteral("Chat"));
+    rbMessages->setAccessibleDescription(QStringLiteral("The lines of the lobby and the server"));
+    for (QWidget *sendBox : {static_cast<QWidget *>(cboSend), static_cast<QWidget *>(cboSend->lineEdit())}) {
+        sendBox->setAccessibleName(QStringLiteral("Message to send"));
+        sendBox->setAccessibleDescription(QStringLiteral("Enter sends it, like Transmit"));
+    }
+    // The menus of the bar by their captions, without the access-key mark.
+    for (QMenu *menu : {mnuFile, mnuView, mnuGlobal, mnuOptions, mnuHelp})
+        menu->setAccessibleName(menu->menuAction()->iconText());
+    mPopMenu->setAccessibleName(QStringLiteral("Research topic"));
+    mnuWarMenu->setAccessibleName(QStringLiteral("Player"));
 }
 
 // Send box, player actions and side windows

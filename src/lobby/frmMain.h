@@ -10,6 +10,7 @@
 
 #include <memory>
 
+class AttentionRequest;
 class ChatPane;
 class GameClock;
 class GameEntry;
@@ -103,6 +104,7 @@ private:
     void connectChatInputAndSideWindows();
     void connectBoard();
     void connectLoginAndLinks();
+    void arrangeKeyboardAndNames();
     QString caption(bool connected) const;
 
     void mnuDisCon_Click();
@@ -127,6 +129,8 @@ private:
     // Created by InitClient, so that a second instance never reads or writes the store.
     std::unique_ptr<SettingsStore> m_settings;
     WebLinks m_webLinks;
+    // Tells for the player and the start of a game ask for attention while the window is away.
+    AttentionRequest *m_attention = nullptr;
 
 public:
     // Controls, by the names the rest of the client knows them by.

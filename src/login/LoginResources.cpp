@@ -1,5 +1,7 @@
 #include "login/LoginResources.h"
 
+#include <QPainter>
+#include <QSvgRenderer>
 #include <QtGlobal>
 
 // The resources live in a static library, whose initialiser the linker may drop: register them
@@ -18,23 +20,26 @@ namespace LoginResources {
 QIcon windowIcon()
 {
     registerLoginResources();
-    QIcon icon;
-    icon.addFile(QStringLiteral(":/login/icon-16.png"), QSize(16, 16));
-    icon.addFile(QStringLiteral(":/login/icon-32.png"), QSize(32, 32));
-    icon.addFile(QStringLiteral(":/login/icon-64.png"), QSize(64, 64));
-    return icon;
+    return QIcon(QStringLiteral(":/login/brisklore.svg"));
 }
 
-QPixmap splashPicture()
+QPixmap splashPicture(const QSize &size, qreal devicePixelRatio)
 {
     registerLoginResources();
-    return QPixmap(QStringLiteral(":/login/splash.png"));
+    QPixmap picture(size * devicePixelRatio);
+    picture.setDevicePixelRatio(devicePixelRatio);
+    picture.fill(Qt::black);
+    QSvgRenderer renderer(QStringLiteral(":/login/splash.svg"));
+    QPainter painter(&picture);
+    painter.setRenderHint(QPainter::Antialiasing);
+    renderer.render(&painter, QRectF(QPointF(0, 0), QSizeF(size)));
+    return picture;
 }
 
 QIcon disposeIcon()
 {
     registerLoginResources();
-    return QIcon(QStringLiteral(":/login/dispose.png"));
+    return QIcon(QStringLiteral(":/login/dispose.svg"));
 }
 
 } // namespace LoginResources

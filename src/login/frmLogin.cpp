@@ -112,6 +112,15 @@ void frmLogin::buildControls()
     btnLogin = button(QStringLiteral("btnLogin"), QStringLiteral("Login"), QRect(174, 120, 74, 24));
     btnLogin->setDefault(true);
 
+    // The captions name their boxes for screen readers; a combo box would otherwise be named
+    // by the text it holds.
+    lblServer->setBuddy(cboServer);
+    lblUsername->setBuddy(cboUsernames);
+    lblPassword->setBuddy(txtPassword);
+    cboServer->setAccessibleName(QStringLiteral("Server"));
+    cboUsernames->setAccessibleName(QStringLiteral("Username"));
+    imgDispose->setAccessibleName(QStringLiteral("Remove User"));
+
     setTabOrder(cboServer, cboUsernames);
     setTabOrder(cboUsernames, txtPassword);
     setTabOrder(txtPassword, btnLogin);

@@ -46,7 +46,9 @@ frmSplash::frmSplash(MainLoader loadMain, QWidget *parent)
     Image1->setObjectName(QStringLiteral("Image1"));
     Image1->setGeometry(-8, -8, 365, 309);
     Image1->setScaledContents(true);
-    Image1->setPixmap(LoginResources::splashPicture());
+    Image1->setAccessibleName(QStringLiteral("Brisklore splash picture"));
+    // Drawn at the size it is shown, for the screen's resolution: nothing is stretched.
+    Image1->setPixmap(LoginResources::splashPicture(Image1->size(), devicePixelRatioF()));
 
     const QColor parchment(255, 236, 179);
     const QColor pale(226, 232, 255);

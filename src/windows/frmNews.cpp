@@ -17,10 +17,12 @@ frmNews::frmNews(Session &session, Connection &connection, QWidget *owner)
     frmBorder = new QGroupBox(this);
     frmBorder->setObjectName(QStringLiteral("frmBorder"));
     frmBorder->setGeometry(8, 0, 297, 265);
+    frmBorder->setAccessibleName(QStringLiteral("News"));
 
     rbNews = new QPlainTextEdit(frmBorder);
     rbNews->setObjectName(QStringLiteral("rbNews"));
     rbNews->setGeometry(8, 16, 281, 209);
+    rbNews->setAccessibleName(QStringLiteral("News text"));
     rbNews->setReadOnly(true);
     rbNews->setUndoRedoEnabled(false);
 

@@ -75,6 +75,7 @@ void frmStats::buildControls()
     UserInput = new QLineEdit(this);
     UserInput->setObjectName(QStringLiteral("UserInput"));
     UserInput->setGeometry(104, 8, 201, 25);
+    UserInput->setAccessibleName(QStringLiteral("User to look up"));
 
     btnLoad = new QPushButton(QStringLiteral("Search User"), this);
     btnLoad->setObjectName(QStringLiteral("btnLoad"));
@@ -95,6 +96,7 @@ void frmStats::buildControls()
     lstAwards->setGeometry(8, 24, 233, 281);
     lstAwards->setColumnCount(1);
     lstAwards->setHeaderLabels({QStringLiteral("Awards")});
+    lstAwards->setAccessibleName(QStringLiteral("Awards"));
     lstAwards->setRootIsDecorated(false);
     lstAwards->setUniformRowHeights(true);
     lstAwards->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -138,6 +140,7 @@ void frmStats::buildControls()
         caption->setGeometry(captionLeft, top, 249 - captionLeft - 4, 21);
         caption->setFont(captionFont());
         caption->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+        caption->setBuddy(row.field); // the field's name for screen readers
         top += 24;
     }
 }

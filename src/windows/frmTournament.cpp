@@ -92,6 +92,7 @@ void frmTournament::buildControls()
     TStripPanel->setFrameShape(QFrame::StyledPanel);
     TStripPanel->setFrameShadow(QFrame::Raised);
     TStripPanel->setGeometry(8, 8 + tabHeight - 1, 337, 257 - tabHeight + 1);
+    TStripPanel->setAccessibleName(QStringLiteral("Tournament pages"));
     TStripPanel->lower();
 
     fInfo = page(this, QStringLiteral("fInfo"), QStringLiteral("Information"));
@@ -100,13 +101,14 @@ void frmTournament::buildControls()
     const char16_t *infoNames[] = {u"iEntryFee", u"txtPurse", u"iMaxTeams", u"iMaxPlayers"};
     for (int row = 0; row < 4; ++row) {
         const int top = 24 + 24 * row;
-        caption(fInfo, QString::fromUtf16(infoCaptions[row]), QRect(8, top, 200, 21));
+        QLabel *label = caption(fInfo, QString::fromUtf16(infoCaptions[row]), QRect(8, top, 200, 21));
         *infoBoxes[row] = textBox(fInfo, QString::fromUtf16(infoNames[row]), QRect(216, top, 97, 21));
+        label->setBuddy(*infoBoxes[row]); // the box's name for screen readers
         // Figures of the server, not inputs.
         (*infoBoxes[row])->setReadOnly(true);
     }
-    caption(fInfo, QStringLiteral("Team Name"), QRect(32, 144, 105, 16));
-    caption(fInfo, QStringLiteral("Team Password"), QRect(160, 144, 113, 16));
+    QLabel *teamCaption = caption(fInfo, QStringLiteral("Team Name"), QRect(32, 144, 105, 16));
+    QLabel *passwordCaption = caption(fInfo, QStringLiteral("Team Password"), QRect(160, 144, 113, 16));
     cmbTeam = new QComboBox(fInfo);
     cmbTeam->setObjectName(QStringLiteral("cmbTeam"));
     cmbTeam->setEditable(true);
@@ -116,12 +118,16 @@ void frmTournament::buildControls()
     txtPassword = textBox(fInfo, QStringLiteral("txtPassword"), QRect(160, 160, 113, 21));
     txtPassword->setEchoMode(QLineEdit::Password);
     txtPassword->setStyleSheet(QStringLiteral("lineedit-password-character: 42;")); // "*"
+    teamCaption->setBuddy(cmbTeam);
+    cmbTeam->setAccessibleName(teamCaption->text()); // not the name typed into it
+    passwordCaption->setBuddy(txtPassword);
     Command4 = button(fInfo, QStringLiteral("Command4"), QStringLiteral("Create/Join"), QRect(104, 192, 113, 25));
 
     fTeams = page(this, QStringLiteral("fTeams"), QStringLiteral("Teams"));
     lstTeams = new QTreeWidget(fTeams);
     lstTeams->setObjectName(QStringLiteral("lstTeams"));
     lstTeams->setGeometry(8, 16, 305, 150);
+    lstTeams->setAccessibleName(QStringLiteral("Team Information"));
     lstTeams->setColumnCount(1);
     lstTeams->setHeaderLabels({QStringLiteral("Team Information")});
     lstTeams->setRootIsDecorated(false);
@@ -137,8 +143,9 @@ void frmTournament::buildControls()
     const char16_t *adminNames[] = {u"EntryFee", u"MaxTeams", u"MaxPlayers"};
     for (int row = 0; row < 3; ++row) {
         const int top = 24 + 24 * row;
-        caption(fAdmin, QString::fromUtf16(adminCaptions[row]), QRect(8, top, 208, 21));
+        QLabel *label = caption(fAdmin, QString::fromUtf16(adminCaptions[row]), QRect(8, top, 208, 21));
         *adminBoxes[row] = textBox(fAdmin, QString::fromUtf16(adminNames[row]), QRect(224, top, 89, 21));
+        label->setBuddy(*adminBoxes[row]);
     }
     Command1 = button(fAdmin, QStringLiteral("Command1"), QStringLiteral("Start Tournament"), QRect(8, 120, 149, 25));
     Command2 = button(fAdmin, QStringLiteral("Command2"), QStringLiteral("Set Tournament Game"), QRect(164, 120, 149, 25));

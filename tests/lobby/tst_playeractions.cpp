@@ -149,6 +149,71 @@ private Q_SLOTS:
         QCOMPARE(f.sentLines(), QStringList{u"[att]Eve"_s});
     }
 
+    // The Menu key and Shift+F10 open the same pop-up on the selected entry, at the entry. An
+    // entry that Tab made current without selecting it is selected first, as the right button's
+    // press would.
+    void popupFromTheKeyboard_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("modifiers");
+        QTest::addColumn<QString>("arrows");
+        QTest::addColumn<QString>("target");
+        QTest::newRow("Menu on the entry chosen with the arrows") << int(Qt::Key_Menu) << int(Qt::NoModifier) << u"v"_s << u"Bob"_s;
+        QTest::newRow("Shift+F10 on the entry chosen with the arrows") << int(Qt::Key_F10) << int(Qt::ShiftModifier) << u"vv"_s << u"Cy"_s;
+        QTest::newRow("Menu on the current entry, not yet selected") << int(Qt::Key_Menu) << int(Qt::NoModifier) << QString() << u"Ann"_s;
+    }
+
+    void popupFromTheKeyboard()
+    {
+        QFETCH(int, key);
+        QFETCH(int, modifiers);
+        QFETCH(QString, arrows);
+        QFETCH(QString, target);
+
+        ClientFixture f;
+        QVERIFY(prepare(f, LoggedIn));
+        f.sent();
+        f.window.show();
+        f.window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&f.window));
+        auto *list = f.window.findChild<OnlineList *>(u"lstOnline"_s);
+        list->setFocus(Qt::TabFocusReason);
+        QTRY_VERIFY(list->hasFocus());
+        for (QChar arrow : arrows) {
+            Q_UNUSED(arrow);
+            QTest::keyClick(list, Qt::Key_Down);
+        }
+        QTest::keyClick(list, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+
+        auto *menu = f.window.findChild<QMenu *>(u"mnuWarMenu"_s);
+        QTRY_VERIFY(menu->isVisible());
+        QCOMPARE(f.session.SelectedUser, target);
+        QCOMPARE(list->selectedItems().size(), 1);
+        QCOMPARE(list->selectedItems().first()->text(0), target);
+        const QRect entry = list->visualItemRect(list->selectedItems().first());
+        QVERIFY(QRect(list->viewport()->mapToGlobal(entry.topLeft()), entry.size()).contains(menu->pos()));
+        // "Attack Player" is ready for Enter.
+        QCOMPARE(menu->activeAction(), f.window.findChild<QAction *>(u"mnuAttack"_s));
+        QTest::keyClick(menu, Qt::Key_Return);
+        QTRY_VERIFY(!menu->isVisible());
+        QCOMPARE(f.sentLines(), QStringList{u"[att]"_s + target});
+    }
+
+    void popupKeyOnAnEmptyListOpensNothing()
+    {
+        ClientFixture f;
+        QVERIFY(f.logIn());
+        f.session.SelectedUser = u"Earlier"_s;
+        f.window.show();
+        auto *list = f.window.findChild<OnlineList *>(u"lstOnline"_s);
+        QCOMPARE(list->topLevelItemCount(), 0);
+        QTest::keyClick(list, Qt::Key_Menu);
+        QTest::keyClick(list, Qt::Key_F10, Qt::ShiftModifier);
+        QTest::qWait(20);
+        QVERIFY(!f.window.findChild<QMenu *>(u"mnuWarMenu"_s)->isVisible());
+        QCOMPARE(f.session.SelectedUser, u"Earlier"_s);
+    }
+
     void rightClickWithoutSelectionOpensNothing()
     {
         ClientFixture f;

@@ -106,7 +106,9 @@ void tst_Startup::splashLaysOutItsLabels()
 
     QCOMPARE(splash.Image1->geometry(), QRect(-8, -8, 365, 309));
     QVERIFY(!splash.Image1->pixmap().isNull());
-    QCOMPARE(splash.Image1->pixmap().size(), QSize(245, 221));
+    // The picture is drawn at the size it covers, for the screen's resolution.
+    QCOMPARE(splash.Image1->pixmap().deviceIndependentSize(), QSizeF(365, 309));
+    QCOMPARE(splash.Image1->pixmap().devicePixelRatio(), splash.devicePixelRatioF());
     QVERIFY(splash.Image1->hasScaledContents());
 
     struct Expect

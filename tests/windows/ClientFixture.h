@@ -2,6 +2,7 @@
 
 #include "lobby/ChatPane.h"
 #include "lobby/frmMain.h"
+#include "login/frmSplash.h"
 #include "session/Connection.h"
 #include "session/Session.h"
 #include "session/Wire.h"
@@ -9,6 +10,8 @@
 
 #include <QTcpSocket>
 #include <QTest>
+
+#include <memory>
 
 // A main window aimed at a scripted server on the loopback interface, with helpers to bring the
 // connection into the three states the requests test: not connected, socket connected (before
@@ -109,6 +112,35 @@ public:
         return text;
     }
 
+    // Shows one of the client's windows, by its object name: the main window, the login window
+    // or a side window of the main window, or a splash window of its own. Waits until it is on
+    // screen; null when it did not get there.
+    QWidget *showWindow(const QString &name)
+    {
+        window.show();
+        QWidget *shown = &window;
+        if (name == QStringLiteral("frmLogin")) {
+            window.ShowLoginWindow();
+            shown = window.findChild<QWidget *>(name);
+        } else if (name == QStringLiteral("frmStats")) {
+            shown = reinterpret_cast<QWidget *>(window.loadStats());
+        } else if (name == QStringLiteral("frmNews")) {
+            shown = reinterpret_cast<QWidget *>(window.loadNews());
+        } else if (name == QStringLiteral("frmTournament")) {
+            shown = reinterpret_cast<QWidget *>(window.loadTournament());
+        } else if (name == QStringLiteral("frmSplash")) {
+            m_splash = std::make_unique<frmSplash>([] { return true; });
+            if (!m_splash->Form_Load())
+                return nullptr;
+            shown = m_splash.get();
+        }
+        if (!shown || shown->objectName() != name)
+            return nullptr;
+        shown->show();
+        return QTest::qWaitForWindowExposed(shown) ? shown : nullptr;
+    }
+
 private:
     int m_markers = 0;
+    std::unique_ptr<frmSplash> m_splash;
 };

@@ -1,0 +1,126 @@
+// The main window asks the desktop for attention when a tell for the player or the start of a
+// game arrives while another window is active, and never while it is active itself; seen as the
+// window manager sees it, in the client messages to the root window, on the xcb platform.
+#include "XcbDesktop.h"
+
+#include "support/TestMain.h"
+#include "windows/ClientFixture.h"
+
+#include <QDeadlineTimer>
+#include <QGuiApplication>
+#include <QTest>
+
+using namespace Qt::Literals::StringLiterals;
+
+class tst_AttentionXcb : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void askedForOnlyWhileAway_data();
+    void askedForOnlyWhileAway();
+
+private:
+    bool makeActive(QWidget *window);
+    // The requests for attention that come within the time given.
+    QList<quint32> requestsWithin(int ms, qsizetype expected);
+
+    XcbDesktop m_desktop;
+};
+
+void tst_AttentionXcb::initTestCase()
+{
+    QCOMPARE(QGuiApplication::platformName(), u"xcb"_s);
+    QVERIFY2(m_desktop.isOpen(), "no X server with the XTest extension");
+}
+
+bool tst_AttentionXcb::makeActive(QWidget *window)
+{
+    window->show();
+    window->raise();
+    window->activateWindow();
+    return QTest::qWaitForWindowActive(window);
+}
+
+QList<quint32> tst_AttentionXcb::requestsWithin(int ms, qsizetype expected)
+{
+    QList<quint32> requests;
+    QDeadlineTimer deadline(ms);
+    while (!deadline.hasExpired() && (expected == 0 || requests.size() < expected)) {
+        QTest::qWait(20);
+        requests += m_desktop.attentionRequests();
+    }
+    // A little longer, so that one too many would be seen as well.
+    QTest::qWait(150);
+    return requests + m_desktop.attentionRequests();
+}
+
+void tst_AttentionXcb::askedForOnlyWhileAway_data()
+{
+    // Steps: "away" activates another window, "back" the main window again; the others are
+    // messages from the server.
+    QTest::addColumn<QString>("steps");
+    QTest::addColumn<int>("requests");
+    QTest::newRow("tell while away") << u"away tel"_s << 1;
+    QTest::newRow("tell while active") << u"back tel"_s << 0;
+    QTest::newRow("other lines while away") << u"away cht ann adm blk tem pln"_s << 0;
+    QTest::newRow("game start while away") << u"away clr sou tim"_s << 1;
+    QTest::newRow("game start while active") << u"back clr sou tim"_s << 0;
+    QTest::newRow("a new count for the running clock while away") << u"back tim away tim"_s << 0;
+    QTest::newRow("the next game after a cleared board while away") << u"back tim away clr tim"_s << 1;
+    QTest::newRow("after a return to the window, the next tell asks again") << u"away tel back away tel"_s << 2;
+}
+
+void tst_AttentionXcb::askedForOnlyWhileAway()
+{
+    QFETCH(QString, steps);
+    QFETCH(int, requests);
+
+    ClientFixture f;
+    QVERIFY(f.logIn());
+    QWidget elsewhere;
+    elsewhere.setWindowTitle(u"Another program"_s);
+    elsewhere.resize(200, 100);
+    QVERIFY(makeActive(&f.window));
+    m_desktop.attentionRequests();
+
+    const QHash<QString, std::pair<QString, QString>> messages = {
+        {u"tel"_s, {u"[msg]"_s, u"tel|Bob tells you: come and play|False"_s}},
+        {u"cht"_s, {u"[msg]"_s, u"cht|Bob: hello|False"_s}},
+        {u"ann"_s, {u"[msg]"_s, u"ann|Server: news|False"_s}},
+        {u"adm"_s, {u"[msg]"_s, u"adm|Admin: hush|False"_s}},
+        {u"blk"_s, {u"[msg]"_s, u"blk|Ann has logged in.|False"_s}},
+        {u"tem"_s, {u"[msg]"_s, u"tem|Red: go|False"_s}},
+        {u"pln"_s, {u"[msg]"_s, u"pln|Bob attacked you.|False"_s}},
+        {u"clr"_s, {u"[clr]"_s, QString()}},
+        {u"sou"_s, {u"[sou]"_s, u"1"_s}},
+        {u"tim"_s, {u"[tim]"_s, u"300"_s}},
+    };
+    for (const QString &step : steps.split(u' ')) {
+        if (step == u"away"_s) {
+            QVERIFY(makeActive(&elsewhere));
+            QTRY_VERIFY(!f.window.isActiveWindow());
+        } else if (step == u"back"_s) {
+            QVERIFY(makeActive(&f.window));
+        } else {
+            QVERIFY2(messages.contains(step), qPrintable(step));
+            QVERIFY(f.deliver(messages.value(step).first, messages.value(step).second));
+        }
+    }
+    const QList<quint32> seen = requestsWithin(requests ? 5000 : 400, requests);
+    QCOMPARE(seen, QList<quint32>(requests, quint32(f.window.winId())));
+
+    // Nothing seen is only worth something when a request would have been seen.
+    if (requests == 0) {
+        if (f.window.isActiveWindow()) {
+            QVERIFY(makeActive(&elsewhere));
+            QTRY_VERIFY(!f.window.isActiveWindow());
+        }
+        QVERIFY(f.deliver(u"[msg]"_s, u"tel|Bob tells you: now?|False"_s));
+        QCOMPARE(requestsWithin(5000, 1), QList<quint32>{quint32(f.window.winId())});
+    }
+}
+
+BRISKLORE_TEST_MAIN(tst_AttentionXcb)
+#include "tst_attention_xcb.moc"
