@@ -2,9 +2,9 @@
 
 #include "session/ClientView.h"
 #include "session/Dispatcher.h"
-#include "session/Requests.h"
+#include "session/Protocol.h"
+#include "session/Rules.h"
 #include "session/Session.h"
-#include "session/Tags.h"
 #include "session/Wire.h"
 
 #include "BuildConfig.h"
@@ -25,7 +25,7 @@ Connection::Connection(Session &session, ClientView &view, Dispatcher &dispatche
     , m_socket(new QTcpSocket(this))
     , m_timer(new QTimer(this))
     , m_host(QString::fromLatin1(BuildConfig::GameServerHost))
-    , m_port(BuildConfig::GameServerPort)
+    , m_port(Rules::GameServerPort)
 {
     m_socket->setObjectName(QStringLiteral("wsClient"));
     m_timer->setObjectName(QStringLiteral("tmrConnect"));
@@ -46,9 +46,9 @@ bool Connection::socketConnected() const
     return m_socket->state() == QAbstractSocket::ConnectedState;
 }
 
-void Connection::SendServerMessage(QStringView tag, QStringView payload)
+void Connection::SendServerMessage(const QByteArray &message)
 {
-    m_socket->write(Wire::buildMessage(tag, payload));
+    m_socket->write(message);
 }
 
 void Connection::Start()
@@ -61,7 +61,7 @@ void Connection::Start()
     m_socket->blockSignals(false);
     m_reader = FrameReader();
     m_socket->connectToHost(m_host, m_port);
-    m_view.AddChatLine(u"Connecting as " + m_session.UserName + u"...", Black);
+    m_view.AddChatLine(u"Connecting as " + m_session.UserName + u"...", ChatLineKind::Black);
 }
 
 void Connection::setServer(const QString &host, quint16 port)
@@ -78,8 +78,8 @@ void Connection::tmrConnect_Timer()
     }
     m_session.ConnectTicks = 0;
     m_timer->stop();
-    m_view.AddChatLine(QStringLiteral("No connection can be made"), Black);
-    m_view.AddChatLine(QStringLiteral("Disconnected"), Black);
+    m_view.AddChatLine(QStringLiteral("No connection can be made"), ChatLineKind::Black);
+    m_view.AddChatLine(QStringLiteral("Disconnected"), ChatLineKind::Black);
     m_socket->blockSignals(true);
     m_socket->abort();
     m_socket->blockSignals(false);
@@ -90,14 +90,14 @@ void Connection::wsClient_Connect()
     m_session.ConnectTicks = 0;
     m_view.SetConnectedCaption();
     m_timer->stop();
-    SendServerMessage(Tag::Con, Requests::login(m_session.ClientVersion, m_session.UserName, m_session.UserPassword));
+    SendServerMessage(Protocol::LoginRequest{m_session.ClientVersion, m_session.UserName, m_session.UserPassword}.build());
 }
 
 void Connection::wsClient_Close()
 {
     // What the server sent just before closing is still handled.
     wsClient_DataArrival();
-    m_view.AddChatLine(QStringLiteral("Disconnected"), Black);
+    m_view.AddChatLine(QStringLiteral("Disconnected"), ChatLineKind::Black);
     m_view.SetConnectionState(false);
 }
 
