@@ -94,7 +94,9 @@ void ClientSession::endConnection(Drop how)
 void ClientSession::connection_ReadyRead()
 {
     while (!m_closing && m_connection->bytesAvailable() > 0) {
-        m_reader.append(m_connection->read(InputLimit));
+        // What has arrived, at most a message's worth: reading more space than that costs a
+        // large allocation per read.
+        m_reader.append(m_connection->read(std::min<qint64>(m_connection->bytesAvailable(), InputLimit)));
         while (!m_closing) {
             const std::optional<QByteArray> message = m_reader.next();
             if (!message)
