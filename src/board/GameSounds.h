@@ -1,11 +1,11 @@
 #pragma once
 
+#include "session/Rules.h"
+
 #include <QHash>
 #include <QObject>
 #include <QPointer>
 #include <QString>
-
-#include "session/Rules.h"
 
 class QSoundEffect;
 

@@ -180,15 +180,6 @@ QString withoutDelimiters(QStringView text)
     return Joiner().text(text).result();
 }
 
-bool hasDelimiters(QStringView text)
-{
-    for (const QChar c : text) {
-        if (c.unicode() <= Wire::RecordSeparator)
-            return true;
-    }
-    return false;
-}
-
 QStringView kindWord(ChatLineKind kind)
 {
     const int index = int(kind);

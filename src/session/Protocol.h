@@ -29,7 +29,6 @@ namespace Protocol {
 
 // The text without the bytes 0x00, 0x01 and 0x02.
 QString withoutDelimiters(QStringView text);
-bool hasDelimiters(QStringView text);
 
 // The word that names a chat line kind in a "[msg]" ("cht", "ann", ...), and the kind of a word
 // (compared case-sensitively; nothing for any other word).

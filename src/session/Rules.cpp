@@ -48,13 +48,13 @@ constexpr std::array<QStringView, 6> SoundFiles = {
     u"gamestart.wav", u"tick.wav", u"attack.wav", u"attacked.wav", u"research.wav", u"wingame.wav",
 };
 
-} // namespace
-
 bool isLetterOrDigit(QChar c)
 {
     const char16_t u = c.unicode();
     return (u >= u'A' && u <= u'Z') || (u >= u'a' && u <= u'z') || (u >= u'0' && u <= u'9');
 }
+
+} // namespace
 
 bool hasOnlyLettersAndDigits(QStringView text)
 {

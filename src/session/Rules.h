@@ -16,7 +16,6 @@ inline constexpr quint16 GameServerPort = 7678;
 
 // User names and passwords: at least this many characters, ASCII letters and digits only.
 inline constexpr qsizetype MinimumNameLength = 4;
-bool isLetterOrDigit(QChar c);
 bool hasOnlyLettersAndDigits(QStringView text);
 bool isValidUserName(QStringView name);
 bool isValidPassword(QStringView password);

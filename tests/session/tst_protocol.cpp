@@ -5,7 +5,6 @@
 #include "session/Protocol.h"
 #include "session/Rules.h"
 #include "session/Wire.h"
-#include "support/RecordingView.h"
 #include "support/TestMain.h"
 
 #include <QTest>
