@@ -83,32 +83,33 @@ QString chatLine(int i)
         + QStringLiteral(" with a few more words in it");
 }
 
-int chatKind(int i)
+ChatLineKind chatKind(int i)
 {
-    static constexpr int Named[] = {Chat, Announcement, Admin, Tell, Team, Pln};
+    static constexpr ChatLineKind Named[] = {ChatLineKind::Chat, ChatLineKind::Announcement, ChatLineKind::Admin,
+                                            ChatLineKind::Tell, ChatLineKind::Team, ChatLineKind::Pln};
     return Named[i % 6];
 }
 
-QColor chatNameColour(int kind)
+QColor chatNameColour(ChatLineKind kind)
 {
     switch (kind) {
-    case Chat: return QColor(0, 0, 128);
-    case Announcement: return QColor(0, 128, 128);
-    case Admin: return QColor(128, 0, 255);
-    case Tell: return QColor(176, 0, 0);
-    case Team: return QColor(0, 140, 0);
+    case ChatLineKind::Chat: return QColor(0, 0, 128);
+    case ChatLineKind::Announcement: return QColor(0, 128, 128);
+    case ChatLineKind::Admin: return QColor(128, 0, 255);
+    case ChatLineKind::Tell: return QColor(176, 0, 0);
+    case ChatLineKind::Team: return QColor(0, 140, 0);
     default: return QColor(64, 128, 128);
     }
 }
 
-QColor chatRestColour(int kind)
+QColor chatRestColour(ChatLineKind kind)
 {
     switch (kind) {
-    case Chat: return QColor(64, 64, 192);
-    case Announcement: return QColor(0, 164, 164);
-    case Admin: return QColor(168, 81, 255);
-    case Tell: return QColor(215, 0, 0);
-    case Team: return QColor(0, 183, 0);
+    case ChatLineKind::Chat: return QColor(64, 64, 192);
+    case ChatLineKind::Announcement: return QColor(0, 164, 164);
+    case ChatLineKind::Admin: return QColor(168, 81, 255);
+    case ChatLineKind::Tell: return QColor(215, 0, 0);
+    case ChatLineKind::Team: return QColor(0, 183, 0);
     default: return QColor(78, 156, 156);
     }
 }

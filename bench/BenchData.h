@@ -1,5 +1,7 @@
 #pragma once
 
+#include "session/ChatLineKind.h"
+
 #include <QByteArray>
 #include <QColor>
 #include <QList>
@@ -29,8 +31,8 @@ QList<OnlineRow> onlineRows(int players);
 
 // The i-th line of the chat benchmark: a named kind, "name: text".
 QString chatLine(int i);
-int chatKind(int i);
-QColor chatNameColour(int kind);
-QColor chatRestColour(int kind);
+ChatLineKind chatKind(int i);
+QColor chatNameColour(ChatLineKind kind);
+QColor chatRestColour(ChatLineKind kind);
 
 } // namespace BenchData

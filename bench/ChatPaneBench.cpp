@@ -37,7 +37,7 @@ double seconds(Clock::duration d)
 struct Line
 {
     QString text;
-    int kind;
+    ChatLineKind kind;
     // Split beforehand for the bare loop.
     QString name;
     QString rest;
@@ -84,8 +84,8 @@ public:
         QApplication::processEvents();
         m_cursor = QTextCursor(m_edit->document());
         for (const int kind : {0, 1, 2, 4, 5, 6}) {
-            m_name[kind].setForeground(BenchData::chatNameColour(kind));
-            m_rest[kind].setForeground(BenchData::chatRestColour(kind));
+            m_name[kind].setForeground(BenchData::chatNameColour(ChatLineKind(kind)));
+            m_rest[kind].setForeground(BenchData::chatRestColour(ChatLineKind(kind)));
         }
     }
 
@@ -96,8 +96,8 @@ public:
             return;
         }
         m_cursor.movePosition(QTextCursor::End);
-        m_cursor.insertText(line.name, m_name[line.kind]);
-        m_cursor.insertText(line.rest, m_rest[line.kind]);
+        m_cursor.insertText(line.name, m_name[int(line.kind)]);
+        m_cursor.insertText(line.rest, m_rest[int(line.kind)]);
         m_cursor.insertBlock();
     }
 

@@ -109,8 +109,8 @@ void onlineList(benchmark::State &state, bool client)
 class KeepingView : public NullView
 {
 public:
-    void ShowOnlineList(const QList<OnlineEntry> &list) override { entries = list; }
-    QList<OnlineEntry> entries;
+    void ShowOnlineList(const Protocol::OnlineList &list) override { entries = list; }
+    Protocol::OnlineList entries;
 };
 
 void onlineParse(benchmark::State &state)
@@ -123,7 +123,7 @@ void onlineParse(benchmark::State &state)
         for (int i = 0; i < Repeats; ++i)
             dispatcher.dispatch(message);
     }
-    if (view.entries.size() != Players)
+    if (view.entries.players.size() != Players)
         state.SkipWithError("the list does not hold every player");
 }
 

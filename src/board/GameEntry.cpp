@@ -1,7 +1,7 @@
 #include "board/GameEntry.h"
 
 #include "session/Connection.h"
-#include "session/Tags.h"
+#include "session/Protocol.h"
 
 #include <QAction>
 
@@ -15,11 +15,11 @@ GameEntry::GameEntry(Connection &connection, QAction *mnuCity, QAction *mAuto, Q
 void GameEntry::AutoJoin()
 {
     if (m_auto->isChecked() && m_connection.socketConnected())
-        m_connection.SendServerMessage(Tag::Jon);
+        m_connection.SendServerMessage(Protocol::build(Protocol::PlainRequest::Join));
 }
 
 void GameEntry::mnuCity_Click()
 {
     if (m_connection.socketConnected())
-        m_connection.SendServerMessage(Tag::Jon);
+        m_connection.SendServerMessage(Protocol::build(Protocol::PlainRequest::Join));
 }

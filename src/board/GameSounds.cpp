@@ -1,7 +1,5 @@
 #include "board/GameSounds.h"
 
-#include "session/Fields.h"
-
 #include <QAudioDevice>
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -26,52 +24,31 @@ void GameSounds::setSoundsFolder(const QString &folder)
     m_playing.clear();
 }
 
-QString GameSounds::fileOfCode(int code)
+QString GameSounds::fileOf(Rules::GameSound sound) const
 {
-    switch (code) {
-    case 1: return QStringLiteral("gamestart.wav");
-    case 2: return QStringLiteral("tick.wav");
-    case 3: return QStringLiteral("attack.wav");
-    case 4: return QStringLiteral("attacked.wav");
-    case 5: return QStringLiteral("research.wav");
-    case 6: return QStringLiteral("wingame.wav");
-    default: return {};
-    }
+    return m_folder + Rules::soundFile(sound);
 }
 
-void GameSounds::PlayGameSound(const QString &payload, bool soundsChecked)
+QSoundEffect *GameSounds::effect(Rules::GameSound sound) const
 {
-    if (!soundsChecked)
-        return;
-    const double code = Fields::number(payload);
-    for (int c = 1; c <= 6; ++c) {
-        if (code == c) {
-            play(c);
-            return;
-        }
-    }
-}
-
-QSoundEffect *GameSounds::effect(int code) const
-{
-    const auto it = m_slots.constFind(code);
+    const auto it = m_slots.constFind(sound);
     return it == m_slots.constEnd() || it->givenUp ? nullptr : it->effect.data();
 }
 
-void GameSounds::play(int code)
+void GameSounds::PlayGameSound(Rules::GameSound sound)
 {
-    const QString file = m_folder + fileOfCode(code);
+    const QString file = fileOf(sound);
     m_lastRequested = file;
     Q_EMIT soundRequested(file);
 
-    Slot &slot = m_slots[code];
+    Slot &slot = m_slots[sound];
     if (slot.givenUp)
         return;
     if (!slot.effect) {
         const QFileInfo info(file);
         if (!info.isFile() || !info.isReadable())
             return; // silent; looked for again next time
-        load(slot, code);
+        load(slot, sound);
     }
     if (!slot.effect || QMediaDevices::audioOutputs().isEmpty())
         return;
@@ -81,20 +58,20 @@ void GameSounds::play(int code)
     slot.effect->play();
 }
 
-void GameSounds::load(Slot &slot, int code)
+void GameSounds::load(Slot &slot, Rules::GameSound sound)
 {
     auto *effect = new QSoundEffect(this);
     // Known to the slot before loading starts, so that a load failing at once is seen as its own.
     slot.effect = effect;
-    connect(effect, &QSoundEffect::statusChanged, this, [this, code, effect] { effect_StatusChanged(code, effect); });
-    effect->setSource(QUrl::fromLocalFile(m_folder + fileOfCode(code)));
+    connect(effect, &QSoundEffect::statusChanged, this, [this, sound, effect] { effect_StatusChanged(sound, effect); });
+    effect->setSource(QUrl::fromLocalFile(fileOf(sound)));
 }
 
-void GameSounds::effect_StatusChanged(int code, QSoundEffect *effect)
+void GameSounds::effect_StatusChanged(Rules::GameSound sound, QSoundEffect *effect)
 {
     if (effect->status() != QSoundEffect::Error)
         return;
-    const auto it = m_slots.find(code);
+    const auto it = m_slots.find(sound);
     if (it == m_slots.end() || it->effect != effect)
         return;
     // An effect whose status turned to Error stays silent for good: make a new one once, and
@@ -107,7 +84,7 @@ void GameSounds::effect_StatusChanged(int code, QSoundEffect *effect)
         return;
     }
     it->recreated = true;
-    load(*it, code);
+    load(*it, sound);
     if (wasPlaying && it->effect) {
         m_playing = it->effect;
         it->effect->play();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "session/Rules.h"
+
 #include <QHash>
 #include <QObject>
 #include <QPointer>
@@ -23,17 +25,13 @@ public:
     QString soundsFolder() const { return m_folder; }
     void setSoundsFolder(const QString &folder);
 
-    // The file name of a sound code 1..6, empty for any other code.
-    static QString fileOfCode(int code);
+    // Plays the sound's file; whether "Sounds" is checked is the caller's test.
+    void PlayGameSound(Rules::GameSound sound);
 
-    // The payload of a "[sou]" message. Only when "Sounds" is checked is it read: it must be a
-    // number as a whole (ProtocolError otherwise), and codes 1 to 6 play their file.
-    void PlayGameSound(const QString &payload, bool soundsChecked);
-
-    // The file the last played code chose, whether or not it could be heard.
+    // The file the last played sound chose, whether or not it could be heard.
     QString lastRequestedFile() const { return m_lastRequested; }
-    // The effect that holds a code's file, when one has been made and is not given up.
-    QSoundEffect *effect(int code) const;
+    // The effect that holds a sound's file, when one has been made and is not given up.
+    QSoundEffect *effect(Rules::GameSound sound) const;
 
 Q_SIGNALS:
     // A code chose its file; emitted before the file is played.
@@ -47,12 +45,12 @@ private:
         bool givenUp = false;
     };
 
-    void play(int code);
-    void load(Slot &slot, int code);
-    void effect_StatusChanged(int code, QSoundEffect *effect);
+    void load(Slot &slot, Rules::GameSound sound);
+    void effect_StatusChanged(Rules::GameSound sound, QSoundEffect *effect);
+    QString fileOf(Rules::GameSound sound) const;
 
     QString m_folder;
     QString m_lastRequested;
-    QHash<int, Slot> m_slots;
+    QHash<Rules::GameSound, Slot> m_slots;
     QPointer<QSoundEffect> m_playing;
 };

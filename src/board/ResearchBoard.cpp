@@ -7,15 +7,16 @@
 #include "board/TopicTile.h"
 #include "board/modLight.h"
 #include "session/Connection.h"
-#include "session/Requests.h"
 #include "session/Session.h"
-#include "session/Tags.h"
+#include "session/Protocol.h"
 #include "ui/ContextKeys.h"
 #include "ui/Fonts.h"
 
 #include <QAction>
 #include <QLabel>
 #include <QMenu>
+
+#include <cmath>
 
 namespace {
 
@@ -119,11 +120,11 @@ void ResearchBoard::build(QWidget *surface)
 
     const QColor gold(255, 255, 0);
     // The image first, the circle over it: the circle paints only its outline.
-    m_goldKnow = new TopicTile(GoldenKnowledge, GoldenKnowledge, gold, surface);
+    m_goldKnow = new TopicTile(Rules::GoldenKnowledge, Rules::GoldenKnowledgeLevel, gold, surface);
     m_goldKnow->setObjectName(QStringLiteral("GoldKnow"));
     m_goldKnow->setGeometry(496, 152, 57, 55);
     connect(m_goldKnow, &TopicTile::MouseUp, this, [this](Qt::MouseButton button, const QPoint &pos) {
-        topic_MouseUp(GoldenKnowledge, GoldenKnowledge, button, pos);
+        topic_MouseUp(Rules::GoldenKnowledge, Rules::GoldenKnowledgeLevel, button, pos);
     });
     m_shape1 = new BorderBox(gold, BorderBox::Shape::Circle, surface);
     m_shape1->setObjectName(QStringLiteral("Shape1"));
@@ -203,6 +204,14 @@ TopicTile *ResearchBoard::tabStop() const
     return m_navigator->tabStop();
 }
 
+QString ResearchBoard::pointsText(double points)
+{
+    // Whole numbers show without a decimal point.
+    if (points == std::floor(points) && std::fabs(points) < 1e15)
+        return u"Research Points: " + QString::number(static_cast<qint64>(points));
+    return u"Research Points: " + QString::number(points, 'g', 15);
+}
+
 void ResearchBoard::topic_MouseUp(qint16 branch, qint16 level, Qt::MouseButton button, const QPoint &globalPos)
 {
     if (button != Qt::RightButton)
@@ -224,12 +233,12 @@ void ResearchBoard::mResearch_Click()
 {
     if (!m_connection.socketConnected())
         return;
-    m_connection.SendServerMessage(Tag::Upg, Requests::research(m_session.SelectedBranch, m_session.SelectedLevel));
+    m_connection.SendServerMessage(Protocol::ResearchRequest{m_session.SelectedBranch, m_session.SelectedLevel}.build());
 }
 
 void ResearchBoard::mnuInfo_Click()
 {
     if (!m_connection.socketConnected())
         return;
-    m_connection.SendServerMessage(Tag::Inf, Requests::information(m_session.SelectedBranch));
+    m_connection.SendServerMessage(Protocol::InformationRequest{m_session.SelectedBranch}.build());
 }

@@ -33,8 +33,6 @@ class ResearchBoard : public QObject
     Q_OBJECT
 
 public:
-    static constexpr qint16 GoldenKnowledge = 5; // branch code and level of the final topic
-
     // One branch row; boxes, connectors and tiles are indexed 1..4 as the game counts them.
     class Row
     {
@@ -63,6 +61,8 @@ public:
     QLabel *Label6() const { return m_label6; }
     QLabel *TickTime() const { return m_tickTime; }
     QLabel *Research() const { return m_research; }
+    // The text of the research-points label: whole numbers without a decimal point.
+    static QString pointsText(double points);
 
     // The sixteen topics row by row, then Golden Knowledge.
     QList<TopicTile *> allTiles() const;

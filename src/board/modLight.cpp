@@ -4,26 +4,17 @@
 #include "board/Connector.h"
 #include "board/GameClock.h"
 #include "board/ResearchBoard.h"
+#include "session/Rules.h"
 
 #include <QLabel>
 
 namespace modLight {
 
-int rowOfBranch(qint16 branch)
-{
-    switch (branch) {
-    case 1:
-    case 2:
-    case 3:
-        return branch;
-    default:
-        return 4;
-    }
-}
-
 void LightBranch(ResearchBoard &board, qint16 branch, qint16 level)
 {
-    const ResearchBoard::Row &row = board.row(rowOfBranch(branch));
+    if (!Rules::isBoardBranch(branch))
+        return;
+    const ResearchBoard::Row &row = board.row(branch);
     for (int i = 1; i <= 4; ++i) {
         if (i <= level) {
             row.box(i)->setBorderWidth(Lit);
@@ -51,7 +42,7 @@ void ResetLights(ResearchBoard &board, GameClock &clock, QLabel *research)
         }
     }
     clock.stop();
-    research->setText(QStringLiteral("Research Points: 0"));
+    research->setText(ResearchBoard::pointsText(0));
 }
 
 } // namespace modLight

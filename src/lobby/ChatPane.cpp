@@ -1,6 +1,6 @@
 #include "lobby/ChatPane.h"
 
-#include "session/ClientView.h"
+#include "session/ChatLineKind.h"
 #include "ui/Colours.h"
 
 #include <QAction>
@@ -19,17 +19,18 @@ struct KindColours
 };
 
 // Colours of the named kinds; every other kind is written in black as one piece.
-bool namedKindColours(int kind, KindColours &out)
+bool namedKindColours(ChatLineKind kind, KindColours &out)
 {
     switch (kind) {
-    case Chat: out = {QColor(0, 0, 128), QColor(64, 64, 192)}; return true;
-    case Announcement: out = {QColor(0, 128, 128), QColor(0, 164, 164)}; return true;
-    case Admin: out = {QColor(128, 0, 255), QColor(168, 81, 255)}; return true;
-    case Tell: out = {QColor(176, 0, 0), QColor(215, 0, 0)}; return true;
-    case Team: out = {QColor(0, 140, 0), QColor(0, 183, 0)}; return true;
-    case Pln: out = {QColor(64, 128, 128), QColor(78, 156, 156)}; return true;
-    default: return false;
+    case ChatLineKind::Chat: out = {QColor(0, 0, 128), QColor(64, 64, 192)}; return true;
+    case ChatLineKind::Announcement: out = {QColor(0, 128, 128), QColor(0, 164, 164)}; return true;
+    case ChatLineKind::Admin: out = {QColor(128, 0, 255), QColor(168, 81, 255)}; return true;
+    case ChatLineKind::Tell: out = {QColor(176, 0, 0), QColor(215, 0, 0)}; return true;
+    case ChatLineKind::Team: out = {QColor(0, 140, 0), QColor(0, 183, 0)}; return true;
+    case ChatLineKind::Pln: out = {QColor(64, 128, 128), QColor(78, 156, 156)}; return true;
+    case ChatLineKind::Black: return false;
     }
+    return false; // a value outside the kinds is written like Black
 }
 
 QTextCharFormat colourFormat(const QColor &colour)
@@ -74,7 +75,7 @@ void ChatPane::followEnd()
     ensureCursorVisible();
 }
 
-void ChatPane::AddChatLine(const QString &text, int kind)
+void ChatPane::AddChatLine(const QString &text, ChatLineKind kind)
 {
     QTextCursor cursor = textCursor();
     if (!scrollLocked())

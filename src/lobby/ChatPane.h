@@ -1,5 +1,7 @@
 #pragma once
 
+#include "session/ChatLineKind.h"
+
 #include <QPlainTextEdit>
 
 class QAction;
@@ -16,7 +18,8 @@ public:
     // "Scroll Lock": while its mark is set, lines go to the caret instead of the end.
     void setScrollLockAction(QAction *scrollLock) { m_scrollLock = scrollLock; }
 
-    void AddChatLine(const QString &text, int kind);
+    // Any value outside the kinds is written like Black.
+    void AddChatLine(const QString &text, ChatLineKind kind);
 
     // The built-in word list of the language filter: 16 words, ";"-separated.
     static QString defaultFilterWordList();

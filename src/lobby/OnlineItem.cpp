@@ -2,17 +2,22 @@
 
 #include "lobby/OnlineList.h"
 
-OnlineItem::OnlineItem(const OnlineEntry &entry, const QBrush &colour, const QFont &bold)
-    : m_key(entry.key), m_colour(colour), m_bold(entry.marked ? std::optional<QFont>(bold) : std::nullopt)
+OnlineItem::OnlineItem(const Protocol::OnlineList::Player &player, const QBrush &colour, const QFont &bold)
+    : m_index(player.index), m_colour(colour), m_bold(player.marked ? std::optional<QFont>(bold) : std::nullopt)
 {
-    setText(0, entry.name);
-    setText(1, entry.level);
+    setText(0, player.name);
+    setText(1, player.level);
+}
+
+QString OnlineItem::keyOf(qsizetype index)
+{
+    return u'O' + QString::number(index);
 }
 
 QVariant OnlineItem::data(int column, int role) const
 {
     if (column == 0 && role == OnlineList::KeyRole)
-        return m_key;
+        return keyOf(m_index);
     if (column == 0 && role == Qt::ForegroundRole)
         return m_colour;
     // The name alone would leave a screen reader's listener without the level beside it.

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "session/ClientView.h"
+#include "session/Protocol.h"
 
 #include <QBrush>
 #include <QFont>
@@ -8,19 +8,21 @@
 
 #include <optional>
 
-// An entry of the online list. Its key, name colour and bold mark are answered by the item itself
-// instead of being stored as item data: the list is rebuilt whole for every online-list message,
-// thousands of entries at a time, and item data costs a list of roles per entry.
+// An entry of the online list. Its key ("O" and the record's index), name colour and bold mark
+// are answered by the item itself instead of being stored as item data: the list is rebuilt whole
+// for every online-list message, thousands of entries at a time, and item data costs a list of
+// roles per entry.
 class OnlineItem : public QTreeWidgetItem
 {
 public:
-    OnlineItem(const OnlineEntry &entry, const QBrush &colour, const QFont &bold);
+    OnlineItem(const Protocol::OnlineList::Player &player, const QBrush &colour, const QFont &bold);
 
     QVariant data(int column, int role) const override;
 
+    static QString keyOf(qsizetype index);
+
 private:
-    QString m_key;
+    qsizetype m_index;
     QBrush m_colour;
     std::optional<QFont> m_bold;
 };
-

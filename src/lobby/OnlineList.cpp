@@ -2,7 +2,7 @@
 
 #include "lobby/OnlineItem.h"
 
-#include "session/Fields.h"
+#include "session/Rules.h"
 #include "ui/Colours.h"
 #include "ui/ContextKeys.h"
 
@@ -30,31 +30,18 @@ OnlineList::OnlineList(QWidget *parent) : QTreeWidget(parent)
     setAccessibleName(QStringLiteral("Players online"));
 }
 
-QColor OnlineList::AwardColour(QStringView code)
+QColor OnlineList::AwardColour(int code)
 {
-    double value = 0;
-    try {
-        value = Fields::number(code);
-    } catch (const ProtocolError &) {
-        return Qt::black;
-    }
-    static const QColor Colours[] = {
-        QColor(192, 192, 0), QColor(128, 128, 128), QColor(192, 0, 192), QColor(0, 192, 0),
-        QColor(0, 0, 192), QColor(0, 192, 192), QColor(192, 0, 0), QColor(192, 64, 0),
-    };
-    for (int i = 0; i < 8; ++i) {
-        if (value == double(i + 1))
-            return Colours[i];
-    }
-    return Qt::black;
+    const Rules::Rgb rgb = Rules::nameColour(code);
+    return QColor(rgb.red, rgb.green, rgb.blue);
 }
 
-void OnlineList::ShowOnlineList(const QList<OnlineEntry> &entries)
+void OnlineList::ShowOnlineList(const Protocol::OnlineList &list)
 {
     setUpdatesEnabled(false);
     clear();
     QList<QTreeWidgetItem *> items;
-    items.reserve(entries.size());
+    items.reserve(list.players.size());
     QFont bold = font();
     bold.setBold(true);
     // One brush per colour, shared by all entries of that colour, instead of one per entry.
@@ -67,8 +54,8 @@ void OnlineList::ShowOnlineList(const QList<OnlineEntry> &entries)
         brushes.append({colour.rgba(), QBrush(colour)});
         return brushes.last().second;
     };
-    for (const OnlineEntry &entry : entries)
-        items.append(new OnlineItem(entry, brush(AwardColour(entry.colourCode)), bold));
+    for (const Protocol::OnlineList::Player &player : list.players)
+        items.append(new OnlineItem(player, brush(AwardColour(player.colourCode)), bold));
     addTopLevelItems(items);
     setUpdatesEnabled(true);
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "session/ClientView.h"
+#include "session/Protocol.h"
 
 #include <QTreeWidget>
 
@@ -13,10 +13,10 @@ class OnlineList : public QTreeWidget
 public:
     explicit OnlineList(QWidget *parent = nullptr);
 
-    void ShowOnlineList(const QList<OnlineEntry> &entries);
+    void ShowOnlineList(const Protocol::OnlineList &list);
 
-    // The colour of a player's name by award code; black for anything that is not one of 1..8.
-    static QColor AwardColour(QStringView code);
+    // The colour of a player's name by its colour code; black for anything that is not one of 1..8.
+    static QColor AwardColour(int code);
 
     // The key of an entry ("O" and the record's index).
     static constexpr int KeyRole = Qt::UserRole;

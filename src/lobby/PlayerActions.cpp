@@ -4,7 +4,7 @@
 #include "lobby/frmMain.h"
 #include "session/Connection.h"
 #include "session/Session.h"
-#include "session/Tags.h"
+#include "session/Protocol.h"
 #include "ui/ContextKeys.h"
 #include "ui/Dialogs.h"
 #include "windows/frmStats.h"
@@ -52,7 +52,7 @@ void PlayerActions::mnuAttack_Click()
 {
     Connection &connection = m_main.connection();
     if (connection.socketConnected())
-        connection.SendServerMessage(Tag::Att, m_main.session().SelectedUser);
+        connection.SendServerMessage(Protocol::AttackRequest{m_main.session().SelectedUser}.build());
 }
 
 void PlayerActions::mInfo_Click()
@@ -63,7 +63,7 @@ void PlayerActions::mInfo_Click()
     // Loading the window asks for the user's own statistics first.
     frmStats *stats = m_main.loadStats();
     stats->open();
-    connection.SendServerMessage(Tag::Bre, m_main.session().SelectedUser);
+    connection.SendServerMessage(Protocol::StatisticsRequest{m_main.session().SelectedUser}.build());
 }
 
 void PlayerActions::mAlliance_Click()
@@ -73,5 +73,5 @@ void PlayerActions::mAlliance_Click()
         return;
     Connection &connection = m_main.connection();
     if (connection.socketConnected())
-        connection.SendServerMessage(Tag::Aly, m_main.session().SelectedUser);
+        connection.SendServerMessage(Protocol::AllianceRequest{m_main.session().SelectedUser}.build());
 }

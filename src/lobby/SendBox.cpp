@@ -1,7 +1,7 @@
 #include "lobby/SendBox.h"
 
 #include "session/Connection.h"
-#include "session/Tags.h"
+#include "session/Protocol.h"
 #include "ui/Text.h"
 
 #include <QAction>
@@ -49,7 +49,9 @@ void SendBox::btnSend_Click()
             text.prepend(QStringLiteral("c "));
         m_cboSend->setEditText(text);
     }
-    m_connection.SendServerMessage(Tag::Ctc, text);
-    m_cboSend->addItem(text);
+    // The line goes out without the delimiter bytes, and the history keeps it as it went out.
+    const Protocol::CommandLine line{Protocol::withoutDelimiters(text)};
+    m_connection.SendServerMessage(line.build());
+    m_cboSend->addItem(line.text);
     m_cboSend->clearEditText();
 }

@@ -19,8 +19,8 @@
 #include "login/modFiles.h"
 #include "session/Connection.h"
 #include "session/Dispatcher.h"
+#include "session/Protocol.h"
 #include "session/Session.h"
-#include "session/Tags.h"
 #include "ui/Colours.h"
 #include "ui/Dialogs.h"
 #include "ui/Fonts.h"
@@ -252,7 +252,7 @@ void frmMain::closeEvent(QCloseEvent *event)
     if (!m_unloaded) {
         m_unloaded = true;
         if (m_connection->loggedIn()) {
-            m_connection->SendServerMessage(Tag::Dis);
+            m_connection->SendServerMessage(Protocol::build(Protocol::PlainRequest::Disconnect));
             m_connection->wsClient()->flush();
         }
         // Settings are saved here, before the other windows close. A store that cannot be
@@ -272,16 +272,16 @@ void frmMain::closeEvent(QCloseEvent *event)
     event->accept();
 }
 
-void frmMain::AddChatLine(const QString &text, int kind)
+void frmMain::AddChatLine(const QString &text, ChatLineKind kind)
 {
     rbMessages->AddChatLine(text, kind);
-    if (kind == Tell)
+    if (kind == ChatLineKind::Tell)
         m_attention->request();
 }
 
-void frmMain::ShowOnlineList(const QList<OnlineEntry> &entries)
+void frmMain::ShowOnlineList(const Protocol::OnlineList &list)
 {
-    lstOnline->ShowOnlineList(entries);
+    lstOnline->ShowOnlineList(list);
 }
 
 QString frmMain::FilterLanguage(const QString &text) const
@@ -299,9 +299,9 @@ bool frmMain::LanguageFilterChecked() const
     return mnuFilter->isChecked();
 }
 
-void frmMain::ShowResearchPoints(const QString &points)
+void frmMain::ShowResearchPoints(double points)
 {
-    Research->setText(QStringLiteral("Research Points: ") + points);
+    Research->setText(ResearchBoard::pointsText(points));
 }
 
 // Game board
@@ -336,9 +336,10 @@ void frmMain::StartGameClock(qint16 seconds)
         m_attention->request();
 }
 
-void frmMain::PlayGameSound(const QString &payload)
+void frmMain::PlayGameSound(Rules::GameSound sound)
 {
-    m_sounds->PlayGameSound(payload, mSounds->isChecked());
+    if (mSounds->isChecked())
+        m_sounds->PlayGameSound(sound);
 }
 
 void frmMain::AutoJoin()
@@ -411,9 +412,9 @@ void frmMain::OpenTournamentWindow()
     loadTournament()->open();
 }
 
-void frmMain::ShowStatistics(const QString &payload)
+void frmMain::ShowStatistics(const Protocol::StatisticsReply &reply)
 {
-    loadStats()->ShowStatistics(payload);
+    loadStats()->ShowStatistics(reply);
 }
 
 void frmMain::ShowNews(const QString &text)
@@ -421,19 +422,19 @@ void frmMain::ShowNews(const QString &text)
     loadNews()->ShowNews(text);
 }
 
-void frmMain::ShowTournamentInfo(const QString &payload)
+void frmMain::ShowTournamentInfo(const Protocol::TournamentInfo &info)
 {
-    loadTournament()->ShowTournamentInfo(payload);
+    loadTournament()->ShowTournamentInfo(info);
 }
 
-void frmMain::ShowTournamentTeams(const QString &payload)
+void frmMain::ShowTournamentTeams(const Protocol::TournamentTeams &teams)
 {
-    loadTournament()->ShowTournamentTeams(payload);
+    loadTournament()->ShowTournamentTeams(teams);
 }
 
-void frmMain::ShowTeamNames(const QString &payload)
+void frmMain::ShowTeamNames(const Protocol::TeamNames &names)
 {
-    loadTournament()->ShowTeamNames(payload);
+    loadTournament()->ShowTeamNames(names);
 }
 
 // Login, settings and web links

@@ -54,24 +54,24 @@ public:
     Connection &connection() { return *m_connection; }
 
     // ClientView
-    void AddChatLine(const QString &text, int kind) override;
+    void AddChatLine(const QString &text, ChatLineKind kind) override;
     void SetConnectionState(bool connected) override;
     void SetConnectedCaption() override;
-    void ShowOnlineList(const QList<OnlineEntry> &entries) override;
+    void ShowOnlineList(const Protocol::OnlineList &list) override;
     QString FilterLanguage(const QString &text) const override;
     bool IgnoreLoginsChecked() const override;
     bool LanguageFilterChecked() const override;
     void LightBranch(qint16 branch, qint16 level) override;
     void ResetLights() override;
     void StartGameClock(qint16 seconds) override;
-    void PlayGameSound(const QString &payload) override;
+    void PlayGameSound(Rules::GameSound sound) override;
     void AutoJoin() override;
-    void ShowResearchPoints(const QString &points) override;
-    void ShowStatistics(const QString &payload) override;
+    void ShowResearchPoints(double points) override;
+    void ShowStatistics(const Protocol::StatisticsReply &reply) override;
     void ShowNews(const QString &text) override;
-    void ShowTournamentInfo(const QString &payload) override;
-    void ShowTournamentTeams(const QString &payload) override;
-    void ShowTeamNames(const QString &payload) override;
+    void ShowTournamentInfo(const Protocol::TournamentInfo &info) override;
+    void ShowTournamentTeams(const Protocol::TournamentTeams &teams) override;
+    void ShowTeamNames(const Protocol::TeamNames &names) override;
 
     // Side windows: the open one, or a new one created hidden (which runs its load step).
     frmStats *loadStats();

@@ -4,6 +4,7 @@
 #include "login/LoginRecords.h"
 #include "login/LoginResources.h"
 #include "session/Connection.h"
+#include "session/Rules.h"
 #include "session/Session.h"
 #include "ui/Dialogs.h"
 #include "ui/Fonts.h"
@@ -137,12 +138,7 @@ void frmLogin::Form_Load()
 
 bool frmLogin::IsAlphaNumeric(const QString &text)
 {
-    for (const QChar c : text) {
-        const bool letterOrDigit = (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z') || (c >= u'0' && c <= u'9');
-        if (!letterOrDigit)
-            return false;
-    }
-    return true;
+    return Rules::hasOnlyLettersAndDigits(text);
 }
 
 void frmLogin::ClearInputs(bool textBoxes, bool comboBoxes)
@@ -285,7 +281,7 @@ void frmLogin::btnLogin_Click()
                          QMessageBox::Warning);
         return;
     }
-    if (password.size() < 4 || user.size() < 4) {
+    if (password.size() < Rules::MinimumNameLength || user.size() < Rules::MinimumNameLength) {
         Dialogs::message(this, QStringLiteral("Username & Password must contain 4 or more characters"),
                          QStringLiteral("Invalid Character Length"), QMessageBox::Warning);
         return;

@@ -2,6 +2,7 @@
 
 #include "login/CredentialStore.h"
 #include "login/SettingsStore.h"
+#include "session/Rules.h"
 
 #include <QAction>
 #include <QStringList>
@@ -36,14 +37,9 @@ void writeMark(SettingsStore &store, const QString &key, const QAction *action)
     store.save(Menu, key, flagText(action->isChecked()));
 }
 
-bool isLetterOrDigit(QChar c)
-{
-    return (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z') || (c >= u'0' && c <= u'9');
-}
-
 bool isNameText(const QString &text)
 {
-    return std::all_of(text.cbegin(), text.cend(), isLetterOrDigit);
+    return Rules::hasOnlyLettersAndDigits(text);
 }
 
 // (code - addend) / multiplier, rounded to the nearest whole number, halves to the even one.

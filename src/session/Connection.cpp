@@ -2,9 +2,9 @@
 
 #include "session/ClientView.h"
 #include "session/Dispatcher.h"
-#include "session/Requests.h"
+#include "session/Protocol.h"
+#include "session/Rules.h"
 #include "session/Session.h"
-#include "session/Tags.h"
 #include "session/Wire.h"
 
 #include "BuildConfig.h"
@@ -26,7 +26,7 @@ Connection::Connection(Session &session, ClientView &view, Dispatcher &dispatche
     , m_timer(new QTimer(this))
     , m_disconnectTimer(new QTimer(this))
     , m_host(QString::fromLatin1(BuildConfig::GameServerHost))
-    , m_port(BuildConfig::GameServerPort)
+    , m_port(Rules::GameServerPort)
 {
     m_socket->setObjectName(QStringLiteral("wsClient"));
     m_timer->setObjectName(QStringLiteral("tmrConnect"));
@@ -51,9 +51,9 @@ bool Connection::socketConnected() const
     return m_socket->state() == QAbstractSocket::ConnectedState;
 }
 
-void Connection::SendServerMessage(QStringView tag, QStringView payload)
+void Connection::SendServerMessage(const QByteArray &message)
 {
-    m_socket->write(Wire::buildMessage(tag, payload));
+    m_socket->write(message);
 }
 
 void Connection::Start()
@@ -65,12 +65,12 @@ void Connection::Start()
     closeSocket();
     m_view.SetConnectionState(false);
     m_socket->connectToHost(m_host, m_port);
-    m_view.AddChatLine(u"Connecting as " + m_session.UserName + u"...", Black);
+    m_view.AddChatLine(u"Connecting as " + m_session.UserName + u"...", ChatLineKind::Black);
 }
 
 void Connection::SendDisconnect()
 {
-    SendServerMessage(Tag::Dis);
+    SendServerMessage(Protocol::build(Protocol::PlainRequest::Disconnect));
     // A second "Disconnect" asks again but does not put the deadline off.
     if (!m_disconnectTimer->isActive())
         m_disconnectTimer->start();
@@ -90,8 +90,8 @@ void Connection::tmrConnect_Timer()
     }
     m_session.ConnectTicks = 0;
     m_timer->stop();
-    m_view.AddChatLine(QStringLiteral("No connection can be made"), Black);
-    m_view.AddChatLine(QStringLiteral("Disconnected"), Black);
+    m_view.AddChatLine(QStringLiteral("No connection can be made"), ChatLineKind::Black);
+    m_view.AddChatLine(QStringLiteral("Disconnected"), ChatLineKind::Black);
     // The socket may stand, its server silent since the connection: the caption said so.
     closeSocket();
     m_view.SetConnectionState(false);
@@ -111,7 +111,7 @@ void Connection::wsClient_Connect()
 {
     m_session.ConnectTicks = 0;
     m_view.SetConnectedCaption();
-    SendServerMessage(Tag::Con, Requests::login(m_session.ClientVersion, m_session.UserName, m_session.UserPassword));
+    SendServerMessage(Protocol::LoginRequest{m_session.ClientVersion, m_session.UserName, m_session.UserPassword}.build());
 }
 
 void Connection::wsClient_Close()
@@ -134,7 +134,7 @@ void Connection::endSession()
 {
     m_timer->stop();
     m_disconnectTimer->stop();
-    m_view.AddChatLine(QStringLiteral("Disconnected"), Black);
+    m_view.AddChatLine(QStringLiteral("Disconnected"), ChatLineKind::Black);
     m_view.SetConnectionState(false);
 }
 

@@ -30,8 +30,9 @@ public:
     bool loggedIn() const;
     bool socketConnected() const;
 
-    // Writes one message in one send. Callers test beforehand whether they may send.
-    void SendServerMessage(QStringView tag, QStringView payload = {});
+    // Writes one message, as a build function of session/Protocol.h made it, in one send.
+    // Callers test beforehand whether they may send.
+    void SendServerMessage(const QByteArray &message);
 
     // The last steps of a log-in: reset the tick count, start the time-out, close the socket
     // whatever its state and connect anew, and tell the chat pane. The time-out runs until the

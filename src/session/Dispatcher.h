@@ -6,9 +6,9 @@ class ClientView;
 class Session;
 
 // Handles every message from the server. Each message goes to exactly one handler, chosen by its
-// first five characters; its payload is data and is never matched against a tag again. A handler
-// that meets a missing field or a bad value stops for that message only: what it changed before
-// stays, and the next message is handled normally.
+// first five characters; its payload is data and is never matched against a tag again. The
+// handler parses the payload into its typed value (session/Protocol.h) and hands that to the
+// view; a message that cannot be read changes nothing, and the next message is handled normally.
 class Dispatcher
 {
 public:

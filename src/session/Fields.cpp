@@ -71,11 +71,55 @@ qsizetype scanNumber(QStringView text, bool skipInnerBlanks, QByteArray &out)
     return i;
 }
 
-// QByteArray::toDouble is independent of the C locale, unlike strtod.
+// Whether a number that the conversion refused lies below the range of a double (it then reads as
+// 0) rather than above it. The number is in the form scanNumber writes.
+bool belowRange(const QByteArray &ascii)
+{
+    qsizetype i = 0;
+    if (i < ascii.size() && (ascii[i] == '+' || ascii[i] == '-'))
+        ++i;
+    // The decimal exponent of the first significant digit.
+    qint64 magnitude = 0;
+    bool significant = false;
+    bool fraction = false;
+    for (; i < ascii.size() && ascii[i] != 'e'; ++i) {
+        if (ascii[i] == '.') {
+            fraction = true;
+        } else if (!significant && ascii[i] == '0') {
+            if (fraction)
+                --magnitude;
+        } else {
+            significant = true;
+            if (!fraction)
+                ++magnitude;
+        }
+    }
+    if (!significant)
+        return true; // zero, whatever its exponent
+    if (i < ascii.size()) {
+        ++i; // the 'e'
+        const bool negative = i < ascii.size() && ascii[i] == '-';
+        if (i < ascii.size() && (ascii[i] == '+' || ascii[i] == '-'))
+            ++i;
+        while (i < ascii.size() && ascii[i] == '0')
+            ++i;
+        // Beyond twelve digits the exponent is out of any range; its sign alone decides.
+        const qint64 exponent = ascii.size() - i > 12 ? Q_INT64_C(1000000000000) : ascii.mid(i).toLongLong();
+        magnitude += negative ? -exponent : exponent;
+    }
+    return magnitude < 0;
+}
+
+// QByteArray::toDouble is independent of the C locale, unlike strtod. A number too small for a
+// double reads as 0; one too large fails.
 double toDouble(const QByteArray &ascii, bool *ok = nullptr)
 {
     bool parsed = false;
-    const double v = ascii.toDouble(&parsed);
+    double v = ascii.toDouble(&parsed);
+    if (!parsed && belowRange(ascii)) {
+        parsed = true;
+        v = 0.0;
+    }
     const bool good = parsed && std::isfinite(v);
     if (ok)
         *ok = good;
@@ -102,6 +146,21 @@ std::optional<double> plainInteger(QStringView text)
     return negative ? -double(value) : double(value);
 }
 
+// "inf", "infinity" or "nan" after blanks and a sign: what a general number reader takes for an
+// infinite or undefined value. No reading here accepts them as numbers.
+bool startsWithEndlessValue(QStringView text)
+{
+    qsizetype i = 0;
+    while (i < text.size() && isBlank(text[i]))
+        ++i;
+    if (i < text.size() && (text[i] == u'+' || text[i] == u'-'))
+        ++i;
+    while (i < text.size() && isBlank(text[i]))
+        ++i;
+    const QStringView rest = text.sliced(i);
+    return rest.startsWith(u"inf", Qt::CaseInsensitive) || rest.startsWith(u"nan", Qt::CaseInsensitive);
+}
+
 } // namespace
 
 QStringView field(QStringView text, qsizetype k, QChar separator)
@@ -120,9 +179,16 @@ QStringView field(QStringView text, qsizetype k, QChar separator)
 double leadingNumber(QStringView text)
 {
     QByteArray ascii;
-    if (scanNumber(text, true, ascii) == 0)
+    if (scanNumber(text, true, ascii) == 0) {
+        if (startsWithEndlessValue(text))
+            throw ProtocolError();
         return 0.0;
-    return toDouble(ascii);
+    }
+    bool ok = false;
+    const double v = toDouble(ascii, &ok);
+    if (!ok)
+        throw ProtocolError(); // beyond the range of a double
+    return v;
 }
 
 double number(QStringView text)

@@ -20,10 +20,13 @@ QStringView field(QStringView text, qsizetype k, QChar separator = QChar(u'\x01'
 
 // The numeric value of the leading part of text: blanks anywhere in the number are ignored, an
 // optional sign, digits, an optional point with digits and an optional exponent; 0 when the text
-// does not start with a number.
+// does not start with a number. Throws when the number overflows a double ("1e999"), and for a
+// text that spells an infinite or undefined value ("inf", "nan"): those are failed conversions,
+// never 0.
 double leadingNumber(QStringView text);
 
-// The whole text read as a decimal number (blanks around it allowed); throws when it is not one.
+// The whole text read as a decimal number (blanks around it allowed); throws when it is not one,
+// or when it overflows a double.
 double number(QStringView text);
 
 // A value rounded to the nearest integer, halves to the even neighbour; throws when the result

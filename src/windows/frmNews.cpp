@@ -1,7 +1,7 @@
 #include "windows/frmNews.h"
 
 #include "session/Connection.h"
-#include "session/Tags.h"
+#include "session/Protocol.h"
 
 #include <QGroupBox>
 #include <QPlainTextEdit>
@@ -37,7 +37,7 @@ frmNews::frmNews(Session &session, Connection &connection, QWidget *owner)
 void frmNews::Form_Load()
 {
     if (m_connection.loggedIn())
-        m_connection.SendServerMessage(Tag::Nws);
+        m_connection.SendServerMessage(Protocol::build(Protocol::PlainRequest::News));
 }
 
 void frmNews::ShowNews(const QString &text)

@@ -1,10 +1,8 @@
 #include "windows/frmStats.h"
 
 #include "session/Connection.h"
-#include "session/Fields.h"
+#include "session/Rules.h"
 #include "session/Session.h"
-#include "session/Tags.h"
-#include "session/Wire.h"
 #include "ui/Fonts.h"
 #include "ui/Text.h"
 
@@ -17,41 +15,6 @@
 #include <QTreeWidget>
 
 namespace {
-
-struct Award
-{
-    int code;
-    const char16_t *text;
-};
-
-// In the order in which the codes are tested. 21 and 22 belong to the score tier and 23 to the
-// blocks tier, although they were numbered after the other tiers.
-constexpr Award Awards[] = {
-    {1, u"Gold Award - 1,000,000 Total Score"},
-    {2, u"Silver Award - 500,000 Total Score"},
-    {3, u"Purple Award - 250,000 Total Score"},
-    {4, u"Green Award - 100,000 Total Score"},
-    {5, u"Blue Award - 50,000 Total Score"},
-    {22, u"Light Blue Award - 25,000 Total Score"},
-    {6, u"Red Award - 10,000 Total Score"},
-    {21, u"Orange Award - 1,000 Total Score"},
-    {7, u"Overlord Ace Award - 1,000 Wins"},
-    {8, u"Master Ace Award - 500 Wins"},
-    {9, u"Pro Ace Award - 100 Wins"},
-    {10, u"Ace Award - 10 Wins"},
-    {11, u"Winner Award - 1 Win"},
-    {12, u"Devastation Award - 5,000 Research Destroyed"},
-    {13, u"Carnage Award - 1,000 Research Destroyed"},
-    {14, u"Massacre Award - 250 Research Destroyed"},
-    {15, u"Ruin Award - 100 Research Destroyed"},
-    {16, u"Wreckage Award - 50 Research Destroyed"},
-    {17, u"Fortification Award - 1,000 Blocks"},
-    {18, u"Restraint Award - 500 Blocks"},
-    {19, u"Blockade Award - 100 Blocks"},
-    {23, u"Obstacle Award - 50 Blocks"},
-    {20, u"Barrier Award - 25 Blocks"},
-    {24, u"No awards for this user!"},
-};
 
 QFont captionFont()
 {
@@ -148,14 +111,14 @@ void frmStats::buildControls()
 void frmStats::Form_Load()
 {
     if (m_connection.loggedIn())
-        m_connection.SendServerMessage(Tag::Bre, m_session.UserName);
+        m_connection.SendServerMessage(Protocol::StatisticsRequest{m_session.UserName}.build());
 }
 
 void frmStats::btnLoad_Click()
 {
     const QString name = UserInput->text();
     if (m_connection.loggedIn() && !Text::trimSpaces(name).isEmpty())
-        m_connection.SendServerMessage(Tag::Bre, name);
+        m_connection.SendServerMessage(Protocol::StatisticsRequest{name}.build());
 }
 
 void frmStats::keyPressEvent(QKeyEvent *event)
@@ -167,51 +130,35 @@ void frmStats::keyPressEvent(QKeyEvent *event)
     SideWindow::keyPressEvent(event);
 }
 
-void frmStats::ShowStatistics(const QString &payload)
+void frmStats::ShowStatistics(const Protocol::StatisticsReply &reply)
 {
-    const QString name = Fields::field(payload, 0).toString();
-    frmUserData->setTitle(literalCaption(u"Statistics for '" + name + u'\''));
-    frmAward->setTitle(literalCaption(u"Awards for '" + name + u'\''));
+    using Reply = Protocol::StatisticsReply;
+    frmUserData->setTitle(literalCaption(u"Statistics for '" + reply.name + u'\''));
+    frmAward->setTitle(literalCaption(u"Awards for '" + reply.name + u'\''));
 
-    QLineEdit *const byField[] = {txtAlliance, txtID, txtWins, txtPlayed, txtResearch, txtLost,
-                                  txtDestroy, txtScrew, rbScore, txtBlocks, txtAllianceWins};
-    for (qsizetype k = 1; k <= 11; ++k) {
-        QLineEdit *field = byField[k - 1];
-        field->setText(Fields::field(payload, k).toString());
-        field->setCursorPosition(0); // a long value shows its beginning
+    QLineEdit *const byFigure[Reply::FigureCount] = {
+        txtAlliance, txtID, txtWins, txtPlayed, txtResearch, txtLost,
+        txtDestroy, txtScrew, rbScore, txtBlocks, txtAllianceWins,
+    };
+    static_assert(Reply::Alliance == 0 && Reply::AllianceWins == Reply::FigureCount - 1);
+    for (qsizetype k = 0; k < reply.figures.size() && k < Reply::FigureCount; ++k) {
+        byFigure[k]->setText(reply.figures[k]);
+        byFigure[k]->setCursorPosition(0); // a long value shows its beginning
     }
 
-    const QStringView codes = Fields::field(payload, 12);
+    if (!reply.awards)
+        return; // the list stays as it was
     lstAwards->clear();
+    for (const int code : *reply.awards)
+        AddAward(code);
+    // Once for the whole list, however long it is.
     fitAwardColumn();
-    for (const QStringView code : codes.tokenize(QChar(Wire::RecordSeparator))) {
-        if (Fields::leadingNumber(code) > 0)
-            AddAward(code);
-    }
 }
 
-QString frmStats::awardText(QStringView code)
+void frmStats::AddAward(int code)
 {
-    double value = 0;
-    try {
-        value = Fields::number(code);
-    } catch (const ProtocolError &) {
-        return {}; // "7a" and the like name no award
-    }
-    for (const Award &award : Awards) {
-        if (value == double(award.code))
-            return QString::fromUtf16(award.text);
-    }
-    return {};
-}
-
-void frmStats::AddAward(QStringView code)
-{
-    const QString text = awardText(code);
-    if (text.isEmpty())
-        return;
-    lstAwards->addTopLevelItem(new QTreeWidgetItem({text}));
-    fitAwardColumn();
+    if (const Rules::Award *award = Rules::awardOfCode(code))
+        lstAwards->addTopLevelItem(new QTreeWidgetItem({award->text.toString()}));
 }
 
 bool frmStats::eventFilter(QObject *watched, QEvent *event)

@@ -2,7 +2,7 @@
 
 #include "windows/SideWindow.h"
 
-#include <QStringView>
+#include "session/Protocol.h"
 
 class QGroupBox;
 class QLineEdit;
@@ -18,13 +18,12 @@ class frmStats : public SideWindow
 public:
     frmStats(Session &session, Connection &connection, QWidget *owner);
 
-    // Fills the window from the payload of a statistics reply: thirteen fields, the last one the
-    // award codes. A missing field throws ProtocolError; what was filled before it stays.
-    void ShowStatistics(const QString &payload);
-    // Adds the award's text to lstAwards; a code that names no award adds nothing.
-    void AddAward(QStringView code);
-    // The text of an award code, compared as a number; empty when the code names no award.
-    static QString awardText(QStringView code);
+    // Fills the window from a statistics reply: both captions, the figures it holds and, when it
+    // holds them, the awards. A reply that ends early leaves the rest as it was.
+    void ShowStatistics(const Protocol::StatisticsReply &reply);
+    // Adds the award's text to lstAwards; a code that names no award adds nothing. The caller
+    // fits the column to the list afterwards.
+    void AddAward(int code);
 
     static constexpr int ClientWidth = 518;
     static constexpr int ClientHeight = 359;

@@ -1,11 +1,7 @@
 #include "windows/frmTournament.h"
 
 #include "session/Connection.h"
-#include "session/Fields.h"
-#include "session/Requests.h"
 #include "session/Session.h"
-#include "session/Tags.h"
-#include "session/Wire.h"
 #include "ui/Dialogs.h"
 #include "ui/Text.h"
 
@@ -162,17 +158,17 @@ void frmTournament::buildControls()
     connect(Command3, &QPushButton::clicked, this, &frmTournament::Command3_Click);
 }
 
-void frmTournament::send(QStringView tag, const QString &payload)
+void frmTournament::send(const QByteArray &message)
 {
     if (m_connection.socketConnected())
-        m_connection.SendServerMessage(tag, payload);
+        m_connection.SendServerMessage(message);
 }
 
 void frmTournament::Form_Load()
 {
     FollowUserLevel();
     TStrip->setCurrentIndex(0);
-    send(Tag::Tif);
+    send(Protocol::build(Protocol::PlainRequest::TournamentInfo));
 }
 
 int frmTournament::adminTabIndex() const
@@ -217,9 +213,9 @@ void frmTournament::TStrip_Click()
     const auto shown = static_cast<Page>(TStrip->tabData(index).toInt());
     showPage(shown);
     if (shown == InfoPage)
-        send(Tag::Tif);
+        send(Protocol::build(Protocol::PlainRequest::TournamentInfo));
     else if (shown == TeamsPage)
-        send(Tag::Ttm);
+        send(Protocol::build(Protocol::PlainRequest::TournamentTeams));
 }
 
 void frmTournament::Command4_Click()
@@ -236,7 +232,7 @@ void frmTournament::Command4_Click()
     }
     if (!m_connection.socketConnected())
         return; // the password stays in its box
-    m_connection.SendServerMessage(Tag::Tjo, Requests::teamJoin(team, password));
+    m_connection.SendServerMessage(Protocol::TeamJoinRequest{team, password}.build());
     txtPassword->clear();
 }
 
@@ -254,7 +250,7 @@ void frmTournament::btnDisband_Click()
         return;
     if (!Dialogs::question(this, QStringLiteral("Are you sure you wish to disband your team?")))
         return;
-    send(Tag::Tdb);
+    send(Protocol::build(Protocol::PlainRequest::TeamDisband));
 }
 
 void frmTournament::KickPlayer_Click()
@@ -270,60 +266,55 @@ void frmTournament::KickPlayer_Click()
     // the rows, and then there is no row to kick.
     const QString player = Text::trimSpaces(selectedTeamRow(&found));
     if (found)
-        send(Tag::Tkp, player);
+        send(Protocol::TeamKickRequest{player}.build());
 }
 
 void frmTournament::Command1_Click()
 {
-    send(Tag::Tcr, Requests::tournamentCreate(EntryFee->text(), MaxTeams->text(), MaxPlayers->text()));
+    send(Protocol::TournamentCreateRequest{EntryFee->text(), MaxTeams->text(), MaxPlayers->text()}.build());
 }
 
 void frmTournament::Command2_Click()
 {
-    send(Tag::Tst);
+    send(Protocol::build(Protocol::PlainRequest::TournamentGame));
 }
 
 void frmTournament::Command3_Click()
 {
-    send(Tag::Ted);
+    send(Protocol::build(Protocol::PlainRequest::TournamentEnd));
 }
 
-void frmTournament::ShowTournamentInfo(const QString &payload)
+void frmTournament::ShowTournamentInfo(const Protocol::TournamentInfo &info)
 {
-    iEntryFee->clear();
-    iMaxPlayers->clear();
-    iMaxTeams->clear();
-    QLineEdit *const byField[] = {iEntryFee, txtPurse, iMaxTeams, iMaxPlayers};
-    for (qsizetype k = 0; k < 4; ++k) {
-        byField[k]->setText(Fields::field(payload, k).toString());
+    using Info = Protocol::TournamentInfo;
+    QLineEdit *const byField[Info::FieldCount] = {iEntryFee, txtPurse, iMaxTeams, iMaxPlayers};
+    static_assert(Info::EntryFee == 0 && Info::Purse == 1 && Info::Teams == 2 && Info::Players == 3);
+    for (QLineEdit *box : byField)
+        box->clear();
+    for (qsizetype k = 0; k < info.values.size() && k < Info::FieldCount; ++k) {
+        byField[k]->setText(info.values[k]);
         byField[k]->setCursorPosition(0);
     }
 }
 
-void frmTournament::ShowTournamentTeams(const QString &payload)
+void frmTournament::ShowTournamentTeams(const Protocol::TournamentTeams &teams)
 {
     lstTeams->clear();
     QList<QTreeWidgetItem *> rows;
-    qsizetype i = 0;
-    for (const QStringView record : QStringView(payload).tokenize(QChar(Wire::RecordSeparator))) {
-        if (!record.isEmpty()) {
-            auto *row = new QTreeWidgetItem({record.toString()});
-            row->setData(0, KeyRole, QString(u'S' + QString::number(i)));
-            rows.append(row);
-        }
-        ++i; // empty records count as well
+    rows.reserve(teams.rows.size());
+    for (const Protocol::TournamentTeams::Row &team : teams.rows) {
+        auto *row = new QTreeWidgetItem({team.text});
+        row->setData(0, KeyRole, QString(u'S' + QString::number(team.index)));
+        rows.append(row);
     }
     lstTeams->addTopLevelItems(rows);
 }
 
-void frmTournament::ShowTeamNames(const QString &payload)
+void frmTournament::ShowTeamNames(const Protocol::TeamNames &names)
 {
     // The name being typed stays; only the list is replaced.
     const QString typed = cmbTeam->currentText();
     cmbTeam->clear();
-    for (const QStringView name : QStringView(payload).tokenize(QChar(Wire::FieldSeparator))) {
-        if (!name.isEmpty())
-            cmbTeam->addItem(name.toString());
-    }
+    cmbTeam->addItems(names.names);
     cmbTeam->setEditText(typed);
 }

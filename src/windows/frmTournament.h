@@ -1,5 +1,7 @@
 #pragma once
 
+#include "session/Protocol.h"
+#include "session/Rules.h"
 #include "windows/SideWindow.h"
 
 class QComboBox;
@@ -20,19 +22,20 @@ class frmTournament : public SideWindow
 public:
     frmTournament(Session &session, Connection &connection, QWidget *owner);
 
-    // "[tif]": entry fee, purse, teams, players. A missing field throws ProtocolError.
-    void ShowTournamentInfo(const QString &payload);
-    // "[ttm]": one row per non-empty record, keyed "S" and the record's index.
-    void ShowTournamentTeams(const QString &payload);
-    // "[tdd]": the team names offered by cmbTeam.
-    void ShowTeamNames(const QString &payload);
+    // Entry fee, purse, teams and players: all four boxes are emptied, then those the reply
+    // holds are filled, so that a short reply leaves no figure of an earlier one behind.
+    void ShowTournamentInfo(const Protocol::TournamentInfo &info);
+    // One row per team-list row, keyed "S" and the record's index.
+    void ShowTournamentTeams(const Protocol::TournamentTeams &teams);
+    // The team names offered by cmbTeam.
+    void ShowTeamNames(const Protocol::TeamNames &names);
     // Shows the Admin tab exactly while the user's level is AdminLevel or more; called at the load
     // and whenever a log-in may have changed the level. A page that goes with its tab gives way
     // to the Information page, without a request.
     void FollowUserLevel();
 
     // The players from this level on may run tournaments.
-    static constexpr qint16 AdminLevel = 90;
+    static constexpr qint16 AdminLevel = Rules::AdministratorLevel;
     // The key of a row of lstTeams.
     static constexpr int KeyRole = Qt::UserRole;
 
@@ -80,6 +83,6 @@ private:
     void Command3_Click();
 
     // Sends only while the socket is connected.
-    void send(QStringView tag, const QString &payload = {});
+    void send(const QByteArray &message);
     QString selectedTeamRow(bool *found) const;
 };

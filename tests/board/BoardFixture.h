@@ -2,6 +2,7 @@
 
 #include "board/BorderBox.h"
 #include "board/Connector.h"
+#include "lobby/ChatPane.h"
 #include "lobby/frmMain.h"
 #include "session/Connection.h"
 #include "session/Session.h"
@@ -78,6 +79,18 @@ public:
         return state;
     }
 
+    // Sends a message from the server (fields separated by "|"), then a chat line as a marker,
+    // and waits until the chat pane shows the marker: by then the message has been handled.
+    bool deliver(const QString &tag, QString payload)
+    {
+        payload.replace(u'|', QChar(Wire::FieldSeparator));
+        const QString marker = QStringLiteral("marker ") + QString::number(++m_markers);
+        server.sendMessage(tag, payload);
+        server.sendMessage(QStringLiteral("[msg]"), QStringLiteral("blk") + QChar(Wire::FieldSeparator) + marker
+                                                        + QChar(Wire::FieldSeparator) + QStringLiteral("False"));
+        return QTest::qWaitFor([&] { return window.rbMessages->toPlainText().contains(marker); });
+    }
+
     QTimer *tickTimer() const { return control<QTimer>(QStringLiteral("TickTimer")); }
     QLabel *label(const QString &name) const { return control<QLabel>(name); }
 
@@ -110,7 +123,7 @@ public:
     QStringList sentLines()
     {
         if (window.connection().socketConnected()) {
-            window.connection().SendServerMessage(u"[zzz]");
+            window.connection().SendServerMessage(Wire::buildMessage(u"[zzz]", {}));
             if (!server.waitForTag(QStringLiteral("[zzz]")))
                 return {QStringLiteral("marker lost")};
         }
@@ -125,4 +138,7 @@ public:
         server.clearReceived();
         return lines;
     }
+
+private:
+    int m_markers = 0;
 };

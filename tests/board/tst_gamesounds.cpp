@@ -1,9 +1,10 @@
-// The game's sounds: which file a "[sou]" code chooses through the main window, when the payload
-// is read at all, how missing and broken files stay quiet, and the six shipped wave files.
+// The game's sounds: which file a "[sou]" message chooses through the real connection and main
+// window, which ones play nothing, how missing and broken files stay quiet, and the six shipped
+// wave files.
 #include "BoardFixture.h"
 
 #include "board/GameSounds.h"
-#include "session/Fields.h"
+#include "session/Rules.h"
 #include "support/TestMain.h"
 
 #include <QCoreApplication>
@@ -24,7 +25,6 @@ private Q_SLOTS:
     void codeChoosesItsFile();
     void nothingPlays_data();
     void nothingPlays();
-    void notANumberWhileChecked();
     void soundsFolderBesideTheProgram();
     void missingFileIsSilentAndLookedForAgain();
     void brokenFileIsRecreatedOnceThenQuiet();
@@ -37,6 +37,8 @@ private:
 };
 
 namespace {
+
+using Rules::GameSound;
 
 const char *const Files[6] = {"gamestart.wav", "tick.wav", "attack.wav", "attacked.wav", "research.wav", "wingame.wav"};
 
@@ -108,8 +110,9 @@ void tst_GameSounds::codeChoosesItsFile()
     sounds->setSoundsFolder(m_folder.path());
     QSignalSpy requested(sounds, &GameSounds::soundRequested);
     f.window.mSounds->setChecked(true);
+    QVERIFY(f.logIn());
 
-    f.window.PlayGameSound(payload);
+    QVERIFY(f.deliver(QStringLiteral("[sou]"), payload));
     QCOMPARE(requested.size(), 1);
     QCOMPARE(requested.at(0).at(0).toString(), m_folder.path() + u'/' + file);
     QCOMPARE(sounds->lastRequestedFile(), m_folder.path() + u'/' + file);
@@ -126,6 +129,12 @@ void tst_GameSounds::nothingPlays_data()
     QTest::newRow("code 7") << true << QStringLiteral("7");
     QTest::newRow("negative code") << true << QStringLiteral("-1");
     QTest::newRow("between two codes") << true << QStringLiteral("2.5");
+    // Only with "Sounds" checked does a payload matter, and then one that is no number plays
+    // nothing either.
+    QTest::newRow("checked, not a number") << true << QStringLiteral("boom");
+    QTest::newRow("checked, a number and more") << true << QStringLiteral("5 and more");
+    QTest::newRow("checked, empty") << true << QString();
+    QTest::newRow("checked, overflowing") << true << QStringLiteral("1e999");
 }
 
 void tst_GameSounds::nothingPlays()
@@ -138,26 +147,12 @@ void tst_GameSounds::nothingPlays()
     sounds->setSoundsFolder(m_folder.path());
     QSignalSpy requested(sounds, &GameSounds::soundRequested);
     f.window.mSounds->setChecked(checked);
+    QVERIFY(f.logIn());
 
-    f.window.PlayGameSound(payload); // must not throw either
+    QVERIFY(f.deliver(QStringLiteral("[sou]"), payload)); // and the next message is handled
     QCOMPARE(requested.size(), 0);
     QVERIFY(sounds->lastRequestedFile().isEmpty());
     QVERIFY(sounds->findChildren<QSoundEffect *>().isEmpty());
-}
-
-// Only with "Sounds" checked is the payload read, and then a text that is no number is a
-// malformed message.
-void tst_GameSounds::notANumberWhileChecked()
-{
-    BoardFixture f;
-    GameSounds *sounds = soundsOf(f);
-    sounds->setSoundsFolder(m_folder.path());
-    QSignalSpy requested(sounds, &GameSounds::soundRequested);
-    f.window.mSounds->setChecked(true);
-    QVERIFY_THROWS_EXCEPTION(ProtocolError, f.window.PlayGameSound(QStringLiteral("boom")));
-    QVERIFY_THROWS_EXCEPTION(ProtocolError, f.window.PlayGameSound(QStringLiteral("5 and more")));
-    QVERIFY_THROWS_EXCEPTION(ProtocolError, f.window.PlayGameSound(QString()));
-    QCOMPARE(requested.size(), 0);
 }
 
 void tst_GameSounds::soundsFolderBesideTheProgram()
@@ -173,15 +168,15 @@ void tst_GameSounds::missingFileIsSilentAndLookedForAgain()
     sounds.setSoundsFolder(empty.path());
     QSignalSpy requested(&sounds, &GameSounds::soundRequested);
 
-    sounds.PlayGameSound(QStringLiteral("3"), true);
+    sounds.PlayGameSound(GameSound::Attack);
     QCOMPARE(requested.size(), 1);
-    QVERIFY(!sounds.effect(3));
+    QVERIFY(!sounds.effect(GameSound::Attack));
 
     // Once the file is there, the next request loads it.
     QVERIFY(QFile::copy(m_folder.filePath(QStringLiteral("attack.wav")), empty.filePath(QStringLiteral("attack.wav"))));
-    sounds.PlayGameSound(QStringLiteral("3"), true);
+    sounds.PlayGameSound(GameSound::Attack);
     QCOMPARE(requested.size(), 2);
-    QVERIFY(sounds.effect(3));
+    QVERIFY(sounds.effect(GameSound::Attack));
 }
 
 // An effect whose status turns to Error is made anew once, and never again: later requests stay
@@ -201,17 +196,17 @@ void tst_GameSounds::brokenFileIsRecreatedOnceThenQuiet()
     sounds.setSoundsFolder(folder.path());
     QSignalSpy requested(&sounds, &GameSounds::soundRequested);
 
-    sounds.PlayGameSound(QStringLiteral("5"), true);
-    QPointer<QSoundEffect> first = sounds.effect(5);
+    sounds.PlayGameSound(GameSound::Research);
+    QPointer<QSoundEffect> first = sounds.effect(GameSound::Research);
     QVERIFY(first);
     QCOMPARE(counter.made, 1);
     QTRY_VERIFY(first.isNull());
     QCOMPARE(counter.made, 2);
-    QSoundEffect *second = sounds.effect(5);
+    QSoundEffect *second = sounds.effect(GameSound::Research);
     QVERIFY(!second || second->status() != QSoundEffect::Error);
 
     for (int i = 0; i < 3; ++i) {
-        sounds.PlayGameSound(QStringLiteral("5"), true);
+        sounds.PlayGameSound(GameSound::Research);
         QTest::qWait(10);
     }
     QCOMPARE(requested.size(), 4);
@@ -226,12 +221,13 @@ void tst_GameSounds::shippedFileLoadsOnce()
     EffectCounter counter(&sounds);
     sounds.setSoundsFolder(m_folder.path());
     for (int code = 1; code <= 6; ++code) {
-        sounds.PlayGameSound(QString::number(code), true);
-        QSoundEffect *effect = sounds.effect(code);
+        const GameSound sound = GameSound(code);
+        sounds.PlayGameSound(sound);
+        QSoundEffect *effect = sounds.effect(sound);
         QVERIFY(effect);
         QTRY_COMPARE(effect->status(), QSoundEffect::Ready);
-        sounds.PlayGameSound(QString::number(code), true);
-        QCOMPARE(sounds.effect(code), effect);
+        sounds.PlayGameSound(sound);
+        QCOMPARE(sounds.effect(sound), effect);
     }
     QCOMPARE(counter.made, 6);
 }

@@ -86,15 +86,17 @@ void tst_modLight::sequences_data()
         << QStringList{full, QStringLiteral("#.../...."), QStringLiteral("###./##.."), QStringLiteral("###./##..")};
     QTest::newRow("unlighting one branch leaves the others")
         << QList<Call>{{1, 4}, {2, 4}, {3, 4}, {4, 4}, {2, 0}} << QStringList{full, none, full, full};
-    // Codes other than 1, 2 and 3 all draw the Defense row.
-    QTest::newRow("branch 0 is the Defense row")
-        << QList<Call>{{1, 1}, {0, 3}} << QStringList{QStringLiteral("#.../...."), none, none, QStringLiteral("###./##..")};
-    QTest::newRow("Golden Knowledge's code 5 is the Defense row")
-        << QList<Call>{{5, 5}} << QStringList{none, none, none, full};
-    QTest::newRow("a negative code is the Defense row")
-        << QList<Call>{{2, 2}, {-1, 2}} << QStringList{none, QStringLiteral("##../#..."), none, QStringLiteral("##../#...")};
-    QTest::newRow("the largest code is the Defense row")
-        << QList<Call>{{4, 4}, {32767, 1}} << QStringList{none, none, none, QStringLiteral("#.../....")};
+    // Only the codes 1 to 4 have a row; any other code lights nothing and unlights nothing.
+    QTest::newRow("branch 0 lights nothing")
+        << QList<Call>{{1, 1}, {0, 3}} << QStringList{QStringLiteral("#.../...."), none, none, none};
+    QTest::newRow("Golden Knowledge's code 5 lights nothing")
+        << QList<Call>{{5, 5}} << QStringList{none, none, none, none};
+    QTest::newRow("code 5 leaves a lit Defense row as it is")
+        << QList<Call>{{4, 2}, {5, 0}, {5, 4}} << QStringList{none, none, none, QStringLiteral("##../#...")};
+    QTest::newRow("a negative code lights nothing")
+        << QList<Call>{{2, 2}, {-1, 2}} << QStringList{none, QStringLiteral("##../#..."), none, none};
+    QTest::newRow("the largest code lights nothing")
+        << QList<Call>{{4, 4}, {32767, 1}} << QStringList{none, none, none, full};
     // Levels beyond the tree: above 4 every row is fully lit, below 0 fully unlit.
     QTest::newRow("level above 4 lights every row fully")
         << QList<Call>{{1, 5}, {2, 9}, {3, 5}, {4, 32767}} << QStringList{full, full, full, full};
@@ -129,7 +131,7 @@ void tst_modLight::resetLightsOnAPartlyLitBoard()
     f.window.LightBranch(1, 4);
     f.window.LightBranch(2, 2);
     f.window.LightBranch(4, 3);
-    f.window.ShowResearchPoints(QStringLiteral("250"));
+    f.window.ShowResearchPoints(250);
     tickTime->setText(QStringLiteral("Tick Time - 1:05"));
     f.window.StartGameClock(65);
     QVERIFY(timer->isActive());

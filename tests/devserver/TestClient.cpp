@@ -1,6 +1,6 @@
 #include "TestClient.h"
 
-#include "session/Requests.h"
+#include "session/Protocol.h"
 #include "session/Tags.h"
 #include "session/Wire.h"
 
@@ -78,7 +78,7 @@ bool TestClient::logIn(const QString &name, const QString &password)
     if (!open())
         return false;
     m_name = name;
-    send(Tag::Con, Requests::login(u"1.6"_s, name, password));
+    sendRaw(Protocol::LoginRequest{u"1.6"_s, name, password}.build());
     return waitForTag(Tag::Con).has_value();
 }
 
@@ -137,7 +137,7 @@ bool TestClient::research(int branch, int level)
     static const QRegularExpression costs(u"costs (\\d+) research points"_s);
     const QString granted = QString::number(branch) + QChar(Wire::FieldSeparator) + QString::number(level);
     for (int attempt = 0; attempt < 20; ++attempt) {
-        send(Tag::Upg, Requests::research(qint16(branch), qint16(level)));
+        sendRaw(Protocol::ResearchRequest{qint16(branch), qint16(level)}.build());
         // Golden Knowledge is granted by winning: the win sound instead of a board update.
         const std::optional<ServerMessage> reply = waitFor([&](const ServerMessage &m) {
             if (branch == 5)

@@ -3,7 +3,7 @@
 
 #include "TestClient.h"
 
-#include "session/Requests.h"
+#include "session/Protocol.h"
 #include "session/Tags.h"
 #include "session/Wire.h"
 #include "support/TestMain.h"
@@ -178,7 +178,7 @@ void tst_DevServerGame::refusedResearch()
     QVERIFY(annie);
     QVERIFY(joinAndStart({annie.get()}));
 
-    annie->send(Tag::Upg, Requests::research(qint16(branch), qint16(level)));
+    annie->sendRaw(Protocol::ResearchRequest{qint16(branch), qint16(level)}.build());
     const auto refusal = annie->waitFor([](const ServerMessage &m) { return m.isLine(u"blk"); });
     QVERIFY(refusal);
     QCOMPARE(refusal->fields(), (QStringList{u"blk"_s, reason, u"False"_s}));
@@ -194,10 +194,10 @@ void tst_DevServerGame::researchOutsideAGame()
     QVERIFY(start(timing));
     auto annie = player(u"Annie"_s);
     QVERIFY(annie);
-    annie->send(Tag::Upg, Requests::research(1, 1));
+    annie->sendRaw(Protocol::ResearchRequest{1, 1}.build());
     QVERIFY(annie->waitForLine(u"blk"_s, u"You are not in a game"_s));
     annie->send(Tag::Jon);
-    annie->send(Tag::Upg, Requests::research(1, 1));
+    annie->sendRaw(Protocol::ResearchRequest{1, 1}.build());
     QVERIFY(annie->waitForLine(u"blk"_s, u"The game has not started yet."_s));
 }
 
@@ -218,7 +218,7 @@ void tst_DevServerGame::grantedResearch()
     QCOMPARE(sound->payload, u"5"_s);
 
     // The same topic again is refused; the next level of the branch is granted.
-    annie->send(Tag::Upg, Requests::research(2, 1));
+    annie->sendRaw(Protocol::ResearchRequest{2, 1}.build());
     QVERIFY(annie->waitForLine(u"blk"_s, u"You have already researched Industry level 1."_s));
     QVERIFY(annie->research(2, 2));
 
@@ -370,7 +370,7 @@ void tst_DevServerGame::winningGame()
     QCOMPARE(f[12], u"24"_s);
 
     // The game is over: research is refused until the next one.
-    annie->send(Tag::Upg, Requests::research(3, 1));
+    annie->sendRaw(Protocol::ResearchRequest{3, 1}.build());
     QVERIFY(annie->waitForLine(u"blk"_s, u"You are not in a game"_s));
 }
 
@@ -453,29 +453,29 @@ void tst_DevServerGame::tournament()
     auto info = annie->waitForTag(Tag::Tif);
     QVERIFY(info);
     QCOMPARE(info->fields(), (QStringList{u"No tournament"_s, u"0"_s, u"0"_s, u"0"_s}));
-    annie->send(Tag::Tjo, Requests::teamJoin(u"Red"_s, u"pw"_s));
+    annie->sendRaw(Protocol::TeamJoinRequest{u"Red"_s, u"pw"_s}.build());
     QVERIFY(annie->waitForLine(u"blk"_s, u"There is no tournament open to join."_s));
-    annie->send(Tag::Tcr, Requests::tournamentCreate(u"100"_s, u"4"_s, u"2"_s));
+    annie->sendRaw(Protocol::TournamentCreateRequest{u"100"_s, u"4"_s, u"2"_s}.build());
     QVERIFY(annie->waitForLine(u"blk"_s, u"Only administrators can run tournaments."_s));
-    boss->send(Tag::Tcr, Requests::tournamentCreate(u"100"_s, u"one"_s, u"2"_s));
+    boss->sendRaw(Protocol::TournamentCreateRequest{u"100"_s, u"one"_s, u"2"_s}.build());
     QVERIFY(boss->waitForLine(u"blk"_s, u"max teams 2 to"_s));
 
-    boss->send(Tag::Tcr, Requests::tournamentCreate(u"100"_s, u"4"_s, u"2"_s));
+    boss->sendRaw(Protocol::TournamentCreateRequest{u"100"_s, u"4"_s, u"2"_s}.build());
     QVERIFY(annie->waitForLine(u"ann"_s, u"A tournament is open: entry fee 100, up to 4 teams of 2 players."_s));
     info = boss->waitForTag(Tag::Tif);
     QVERIFY(info);
     QCOMPARE(info->fields(), (QStringList{u"100"_s, u"0"_s, u"0 of 4"_s, u"0 of 8"_s}));
 
-    annie->send(Tag::Tjo, Requests::teamJoin(u"Red"_s, u" secret "_s));
+    annie->sendRaw(Protocol::TeamJoinRequest{u"Red"_s, u" secret "_s}.build());
     QVERIFY(annie->waitForLine(u"pln"_s, u"You have created team Red"_s));
-    bobby->send(Tag::Tjo, Requests::teamJoin(u"Red"_s, u"secret"_s));
+    bobby->sendRaw(Protocol::TeamJoinRequest{u"Red"_s, u"secret"_s}.build());
     QVERIFY(bobby->waitForLine(u"blk"_s, u"Wrong password for team Red."_s));
-    bobby->send(Tag::Tjo, Requests::teamJoin(u"red"_s, u" secret "_s));
+    bobby->sendRaw(Protocol::TeamJoinRequest{u"red"_s, u" secret "_s}.build());
     QVERIFY(bobby->waitForLine(u"pln"_s, u"You have joined team Red."_s));
     QVERIFY(annie->waitForLine(u"pln"_s, u"Bobby has joined team Red."_s));
-    carla->send(Tag::Tjo, Requests::teamJoin(u"Red"_s, u" secret "_s));
+    carla->sendRaw(Protocol::TeamJoinRequest{u"Red"_s, u" secret "_s}.build());
     QVERIFY(carla->waitForLine(u"blk"_s, u"Team Red is full."_s));
-    carla->send(Tag::Tjo, Requests::teamJoin(u"Blue"_s, u"pw"_s));
+    carla->sendRaw(Protocol::TeamJoinRequest{u"Blue"_s, u"pw"_s}.build());
     QVERIFY(carla->waitForLine(u"pln"_s, u"You have created team Blue"_s));
     info = carla->waitForTag(Tag::Tif);
     QVERIFY(info);
@@ -484,7 +484,7 @@ void tst_DevServerGame::tournament()
     QVERIFY(names);
     QCOMPARE(names->fields(), (QStringList{u"Red"_s, u"Blue"_s}));
 
-    dora->send(Tag::Tjo, Requests::teamJoin(u"Green"_s, u"pw"_s));
+    dora->sendRaw(Protocol::TeamJoinRequest{u"Green"_s, u"pw"_s}.build());
     QVERIFY(dora->waitForLine(u"pln"_s, u"You have created team Green"_s));
     dora->send(Tag::Tdb);
     QVERIFY(dora->waitForLine(u"pln"_s, u"Team Green has been disbanded."_s));

@@ -5,7 +5,7 @@
 #include "TestClient.h"
 
 #include "devserver/ClientSession.h"
-#include "session/Requests.h"
+#include "session/Protocol.h"
 #include "session/Tags.h"
 #include "session/Wire.h"
 #include "support/TestMain.h"

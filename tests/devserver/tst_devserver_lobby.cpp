@@ -3,7 +3,7 @@
 
 #include "TestClient.h"
 
-#include "session/Requests.h"
+#include "session/Protocol.h"
 #include "session/Tags.h"
 #include "session/Wire.h"
 #include "support/TestMain.h"
@@ -88,7 +88,7 @@ void tst_DevServerLobby::firstLogInSetsPassword()
 {
     TestClient first(m_server->port());
     QVERIFY(first.open());
-    first.send(Tag::Con, Requests::login(u"1.6"_s, u"Annie"_s, u"pass1"_s));
+    first.sendRaw(Protocol::LoginRequest{u"1.6"_s, u"Annie"_s, u"pass1"_s}.build());
     const auto reply = first.waitForTag(Tag::Con);
     QVERIFY(reply);
     QCOMPARE(reply->fields(), (QStringList{u"Annie"_s, u"1"_s}));
@@ -98,7 +98,7 @@ void tst_DevServerLobby::firstLogInSetsPassword()
     // The same password later, in another letter case of the name: the first spelling comes back.
     TestClient again(m_server->port());
     QVERIFY(again.open());
-    again.send(Tag::Con, Requests::login(u"1.6"_s, u"ANNIE"_s, u"pass1"_s));
+    again.sendRaw(Protocol::LoginRequest{u"1.6"_s, u"ANNIE"_s, u"pass1"_s}.build());
     const auto second = again.waitForTag(Tag::Con);
     QVERIFY(second);
     QCOMPARE(second->fields(), (QStringList{u"Annie"_s, u"1"_s}));
@@ -111,7 +111,7 @@ void tst_DevServerLobby::wrongPasswordIsRefused()
 
     TestClient intruder(m_server->port());
     QVERIFY(intruder.open());
-    intruder.send(Tag::Con, Requests::login(u"1.6"_s, u"annie"_s, u"pass2"_s));
+    intruder.sendRaw(Protocol::LoginRequest{u"1.6"_s, u"annie"_s, u"pass2"_s}.build());
     QVERIFY(intruder.waitForLine(u"blk"_s, u"Wrong password"_s));
     QVERIFY(intruder.waitForDisconnect());
     QVERIFY(intruder.receivedWithTag(Tag::Con).isEmpty());
@@ -128,10 +128,10 @@ void tst_DevServerLobby::refusedLogIns_data()
     QTest::addColumn<QString>("reason");
 
     const QString sep(QChar(Wire::FieldSeparator));
-    QTest::newRow("name of three letters") << Requests::login(u"1.6"_s, u"Ann"_s, u"pass1"_s) << u"4 or more"_s;
-    QTest::newRow("password of three letters") << Requests::login(u"1.6"_s, u"Annie"_s, u"abc"_s) << u"4 or more"_s;
-    QTest::newRow("blank in the name") << Requests::login(u"1.6"_s, u"Ann Lee"_s, u"pass1"_s) << u"letters and digits"_s;
-    QTest::newRow("accented password") << Requests::login(u"1.6"_s, u"Annie"_s, u"pässword"_s) << u"letters and digits"_s;
+    QTest::newRow("name of three letters") << QStringList{u"1.6"_s, u"Ann"_s, u"pass1"_s}.join(sep) << u"4 or more"_s;
+    QTest::newRow("password of three letters") << QStringList{u"1.6"_s, u"Annie"_s, u"abc"_s}.join(sep) << u"4 or more"_s;
+    QTest::newRow("blank in the name") << QStringList{u"1.6"_s, u"Ann Lee"_s, u"pass1"_s}.join(sep) << u"letters and digits"_s;
+    QTest::newRow("accented password") << QStringList{u"1.6"_s, u"Annie"_s, u"pässword"_s}.join(sep) << u"letters and digits"_s;
     QTest::newRow("no password field") << (u"1.6"_s + sep + u"Annie"_s) << u"needs a version, a user name and a password"_s;
     QTest::newRow("empty payload") << QString() << u"needs a version"_s;
 }
@@ -176,7 +176,7 @@ void tst_DevServerLobby::administratorLevel()
 {
     auto boss = std::make_unique<TestClient>(m_server->port());
     QVERIFY(boss->open());
-    boss->send(Tag::Con, Requests::login(u"1.6"_s, u"Boss"_s, u"pass1"_s));
+    boss->sendRaw(Protocol::LoginRequest{u"1.6"_s, u"Boss"_s, u"pass1"_s}.build());
     const auto reply = boss->waitForTag(Tag::Con);
     QVERIFY(reply);
     QCOMPARE(reply->fields(), (QStringList{u"Boss"_s, u"95"_s}));

@@ -20,8 +20,6 @@ private Q_SLOTS:
     void newsFromFile();
     void awardCodes_data();
     void awardCodes();
-    void colourCode_data();
-    void colourCode();
 };
 
 void tst_DevServerUnits::parseOptions_data()
@@ -123,21 +121,22 @@ void tst_DevServerUnits::awardCodes_data()
     QTest::addColumn<qint64>("wins");
     QTest::addColumn<qint64>("destroyed");
     QTest::addColumn<qint64>("blocks");
-    QTest::addColumn<QStringList>("codes");
+    QTest::addColumn<QList<int>>("codes");
 
-    QTest::newRow("nothing yet") << 0ll << 0ll << 0ll << 0ll << QStringList{u"24"_s};
-    QTest::newRow("just short of orange") << 999ll << 0ll << 0ll << 0ll << QStringList{u"24"_s};
-    QTest::newRow("orange") << 1000ll << 0ll << 0ll << 0ll << QStringList{u"21"_s};
-    QTest::newRow("red, not orange as well") << 15230ll << 0ll << 0ll << 0ll << QStringList{u"6"_s};
-    QTest::newRow("light blue") << 25000ll << 0ll << 0ll << 0ll << QStringList{u"22"_s};
-    QTest::newRow("gold") << 1000000ll << 0ll << 0ll << 0ll << QStringList{u"1"_s};
-    QTest::newRow("one win scores orange") << 0ll << 1ll << 0ll << 0ll << QStringList{u"21"_s, u"11"_s};
-    QTest::newRow("ten wins") << 0ll << 10ll << 0ll << 0ll << QStringList{u"6"_s, u"10"_s};
-    QTest::newRow("wreckage") << 0ll << 0ll << 50ll << 0ll << QStringList{u"16"_s};
-    QTest::newRow("barrier") << 0ll << 0ll << 0ll << 25ll << QStringList{u"20"_s};
-    QTest::newRow("obstacle, numbered after the others") << 0ll << 0ll << 0ll << 50ll << QStringList{u"23"_s};
+
+    QTest::newRow("nothing yet") << 0ll << 0ll << 0ll << 0ll << QList<int>{24};
+    QTest::newRow("just short of orange") << 999ll << 0ll << 0ll << 0ll << QList<int>{24};
+    QTest::newRow("orange") << 1000ll << 0ll << 0ll << 0ll << QList<int>{21};
+    QTest::newRow("red, not orange as well") << 15230ll << 0ll << 0ll << 0ll << QList<int>{6};
+    QTest::newRow("light blue") << 25000ll << 0ll << 0ll << 0ll << QList<int>{22};
+    QTest::newRow("gold") << 1000000ll << 0ll << 0ll << 0ll << QList<int>{1};
+    QTest::newRow("one win scores orange") << 0ll << 1ll << 0ll << 0ll << QList<int>{21, 11};
+    QTest::newRow("ten wins") << 0ll << 10ll << 0ll << 0ll << QList<int>{6, 10};
+    QTest::newRow("wreckage") << 0ll << 0ll << 50ll << 0ll << QList<int>{16};
+    QTest::newRow("barrier") << 0ll << 0ll << 0ll << 25ll << QList<int>{20};
+    QTest::newRow("obstacle, numbered after the others") << 0ll << 0ll << 0ll << 50ll << QList<int>{23};
     QTest::newRow("one of every tier, in tier order")
-        << 48000ll << 3ll << 120ll << 100ll << QStringList{u"5"_s, u"11"_s, u"15"_s, u"19"_s};
+        << 48000ll << 3ll << 120ll << 100ll << QList<int>{5, 11, 15, 19};
 }
 
 void tst_DevServerUnits::awardCodes()
@@ -152,26 +151,6 @@ void tst_DevServerUnits::awardCodes()
     record.destroyed = destroyed;
     record.blocks = blocks;
     QTEST(Statistics::awardCodes(record), "codes");
-}
-
-void tst_DevServerUnits::colourCode_data()
-{
-    QTest::addColumn<qint64>("score");
-    QTest::addColumn<int>("code");
-
-    QTest::newRow("below orange: black") << 999ll << 0;
-    QTest::newRow("orange") << 1000ll << 8;
-    QTest::newRow("red") << 10000ll << 7;
-    QTest::newRow("light blue") << 25000ll << 6;
-    QTest::newRow("blue") << 50000ll << 5;
-    QTest::newRow("silver") << 999999ll << 2;
-    QTest::newRow("gold") << 1000000ll << 1;
-}
-
-void tst_DevServerUnits::colourCode()
-{
-    QFETCH(qint64, score);
-    QTEST(Statistics::colourCode(score), "code");
 }
 
 BRISKLORE_TEST_MAIN(tst_DevServerUnits)

@@ -212,7 +212,7 @@ void tst_Accessibility::clockAndPointsReadAsShown()
     QVERIFY(!description(clock).isEmpty());
     QVERIFY(!description(points).isEmpty());
 
-    f.window.ShowResearchPoints(u"250"_s);
+    f.window.ShowResearchPoints(250);
     QCOMPARE(name(points), u"Research Points: 250"_s);
     f.window.StartGameClock(90);
     QTRY_COMPARE(name(clock), u"Tick Time - 1:29"_s);

@@ -99,30 +99,30 @@ void ChatPaneTest::kinds_data()
     const auto named = [](const QString &name, const QColor &nameColour, const QString &rest, const QColor &restColour) {
         return Runs{run(name, nameColour), run(rest, restColour)};
     };
-    QTest::newRow("Chat") << u"Bob: hello"_s << int(Chat)
+    QTest::newRow("Chat") << u"Bob: hello"_s << int(ChatLineKind::Chat)
                           << named(u"Bob:"_s, QColor(0, 0, 128), u" hello"_s, QColor(64, 64, 192));
-    QTest::newRow("Announcement") << u"Server: news"_s << int(Announcement)
+    QTest::newRow("Announcement") << u"Server: news"_s << int(ChatLineKind::Announcement)
                                   << named(u"Server:"_s, QColor(0, 128, 128), u" news"_s, QColor(0, 164, 164));
-    QTest::newRow("Admin") << u"Mod: stop"_s << int(Admin)
+    QTest::newRow("Admin") << u"Mod: stop"_s << int(ChatLineKind::Admin)
                            << named(u"Mod:"_s, QColor(128, 0, 255), u" stop"_s, QColor(168, 81, 255));
-    QTest::newRow("Tell") << u"Ann: psst"_s << int(Tell)
+    QTest::newRow("Tell") << u"Ann: psst"_s << int(ChatLineKind::Tell)
                           << named(u"Ann:"_s, QColor(176, 0, 0), u" psst"_s, QColor(215, 0, 0));
-    QTest::newRow("Team") << u"Cy: go"_s << int(Team) << named(u"Cy:"_s, QColor(0, 140, 0), u" go"_s, QColor(0, 183, 0));
-    QTest::newRow("Pln") << u"Dee: ok"_s << int(Pln)
+    QTest::newRow("Team") << u"Cy: go"_s << int(ChatLineKind::Team) << named(u"Cy:"_s, QColor(0, 140, 0), u" go"_s, QColor(0, 183, 0));
+    QTest::newRow("Pln") << u"Dee: ok"_s << int(ChatLineKind::Pln)
                          << named(u"Dee:"_s, QColor(64, 128, 128), u" ok"_s, QColor(78, 156, 156));
-    QTest::newRow("Black: one run with its colon") << u"Bob: hello"_s << int(Black) << Runs{run(u"Bob: hello"_s, Qt::black)};
+    QTest::newRow("Black: one run with its colon") << u"Bob: hello"_s << int(ChatLineKind::Black) << Runs{run(u"Bob: hello"_s, Qt::black)};
     QTest::newRow("kind 7 is written like Black") << u"a: b"_s << 7 << Runs{run(u"a: b"_s, Qt::black)};
     QTest::newRow("kind -1 is written like Black") << u"a: b"_s << -1 << Runs{run(u"a: b"_s, Qt::black)};
-    QTest::newRow("split at the first colon only") << u"a:b:c"_s << int(Chat)
+    QTest::newRow("split at the first colon only") << u"a:b:c"_s << int(ChatLineKind::Chat)
                                                    << named(u"a:"_s, QColor(0, 0, 128), u"b:c"_s, QColor(64, 64, 192));
-    QTest::newRow("leading blanks stay with the rest") << u"Bob:   hi"_s << int(Tell)
+    QTest::newRow("leading blanks stay with the rest") << u"Bob:   hi"_s << int(ChatLineKind::Tell)
                                                        << named(u"Bob:"_s, QColor(176, 0, 0), u"   hi"_s, QColor(215, 0, 0));
-    QTest::newRow("ends with its colon: no rest") << u"Bob:"_s << int(Chat) << Runs{run(u"Bob:"_s, QColor(0, 0, 128))};
-    QTest::newRow("starts with its colon") << u":hi"_s << int(Team)
+    QTest::newRow("ends with its colon: no rest") << u"Bob:"_s << int(ChatLineKind::Chat) << Runs{run(u"Bob:"_s, QColor(0, 0, 128))};
+    QTest::newRow("starts with its colon") << u":hi"_s << int(ChatLineKind::Team)
                                            << named(u":"_s, QColor(0, 140, 0), u"hi"_s, QColor(0, 183, 0));
-    QTest::newRow("named kind without a colon: all in the second colour") << u"no colon"_s << int(Chat)
+    QTest::newRow("named kind without a colon: all in the second colour") << u"no colon"_s << int(ChatLineKind::Chat)
                                                                           << Runs{run(u"no colon"_s, QColor(64, 64, 192))};
-    QTest::newRow("markup is shown as text") << u"<b>Bob</b>: <i>x</i>"_s << int(Chat)
+    QTest::newRow("markup is shown as text") << u"<b>Bob</b>: <i>x</i>"_s << int(ChatLineKind::Chat)
                                              << named(u"<b>Bob</b>:"_s, QColor(0, 0, 128), u" <i>x</i>"_s, QColor(64, 64, 192));
 }
 
@@ -133,7 +133,7 @@ void ChatPaneTest::kinds()
     QFETCH(Runs, expected);
 
     Pane p;
-    p.pane.AddChatLine(text, kind);
+    p.pane.AddChatLine(text, ChatLineKind(kind));
     // The line, then the empty line where the next one starts.
     QCOMPARE(lines(p.pane), (QList<Runs>{expected, Runs{}}));
 }
@@ -141,9 +141,9 @@ void ChatPaneTest::kinds()
 void ChatPaneTest::linesFollowEachOther()
 {
     Pane p;
-    p.pane.AddChatLine(u"Connecting as Ann..."_s, Black);
-    p.pane.AddChatLine(u"Bob: hi"_s, Chat);
-    p.pane.AddChatLine(u"Disconnected"_s, Black);
+    p.pane.AddChatLine(u"Connecting as Ann..."_s, ChatLineKind::Black);
+    p.pane.AddChatLine(u"Bob: hi"_s, ChatLineKind::Chat);
+    p.pane.AddChatLine(u"Disconnected"_s, ChatLineKind::Black);
     QCOMPARE(lines(p.pane), (QList<Runs>{
         Runs{run(u"Connecting as Ann..."_s, Qt::black)},
         Runs{run(u"Bob:"_s, QColor(0, 0, 128)), run(u" hi"_s, QColor(64, 64, 192))},
@@ -156,7 +156,7 @@ void ChatPaneTest::withoutScrollLockLinesGoToTheEnd()
 {
     Pane p;
     for (int i = 0; i < 40; ++i)
-        p.pane.AddChatLine(u"line %1"_s.arg(i), Black);
+        p.pane.AddChatLine(u"line %1"_s.arg(i), ChatLineKind::Black);
     p.pane.show();
     QVERIFY(QTest::qWaitForWindowExposed(&p.pane));
 
@@ -166,7 +166,7 @@ void ChatPaneTest::withoutScrollLockLinesGoToTheEnd()
     p.pane.setTextCursor(cursor);
     p.pane.verticalScrollBar()->setValue(0);
 
-    p.pane.AddChatLine(u"Bob: newest"_s, Chat);
+    p.pane.AddChatLine(u"Bob: newest"_s, ChatLineKind::Chat);
     const QStringList text = plainLines(p.pane);
     QCOMPARE(text.at(3), u"line 3"_s);
     QCOMPARE(text.at(40), u"Bob: newest"_s);
@@ -180,7 +180,7 @@ void ChatPaneTest::scrollLockInsertsAtTheCaret()
 {
     Pane p;
     for (int i = 0; i < 40; ++i)
-        p.pane.AddChatLine(u"line %1"_s.arg(i), Black);
+        p.pane.AddChatLine(u"line %1"_s.arg(i), ChatLineKind::Black);
     p.pane.show();
     QVERIFY(QTest::qWaitForWindowExposed(&p.pane));
     QVERIFY(p.pane.verticalScrollBar()->maximum() > 0);
@@ -190,8 +190,8 @@ void ChatPaneTest::scrollLockInsertsAtTheCaret()
     p.pane.setTextCursor(QTextCursor(p.pane.document()->findBlockByNumber(2)));
     p.pane.verticalScrollBar()->setValue(0);
 
-    p.pane.AddChatLine(u"Bob: first"_s, Chat);
-    p.pane.AddChatLine(u"second"_s, Black);
+    p.pane.AddChatLine(u"Bob: first"_s, ChatLineKind::Chat);
+    p.pane.AddChatLine(u"second"_s, ChatLineKind::Black);
 
     const QStringList text = plainLines(p.pane);
     QCOMPARE(text.mid(0, 5), (QStringList{u"line 0"_s, u"line 1"_s, u"Bob: first"_s, u"second"_s, u"line 2"_s}));
@@ -204,7 +204,7 @@ void ChatPaneTest::scrollLockInsertsAtTheCaret()
 
     // Lifting the lock sends the next line to the end again.
     p.scrollLock.setChecked(false);
-    p.pane.AddChatLine(u"last"_s, Black);
+    p.pane.AddChatLine(u"last"_s, ChatLineKind::Black);
     QCOMPARE(plainLines(p.pane).at(42), u"last"_s);
     QCOMPARE(p.pane.verticalScrollBar()->value(), p.pane.verticalScrollBar()->maximum());
 }
@@ -212,7 +212,7 @@ void ChatPaneTest::scrollLockInsertsAtTheCaret()
 void ChatPaneTest::scrollLockKeepsASelectionInFront()
 {
     Pane p;
-    p.pane.AddChatLine(u"alpha beta"_s, Black);
+    p.pane.AddChatLine(u"alpha beta"_s, ChatLineKind::Black);
     p.scrollLock.setChecked(true);
     QTextCursor cursor(p.pane.document()->firstBlock());
     cursor.movePosition(QTextCursor::NextWord);
@@ -220,7 +220,7 @@ void ChatPaneTest::scrollLockKeepsASelectionInFront()
     QCOMPARE(cursor.selectedText(), u"beta"_s);
     p.pane.setTextCursor(cursor);
 
-    p.pane.AddChatLine(u"Bob: hi"_s, Chat);
+    p.pane.AddChatLine(u"Bob: hi"_s, ChatLineKind::Chat);
     // The selected text stays in front of the new line and takes its first colour.
     QCOMPARE(lines(p.pane).at(0), (Runs{run(u"alpha "_s, Qt::black), run(u"betaBob:"_s, QColor(0, 0, 128)),
                                          run(u" hi"_s, QColor(64, 64, 192))}));
@@ -238,13 +238,13 @@ void ChatPaneTest::clearWindow()
     clear->trigger(); // on an empty pane: harmless
     QCOMPARE(pane->toPlainText(), QString());
 
-    window.AddChatLine(u"Bob: one"_s, Chat);
-    window.AddChatLine(u"two"_s, Black);
+    window.AddChatLine(u"Bob: one"_s, ChatLineKind::Chat);
+    window.AddChatLine(u"two"_s, ChatLineKind::Black);
     clear->trigger();
     QCOMPARE(pane->toPlainText(), QString());
     QCOMPARE(pane->document()->blockCount(), 1);
 
-    window.AddChatLine(u"Ann: again"_s, Tell);
+    window.AddChatLine(u"Ann: again"_s, ChatLineKind::Tell);
     QCOMPARE(lines(*pane), (QList<Runs>{Runs{run(u"Ann:"_s, QColor(176, 0, 0)), run(u" again"_s, QColor(215, 0, 0))}, Runs{}}));
 }
 

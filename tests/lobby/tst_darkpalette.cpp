@@ -3,6 +3,7 @@
 // labels, whether the palette is there before the window opens or arrives while it is open.
 
 #include "lobby/frmMain.h"
+#include "session/Protocol.h"
 #include "session/Session.h"
 #include "support/TestMain.h"
 
@@ -138,11 +139,11 @@ void DarkPaletteTest::controlsKeepTheirColours()
     if (switchedWhileOpen)
         QApplication::setPalette(darkPalette(QColor(10, 40, 20)));
 
-    window.AddChatLine(u"Bob: hello there, everyone"_s, Chat);
-    window.AddChatLine(u"Connecting as Ann..."_s, Black);
-    OnlineEntry gold{u"O0"_s, u"Goldie"_s, u"1"_s, u"95"_s, false};
-    OnlineEntry plain{u"O1"_s, u"Plainname"_s, u"0"_s, u"3"_s, false};
-    window.ShowOnlineList({gold, plain});
+    window.AddChatLine(u"Bob: hello there, everyone"_s, ChatLineKind::Chat);
+    window.AddChatLine(u"Connecting as Ann..."_s, ChatLineKind::Black);
+    Protocol::OnlineList list;
+    list.players = {{0, u"Goldie"_s, 1, u"95"_s, false}, {1, u"Plainname"_s, 0, u"3"_s, false}};
+    window.ShowOnlineList(list);
     window.findChild<QComboBox *>(u"cboSend"_s)->setEditText(u"typed text"_s);
     QApplication::processEvents();
 

@@ -2,6 +2,8 @@
 #include "windows/ClientFixture.h"
 
 #include <QAction>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
@@ -66,6 +68,46 @@ private Q_SLOTS:
         QCOMPARE(history(f), QStringList{payload});
         QCOMPARE(box(f)->currentText(), QString());
         QVERIFY(button(f)->isEnabled());
+    }
+
+    // Text pasted from anywhere may hold the protocol's delimiter bytes. They are taken out before
+    // the line is sent: the server receives exactly one command line, never a forged second
+    // message or an extra field.
+    void pastedLineCannotForgeAMessage_data()
+    {
+        QTest::addColumn<QString>("pasted");
+        QTest::addColumn<bool>("autoChat");
+        QTest::addColumn<QString>("payload");
+
+        const QString nul(QChar(0));
+        QTest::newRow("a second message after a terminator")
+            << (u"hi"_s + nul + u"[dis]"_s) << true << u"c hi[dis]"_s;
+        QTest::newRow("a command behind the terminator")
+            << (u"/t Bob x"_s + nul + u"[aly]Eve"_s + nul) << true << u"t Bob x[aly]Eve"_s;
+        QTest::newRow("field and record separators")
+            << (u"a"_s + QChar(1) + u"b"_s + QChar(2) + u"c"_s) << false << u"abc"_s;
+        QTest::newRow("nothing but delimiters") << (nul + QChar(1) + QChar(2)) << false << QString();
+    }
+
+    void pastedLineCannotForgeAMessage()
+    {
+        QFETCH(QString, pasted);
+        QFETCH(bool, autoChat);
+        QFETCH(QString, payload);
+
+        ClientFixture f;
+        QVERIFY(f.logIn());
+        f.window.mnuAutoChat->setChecked(autoChat);
+        QGuiApplication::clipboard()->setText(pasted);
+        QTest::keySequence(box(f)->lineEdit(), QKeySequence::Paste);
+        QCOMPARE(box(f)->currentText(), pasted); // the box shows what was pasted
+        enter(f);
+
+        const QList<ReceivedMessage> sent = f.sent();
+        QCOMPARE(sent.size(), 1);
+        QCOMPARE(sent[0].tag, u"[ctc]"_s);
+        QCOMPARE(sent[0].payload, payload);
+        QCOMPARE(history(f), QStringList{payload});
     }
 
     void lengthGuard()

@@ -1,6 +1,6 @@
 // The dispatcher of the server's messages, fed through the frame reader as the connection feeds
-// it: the session and lobby handlers, their errors, and how messages that arrive together, cut
-// apart or carrying tag-like payloads are handled.
+// it: what every handler hands to the view, messages that cannot be read, and how messages that
+// arrive together, cut apart or carrying tag-like payloads are handled.
 
 #include "session/Dispatcher.h"
 #include "session/FrameReader.h"
@@ -44,17 +44,9 @@ struct Client
     }
 };
 
-QString describe(const OnlineEntry &e)
+QStringList describe(const Protocol::OnlineList &list)
 {
-    return e.key + u'|' + e.name + u'|' + e.colourCode + u'|' + e.level + u'|' + (e.marked ? u"marked" : u"plain");
-}
-
-QStringList describe(const QList<OnlineEntry> &entries)
-{
-    QStringList out;
-    for (const OnlineEntry &e : entries)
-        out << describe(e);
-    return out;
+    return RecordingView::describe(list);
 }
 
 } // namespace
@@ -139,6 +131,60 @@ void DispatcherTest::handlers_data()
     QTest::newRow("two messages in order")
         << QByteArray(msg(u"[log]one"_s) + chat(u"tel"_s, u"two"_s)) << false << false
         << QStringList{u"chat 3 one"_s, u"chat 4 two"_s};
+
+    // The game messages.
+    const auto game = [](const char *name, const QString &message, const QStringList &calls) {
+        QTest::newRow(name) << msg(message) << false << false << calls;
+    };
+    game("[tim] starts the clock", u"[tim]90"_s, {u"clock 90"_s});
+    game("[tim] takes the leading number", u"[tim]12 seconds"_s, {u"clock 12"_s});
+    game("[tim] empty is 0", u"[tim]"_s, {u"clock 0"_s});
+    game("[tim] rounds half to even", u"[tim]2.5"_s, {u"clock 2"_s});
+    game("[tim] beyond 16 bits", u"[tim]40000"_s, {});
+    game("[tim] overflowing a double", u"[tim]1e999"_s, {});
+    game("[tim] infinite", u"[tim]inf"_s, {});
+    game("[tim] not a number", u"[tim]-nan"_s, {});
+    game("[tim] far too small is 0", u"[tim]1e-999"_s, {u"clock 0"_s});
+    game("[end] like [tim]", u"[end]30"_s, {u"clock 30"_s});
+    game("[sou] plays", u"[sou]4"_s, {u"sound 4"_s});
+    game("[sou] with a point", u"[sou] 2.0 "_s, {u"sound 2"_s});
+    game("[sou] no such sound", u"[sou]7"_s, {});
+    game("[sou] not a number", u"[sou]4 and more"_s, {});
+    game("[sou] overflowing", u"[sou]1e999"_s, {});
+    game("[upg] lights", u"[upg]2"_s + F + u"3"_s, {u"light 2 3"_s});
+    game("[upg] leading numbers", u"[upg] 2x"_s + F + u"3 levels"_s + F, {u"light 2 3"_s});
+    game("[upg] without a level", u"[upg]2"_s, {});
+    game("[upg] level beyond 16 bits", u"[upg]2"_s + F + u"99999"_s, {});
+    game("[att] like [upg]", u"[att]4"_s + F + u"1"_s, {u"light 4 1"_s});
+    game("[att] overflowing a double", u"[att]1e999"_s + F + u"1"_s, {});
+    game("[att] level overflowing", u"[att]1"_s + F + u"1e999"_s, {});
+    game("[clr] resets and joins", u"[clr]"_s, {u"reset"_s, u"autojoin"_s});
+    game("[clt] reads no payload", u"[clt]anything"_s, {u"reset"_s, u"autojoin"_s});
+    game("[poi] shows the points", u"[poi]250"_s, {u"points 250"_s});
+    game("[poi] empty is 0", u"[poi]"_s, {u"points 0"_s});
+    game("[poi] with a fraction", u"[poi]12.5 pts"_s, {u"points 12.5"_s});
+    game("[poi] overflowing", u"[poi]1e999"_s, {});
+
+    // The side-window messages.
+    const QString stats = fields({u"Ann"_s, u"Red"_s, u"17"_s, u"3"_s, u"9"_s, u"120"_s, u"4"_s, u"6"_s, u"1"_s,
+                                  u"15230"_s, u"40"_s, u"2"_s, u"6"_s + R + u"11"_s + R + u"20"_s});
+    game("[bre] whole", u"[bre]"_s + stats, {u"stats Ann|Red|17|3|9|120|4|6|1|15230|40|2|awards 6,11,20"_s});
+    game("[bre] extra fields", u"[bre]"_s + stats + F + u"more"_s,
+         {u"stats Ann|Red|17|3|9|120|4|6|1|15230|40|2|awards 6,11,20"_s});
+    game("[bre] short", u"[bre]Bob"_s + F + u"Blue"_s, {u"stats Bob|Blue|no awards"_s});
+    game("[bre] empty", u"[bre]"_s, {u"stats |no awards"_s});
+    game("[bre] awards that are none",
+         u"[bre]Cy"_s + QString(11, F) + F + u"0"_s + R + u"99"_s + R + u"7a"_s + R + u"1e999"_s + R + u" 24 "_s,
+         {u"stats Cy||||||||||||awards 24"_s});
+    game("[nws] whole and unsplit", u"[nws]Line one\ntwo"_s + F + u"three"_s,
+         {u"news Line one\ntwo"_s + F + u"three"_s});
+    game("[tif] four fields", u"[tif]"_s + fields({u"100"_s, u"2500"_s, u"3 of 8"_s, u"12"_s}),
+         {u"tif 100|2500|3 of 8|12"_s});
+    game("[tif] short", u"[tif]7"_s, {u"tif 7"_s});
+    game("[tif] extra fields", u"[tif]"_s + fields({u"1"_s, u"2"_s, u"3"_s, u"4"_s, u"5"_s}), {u"tif 1|2|3|4"_s});
+    game("[ttm] rows keep their index", u"[ttm]Ann"_s + R + R + u"Bob"_s, {u"ttm S0=Ann|S2=Bob"_s});
+    game("[ttm] empty", u"[ttm]"_s, {u"ttm "_s});
+    game("[tdd] names", u"[tdd]Red"_s + F + u"Blue"_s + F, {u"tdd Red|Blue"_s});
 }
 
 void DispatcherTest::handlers()
@@ -166,9 +212,11 @@ void DispatcherTest::loginReply_data()
     QTest::newRow("server's spelling and level") << fields({u"Ann"_s, u"95"_s}) << u"Ann"_s << 95 << true;
     QTest::newRow("level rounded, half to even") << fields({u"Ann"_s, u"90.5"_s}) << u"Ann"_s << 90 << true;
     QTest::newRow("empty name") << fields({QString(), u"1"_s}) << QString() << 1 << true;
-    QTest::newRow("bad level: name replaced, not logged in") << fields({u"Ann"_s, u"x"_s}) << u"Ann"_s << 7 << false;
-    QTest::newRow("level out of range") << fields({u"Ann"_s, u"40000"_s}) << u"Ann"_s << 7 << false;
-    QTest::newRow("no level") << u"Ann"_s << u"Ann"_s << 7 << false;
+    // A reply whose level cannot be read changes nothing, the name included.
+    QTest::newRow("bad level changes nothing") << fields({u"Ann"_s, u"x"_s}) << u"ann"_s << 7 << false;
+    QTest::newRow("level out of range") << fields({u"Ann"_s, u"40000"_s}) << u"ann"_s << 7 << false;
+    QTest::newRow("level overflowing a double") << fields({u"Ann"_s, u"1e999"_s}) << u"ann"_s << 7 << false;
+    QTest::newRow("no level") << u"Ann"_s << u"ann"_s << 7 << false;
 }
 
 void DispatcherTest::loginReply()
@@ -200,13 +248,17 @@ void DispatcherTest::onlineList_data()
 
     QTest::newRow("empty payload empties the list") << QString() << QStringList{};
     QTest::newRow("two records") << (ann + R + bob)
-                                 << QStringList{u"O0|Ann|3|12|marked"_s, u"O1|Bob|9|4|plain"_s};
+                                 << QStringList{u"O0|Ann|3|12|marked"_s, u"O1|Bob|0|4|plain"_s};
     QTest::newRow("empty middle record keeps its index") << (ann + R + R + bob)
-                                                         << QStringList{u"O0|Ann|3|12|marked"_s, u"O2|Bob|9|4|plain"_s};
+                                                         << QStringList{u"O0|Ann|3|12|marked"_s, u"O2|Bob|0|4|plain"_s};
     QTest::newRow("trailing record separator") << (ann + R) << QStringList{u"O0|Ann|3|12|marked"_s};
     QTest::newRow("leading record separator") << (R + ann) << QStringList{u"O1|Ann|3|12|marked"_s};
     QTest::newRow("level shown unchanged") << rec({u"Cy"_s, u"1"_s, u" 07 lvl"_s, u"0"_s})
                                            << QStringList{u"O0|Cy|1| 07 lvl|plain"_s};
+    QTest::newRow("colour read as a number") << rec({u"Cy"_s, u" 8.0 "_s, u"2"_s, u"0"_s})
+                                             << QStringList{u"O0|Cy|8|2|plain"_s};
+    QTest::newRow("colour that is no code") << rec({u"Cy"_s, u"gold"_s, u"2"_s, u"0"_s})
+                                            << QStringList{u"O0|Cy|0|2|plain"_s};
     QTest::newRow("mark read as a number") << rec({u"Cy"_s, u"1"_s, u"2"_s, u"1.0"_s})
                                            << QStringList{u"O0|Cy|1|2|marked"_s};
     QTest::newRow("mark 2 is no mark") << rec({u"Cy"_s, u"1"_s, u"2"_s, u"2"_s}) << QStringList{u"O0|Cy|1|2|plain"_s};
@@ -214,8 +266,8 @@ void DispatcherTest::onlineList_data()
                                          << QStringList{u"O0|Cy|1|2|plain"_s};
     QTest::newRow("short record ends the list with what it has")
         << (ann + R + rec({u"Dee"_s, u"2"_s}) + R + bob)
-        << QStringList{u"O0|Ann|3|12|marked"_s, u"O1|Dee|2||plain"_s};
-    QTest::newRow("record with a name only") << u"Eve"_s << QStringList{u"O0|Eve|||plain"_s};
+        << QStringList{u"O0|Ann|3|12|marked"_s, u"O1|Dee|2||plain"_s, u"(cut)"_s};
+    QTest::newRow("record with a name only") << u"Eve"_s << QStringList{u"O0|Eve|0||plain"_s, u"(cut)"_s};
 }
 
 void DispatcherTest::onlineList()
@@ -227,7 +279,8 @@ void DispatcherTest::onlineList()
     // A message after the list shows that whatever happened to the list stayed with it.
     client.receive(QByteArray(msg(u"[onl]"_s + payload) + msg(u"[log]after"_s)));
     QCOMPARE(describe(client.view.onlineList), entries);
-    QCOMPARE(client.view.calls, (QStringList{u"online %1"_s.arg(entries.size()), u"chat 3 after"_s}));
+    const qsizetype players = entries.size() - entries.count(u"(cut)"_s);
+    QCOMPARE(client.view.calls, (QStringList{u"online %1"_s.arg(players), u"chat 3 after"_s}));
 }
 
 void DispatcherTest::errorEndsOnlyItsOwnMessage_data()
@@ -282,7 +335,7 @@ void DispatcherTest::payloadIsNeverHandledAsATag_data()
     QTest::newRow("[nws] beginning with an [onl]") << msg(u"[nws][onl]"_s + fields({u"A"_s, u"1"_s, u"1"_s, u"1"_s}))
                                                    << QStringList{u"news [onl]A"_s + F + u"1"_s + F + u"1"_s + F + u"1"_s};
     QTest::newRow("[tdd] team named like a tag") << msg(u"[tdd][msg]"_s + chatPayload)
-                                                 << QStringList{u"tdd [msg]"_s + chatPayload};
+                                                 << QStringList{u"tdd [msg]cht|hi|False"_s};
 }
 
 void DispatcherTest::payloadIsNeverHandledAsATag()
@@ -294,7 +347,7 @@ void DispatcherTest::payloadIsNeverHandledAsATag()
     client.session.UserName = u"ann"_s;
     client.receive(stream);
     QCOMPARE(client.view.calls, expected);
-    QVERIFY(client.view.onlineList.isEmpty());
+    QVERIFY(client.view.onlineList.players.isEmpty());
     if (!expected.contains(u"state True"_s))
         QCOMPARE(client.session.UserName, u"ann"_s);
 }

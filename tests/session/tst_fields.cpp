@@ -24,6 +24,8 @@ private Q_SLOTS:
     void field();
     void leadingNumber_data();
     void leadingNumber();
+    void leadingNumberFails_data();
+    void leadingNumberFails();
     void wholeNumber_data();
     void wholeNumber();
     void boolean_data();
@@ -96,6 +98,8 @@ void FieldsTest::leadingNumber_data()
     QTest::newRow("e without digits is text") << u"2e"_s << 2.0;
     QTest::newRow("number after text is not leading") << u"x5"_s << 0.0;
     QTest::newRow("field separator ends it") << (u"9"_s + F + u"8"_s) << 9.0;
+    QTest::newRow("far too small for a double is 0") << u"1e-999"_s << 0.0;
+    QTest::newRow("a word starting like inf is no number") << u"in 5"_s << 0.0;
 }
 
 void FieldsTest::leadingNumber()
@@ -103,6 +107,26 @@ void FieldsTest::leadingNumber()
     QFETCH(QString, text);
     QFETCH(double, expected);
     QCOMPARE(Fields::leadingNumber(text), expected);
+}
+
+// A number too large for a double, and the texts a general reader takes for an infinite or
+// undefined value, are failed conversions: never 0, never infinite.
+void FieldsTest::leadingNumberFails_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::newRow("overflowing exponent") << u"1e999"_s;
+    QTest::newRow("overflowing after text") << u"1e999 seconds"_s;
+    QTest::newRow("negative overflow") << u"-2e308"_s;
+    QTest::newRow("400 digits") << QString(400, u'9');
+    QTest::newRow("inf") << u"inf"_s;
+    QTest::newRow("Infinity with a sign") << u" -Infinity"_s;
+    QTest::newRow("nan") << u"NaN"_s;
+}
+
+void FieldsTest::leadingNumberFails()
+{
+    QFETCH(QString, text);
+    QVERIFY_THROWS_EXCEPTION(ProtocolError, Fields::leadingNumber(text));
 }
 
 void FieldsTest::wholeNumber_data()
@@ -140,6 +164,9 @@ void FieldsTest::wholeNumber_data()
     QTest::newRow("blank inside") << u"1 2"_s << false << 0;
     QTest::newRow("sign alone") << u"-"_s << false << 0;
     QTest::newRow("point alone") << u"."_s << false << 0;
+    QTest::newRow("overflowing a double") << u"1e999"_s << false << 0;
+    QTest::newRow("inf") << u"inf"_s << false << 0;
+    QTest::newRow("far too small rounds to 0") << u"1e-999"_s << true << 0;
 }
 
 void FieldsTest::wholeNumber()

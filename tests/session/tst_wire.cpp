@@ -1,7 +1,5 @@
-// The code page of the wire, the framing of outgoing messages and the payloads of the requests
-// that carry more than one value.
+// The code page of the wire and the framing of outgoing messages.
 
-#include "session/Requests.h"
 #include "session/Wire.h"
 #include "support/TestMain.h"
 
@@ -21,8 +19,6 @@ private Q_SLOTS:
     void characters_data();
     void characters();
     void buildMessage();
-    void requestPayloads_data();
-    void requestPayloads();
 };
 
 void WireTest::highBytesRoundTrip()
@@ -88,34 +84,6 @@ void WireTest::buildMessage()
     QCOMPARE(Wire::buildMessage(u"[dis]", {}), QByteArray("[dis]\0", 6));
     const QString payload = u"cht"_s + QChar(u'\x01') + u"\u00E9t\u00E9"_s;
     QCOMPARE(Wire::buildMessage(u"[ctc]", payload), QByteArray("[ctc]cht\x01\xE9t\xE9\0", 13));
-}
-
-void WireTest::requestPayloads_data()
-{
-    QTest::addColumn<QString>("payload");
-    QTest::addColumn<QByteArray>("expected");
-
-    QTest::newRow("[con]: version, name, password")
-        << Requests::login(u"1.6"_s, u"Ann"_s, u"pw"_s) << QByteArray("1.6\x01" "Ann\x01pw");
-    QTest::newRow("[con] with empty password")
-        << Requests::login(u"1.6"_s, u"Ann"_s, QString()) << QByteArray("1.6\x01" "Ann\x01");
-    QTest::newRow("[upg]: branch, level, trailing separator")
-        << Requests::research(2, 3) << QByteArray("2\x01" "3\x01");
-    QTest::newRow("[upg] for Golden Knowledge") << Requests::research(5, 5) << QByteArray("5\x01" "5\x01");
-    QTest::newRow("[upg] with a negative value") << Requests::research(-1, 12) << QByteArray("-1\x01" "12\x01");
-    QTest::newRow("[inf]: branch only, no separator") << Requests::information(4) << QByteArray("4");
-    QTest::newRow("[tjo]: team, password, trailing separator")
-        << Requests::teamJoin(u"Reds"_s, u"x y"_s) << QByteArray("Reds\x01x y\x01");
-    QTest::newRow("[tjo] with empty fields") << Requests::teamJoin({}, {}) << QByteArray("\x01\x01");
-    QTest::newRow("[tcr]: three texts as typed, trailing separator")
-        << Requests::tournamentCreate(u"100"_s, u" 8"_s, u"abc"_s) << QByteArray("100\x01 8\x01" "abc\x01");
-}
-
-void WireTest::requestPayloads()
-{
-    QFETCH(QString, payload);
-    QFETCH(QByteArray, expected);
-    QCOMPARE(Wire::encode(payload), expected);
 }
 
 BRISKLORE_TEST_MAIN(WireTest)

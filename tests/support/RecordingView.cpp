@@ -1,26 +1,26 @@
 #include "support/RecordingView.h"
 
-#include "session/Fields.h"
+using namespace Qt::Literals::StringLiterals;
 
-void RecordingView::AddChatLine(const QString &text, int kind)
+void RecordingView::AddChatLine(const QString &text, ChatLineKind kind)
 {
-    calls << QStringLiteral("chat %1 %2").arg(kind).arg(text);
+    calls << u"chat %1 %2"_s.arg(int(kind)).arg(text);
 }
 
 void RecordingView::SetConnectionState(bool connected)
 {
-    calls << QStringLiteral("state %1").arg(connected ? u"True" : u"False");
+    calls << u"state %1"_s.arg(connected ? u"True" : u"False");
 }
 
 void RecordingView::SetConnectedCaption()
 {
-    calls << QStringLiteral("caption");
+    calls << u"caption"_s;
 }
 
-void RecordingView::ShowOnlineList(const QList<OnlineEntry> &entries)
+void RecordingView::ShowOnlineList(const Protocol::OnlineList &list)
 {
-    onlineList = entries;
-    calls << QStringLiteral("online %1").arg(entries.size());
+    onlineList = list;
+    calls << u"online %1"_s.arg(list.players.size());
 }
 
 QString RecordingView::FilterLanguage(const QString &text) const
@@ -30,57 +30,85 @@ QString RecordingView::FilterLanguage(const QString &text) const
 
 void RecordingView::LightBranch(qint16 branch, qint16 level)
 {
-    calls << QStringLiteral("light %1 %2").arg(branch).arg(level);
+    calls << u"light %1 %2"_s.arg(branch).arg(level);
 }
 
 void RecordingView::ResetLights()
 {
-    calls << QStringLiteral("reset");
+    calls << u"reset"_s;
 }
 
 void RecordingView::StartGameClock(qint16 seconds)
 {
-    calls << QStringLiteral("clock %1").arg(seconds);
+    calls << u"clock %1"_s.arg(seconds);
 }
 
-void RecordingView::PlayGameSound(const QString &payload)
+void RecordingView::PlayGameSound(Rules::GameSound sound)
 {
-    if (!sounds)
-        return;
-    calls << QStringLiteral("sound %1").arg(Fields::number(payload));
+    calls << u"sound %1"_s.arg(int(sound));
 }
 
 void RecordingView::AutoJoin()
 {
-    calls << QStringLiteral("autojoin");
+    calls << u"autojoin"_s;
 }
 
-void RecordingView::ShowResearchPoints(const QString &points)
+void RecordingView::ShowResearchPoints(double points)
 {
-    calls << QStringLiteral("points %1").arg(points);
+    calls << u"points %1"_s.arg(QString::number(points, 'g', 17));
 }
 
-void RecordingView::ShowStatistics(const QString &payload)
+void RecordingView::ShowStatistics(const Protocol::StatisticsReply &reply)
 {
-    calls << QStringLiteral("stats %1").arg(payload);
+    calls << u"stats "_s + describe(reply);
 }
 
 void RecordingView::ShowNews(const QString &text)
 {
-    calls << QStringLiteral("news %1").arg(text);
+    calls << u"news "_s + text;
 }
 
-void RecordingView::ShowTournamentInfo(const QString &payload)
+void RecordingView::ShowTournamentInfo(const Protocol::TournamentInfo &info)
 {
-    calls << QStringLiteral("tif %1").arg(payload);
+    calls << u"tif "_s + info.values.join(u'|');
 }
 
-void RecordingView::ShowTournamentTeams(const QString &payload)
+void RecordingView::ShowTournamentTeams(const Protocol::TournamentTeams &teams)
 {
-    calls << QStringLiteral("ttm %1").arg(payload);
+    QStringList rows;
+    for (const Protocol::TournamentTeams::Row &row : teams.rows)
+        rows << u"S%1=%2"_s.arg(row.index).arg(row.text);
+    calls << u"ttm "_s + rows.join(u'|');
 }
 
-void RecordingView::ShowTeamNames(const QString &payload)
+void RecordingView::ShowTeamNames(const Protocol::TeamNames &names)
 {
-    calls << QStringLiteral("tdd %1").arg(payload);
+    calls << u"tdd "_s + names.names.join(u'|');
+}
+
+QStringList RecordingView::describe(const Protocol::OnlineList &list)
+{
+    QStringList out;
+    for (const Protocol::OnlineList::Player &p : list.players) {
+        out << u"O%1|%2|%3|%4|%5"_s.arg(p.index).arg(p.name).arg(p.colourCode).arg(p.level)
+                   .arg(p.marked ? u"marked" : u"plain");
+    }
+    if (!list.complete)
+        out << u"(cut)"_s;
+    return out;
+}
+
+QString RecordingView::describe(const Protocol::StatisticsReply &reply)
+{
+    QStringList parts{reply.name};
+    parts += reply.figures;
+    if (reply.awards) {
+        QStringList codes;
+        for (const int code : *reply.awards)
+            codes << QString::number(code);
+        parts << u"awards "_s + codes.join(u',');
+    } else {
+        parts << u"no awards"_s;
+    }
+    return parts.join(u'|');
 }

@@ -153,7 +153,7 @@ void tst_HiDpi::windowsKeepTheirSizeAndTexts()
         QCOMPARE(client->size(), size);
     if (window == u"frmMain"_s) {
         // The game's texts at their longest in a game of an hour and more.
-        f.window.ShowResearchPoints(u"99999"_s);
+        f.window.ShowResearchPoints(99999);
         f.window.findChild<QLabel *>(u"TickTime"_s)->setText(u"Tick Time - 59:59"_s);
     }
     // Drawn with every device pixel: the window's backing store is as large as the screen asks.

@@ -65,7 +65,7 @@ public:
     {
         QList<ReceivedMessage> messages;
         if (window.connection().socketConnected()) {
-            window.connection().SendServerMessage(u"[zzz]");
+            window.connection().SendServerMessage(Wire::buildMessage(u"[zzz]", {}));
             if (!server.waitForTag(QStringLiteral("[zzz]")))
                 return messages;
         }

@@ -118,7 +118,7 @@ private Q_SLOTS:
         QPointer<frmStats> first = f.window.findChild<frmStats *>();
         QVERIFY(first);
         first->close();
-        f.window.ShowStatistics(ClientFixture::wire(u"Bob|Gold|1|1|1|1|1|1|1|1|1|1|24"_s));
+        f.window.ShowStatistics(Protocol::StatisticsReply::parse(ClientFixture::wire(u"Bob|Gold|1|1|1|1|1|1|1|1|1|1|24"_s)));
         const QList<frmStats *> windows = f.window.findChildren<frmStats *>();
         frmStats *second = nullptr;
         for (frmStats *w : windows) {

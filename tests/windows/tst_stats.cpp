@@ -174,17 +174,21 @@ private Q_SLOTS:
         QTest::newRow("25 names no award") << u"25"_s << QString();
         QTest::newRow("7a names no award") << u"7a"_s << QString();
         QTest::newRow("empty names no award") << u""_s << QString();
+        QTest::newRow("written with a point and blanks") << u" 6.0 "_s << u"Red Award - 10,000 Total Score"_s;
+        QTest::newRow("a number too large names no award") << u"1e999"_s << QString();
+        QTest::newRow("negative names no award") << u"-6"_s << QString();
     }
 
+    // Each code of a reply's award field, twice: duplicates are shown twice.
     void addAward()
     {
         QFETCH(QString, code);
         QFETCH(QString, text);
-        Session session;
-        frmMain main(session);
-        frmStats *w = main.loadStats();
-        w->AddAward(code);
-        w->AddAward(code);
+        ClientFixture f;
+        QVERIFY(f.logIn());
+        QVERIFY(f.deliver(u"[bre]"_s, u"Ann|a|b|c|d|e|f|g|h|i|j|k|"_s + code + u'#' + code));
+        frmStats *w = f.window.findChild<frmStats *>();
+        QVERIFY(w);
         QCOMPARE(awards(w), text.isEmpty() ? QStringList() : QStringList(2, text));
     }
 

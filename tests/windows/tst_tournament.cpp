@@ -422,12 +422,14 @@ private Q_SLOTS:
         QVERIFY(f.deliver(u"[tif]"_s, u"50| 0 |<b>1</b>|x"_s));
         QCOMPARE(boxes(), (QStringList{u"50"_s, u" 0 "_s, u"<b>1</b>"_s, u"x"_s}));
 
-        // Two fields: the three boxes were emptied first; the purse keeps what it had
-        // until its own field is read.
+        // A short reply: all four boxes were emptied first, the purse among them, so that no
+        // figure of the last tournament stays; the fields present are filled.
         QVERIFY(f.deliver(u"[tif]"_s, u"7"_s));
-        QCOMPARE(boxes(), (QStringList{u"7"_s, u" 0 "_s, QString(), QString()}));
+        QCOMPARE(boxes(), (QStringList{u"7"_s, QString(), QString(), QString()}));
         QVERIFY(f.deliver(u"[tif]"_s, u"8|9"_s));
         QCOMPARE(boxes(), (QStringList{u"8"_s, u"9"_s, QString(), QString()}));
+        QVERIFY(f.deliver(u"[tif]"_s, QString()));
+        QCOMPARE(boxes(), (QStringList{QString(), QString(), QString(), QString()}));
     }
 };
 

@@ -7,15 +7,15 @@
 #include <QStringView>
 
 // The players known to the server, for its lifetime: the first log-in of a name creates its
-// account with that spelling and password; later log-ins must repeat the password.
+// account with that spelling and password; later log-ins must repeat the password. Names and
+// passwords follow the rule both ends share (Rules::isValidUserName, Rules::isValidPassword).
 class AccountBook
 {
 public:
     enum class Result { Created, Accepted, WrongPassword, Invalid };
 
-    // 4 or more ASCII letters and digits, as the client's login window demands for both.
-    static bool isValidName(QStringView name);
-    static bool isValidPassword(QStringView password);
+    explicit AccountBook(int passwordIterations = PasswordHash::DefaultIterations)
+        : m_passwordIterations(passwordIterations) {}
 
     // Checks a log-in; on success spelling receives the name as first spelled.
     Result logIn(const QString &name, const QString &password, QString &spelling);
@@ -30,4 +30,5 @@ private:
     };
 
     QHash<QString, Account> m_accounts; // by lower-case name
+    int m_passwordIterations;
 };

@@ -2,31 +2,39 @@
 
 #include "devserver/ServerLog.h"
 #include "devserver/ServerText.h"
+#include "session/Protocol.h"
 #include "session/Wire.h"
 
-#include <QTcpSocket>
+#include <QAbstractSocket>
+#include <QHostAddress>
 
 #include <algorithm>
 
 using namespace Qt::Literals::StringLiterals;
 
-ClientSession::ClientSession(QTcpSocket *socket, QObject *parent)
-    : QObject(parent), m_socket(socket)
+ClientSession::ClientSession(QIODevice *connection, QObject *parent)
+    : QObject(parent), m_connection(connection)
 {
-    m_socket->setParent(this);
-    // Qt stops reading from the system once this much is waiting, so a fast sender cannot make
-    // the socket's own buffer grow without end.
-    m_socket->setReadBufferSize(InputLimit);
-    const QHostAddress address = m_socket->peerAddress();
-    m_peer = (address.protocol() == QAbstractSocket::IPv6Protocol
-                  ? u'[' + address.toString() + u']'
-                  : address.toString())
-        + u':' + QString::number(m_socket->peerPort());
+    m_connection->setParent(this);
+    bool open = m_connection->isOpen();
+    if (auto *socket = qobject_cast<QAbstractSocket *>(m_connection)) {
+        // Qt stops reading from the system once this much is waiting, so a fast sender cannot
+        // make the socket's own buffer grow without end.
+        socket->setReadBufferSize(InputLimit);
+        const QHostAddress address = socket->peerAddress();
+        m_peer = (address.protocol() == QAbstractSocket::IPv6Protocol ? u'[' + address.toString() + u']'
+                                                                      : address.toString())
+            + u':' + QString::number(socket->peerPort());
+        open = socket->state() == QAbstractSocket::ConnectedState;
+        connect(socket, &QAbstractSocket::disconnected, this, &ClientSession::connection_Ended);
+    } else {
+        m_peer = m_connection->objectName().isEmpty() ? u"local"_s : m_connection->objectName();
+        connect(m_connection, &QIODevice::readChannelFinished, this, &ClientSession::connection_Ended);
+    }
     m_clock.start();
-    connect(m_socket, &QTcpSocket::readyRead, this, &ClientSession::socket_ReadyRead);
-    connect(m_socket, &QTcpSocket::disconnected, this, &ClientSession::socket_Disconnected);
-    if (m_socket->state() != QAbstractSocket::ConnectedState)
-        QMetaObject::invokeMethod(this, &ClientSession::socket_Disconnected, Qt::QueuedConnection);
+    connect(m_connection, &QIODevice::readyRead, this, &ClientSession::connection_ReadyRead);
+    if (!open)
+        QMetaObject::invokeMethod(this, &ClientSession::connection_Ended, Qt::QueuedConnection);
 }
 
 void ClientSession::setPlayer(const QString &name, int level)
@@ -35,18 +43,18 @@ void ClientSession::setPlayer(const QString &name, int level)
     m_level = level;
 }
 
-void ClientSession::send(QStringView tag, const QString &payload)
+void ClientSession::send(const QByteArray &message)
 {
     if (m_closing)
         return;
-    m_socket->write(Wire::buildMessage(tag, payload));
-    if (m_socket->bytesToWrite() > OutputLimit)
+    m_connection->write(message);
+    if (m_connection->bytesToWrite() > OutputLimit)
         drop(u"not reading what it is sent"_s, Drop::AtOnce);
 }
 
-void ClientSession::sendLine(QStringView kind, const QString &text)
+void ClientSession::sendLine(ChatLineKind kind, const QString &text)
 {
-    send(u"[msg]", ServerText::line(kind, text));
+    send(ServerText::line(kind, text));
 }
 
 void ClientSession::close()
@@ -54,7 +62,7 @@ void ClientSession::close()
     if (m_closing)
         return;
     m_closing = true;
-    m_socket->disconnectFromHost(); // after the bytes still to be written
+    endConnection(Drop::AfterOutput);
 }
 
 void ClientSession::drop(const QString &reason, Drop how)
@@ -64,18 +72,31 @@ void ClientSession::drop(const QString &reason, Drop how)
     qCInfo(lcServer).noquote() << "dropped" << m_peer << (m_name.isEmpty() ? QString() : u'(' + m_name + u')')
                                << "-" << reason;
     m_closing = true;
-    if (how == Drop::AfterOutput) {
-        m_socket->disconnectFromHost();
-        return;
-    }
-    m_socket->abort();
-    socket_Disconnected(); // abort() does not report the end of every connection
+    endConnection(how);
 }
 
-void ClientSession::socket_ReadyRead()
+void ClientSession::endConnection(Drop how)
 {
-    while (!m_closing && m_socket->bytesAvailable() > 0) {
-        m_reader.append(m_socket->read(InputLimit));
+    if (auto *socket = qobject_cast<QAbstractSocket *>(m_connection)) {
+        if (how == Drop::AfterOutput) {
+            socket->disconnectFromHost(); // after the bytes still to be written
+            return;
+        }
+        socket->abort();
+        connection_Ended(); // abort() does not report the end of every connection
+        return;
+    }
+    // A device of another kind holds nothing unsent: closing it ends the connection at once.
+    m_connection->close();
+    connection_Ended();
+}
+
+void ClientSession::connection_ReadyRead()
+{
+    while (!m_closing && m_connection->bytesAvailable() > 0) {
+        // What has arrived, at most a message's worth: reading more space than that costs a
+        // large allocation per read.
+        m_reader.append(m_connection->read(std::min<qint64>(m_connection->bytesAvailable(), InputLimit)));
         while (!m_closing) {
             const std::optional<QByteArray> message = m_reader.next();
             if (!message)
@@ -88,14 +109,14 @@ void ClientSession::socket_ReadyRead()
             Q_EMIT messageReceived(this, text.first(Wire::TagLength), text.sliced(Wire::TagLength));
         }
         if (m_reader.isDiscarding()) {
-            sendLine(u"blk", u"Your message is too long; the connection is closed."_s);
+            sendLine(ChatLineKind::Black, u"Your message is too long; the connection is closed."_s);
             drop(u"message longer than %1 bytes"_s.arg(InputLimit));
             return;
         }
     }
 }
 
-void ClientSession::socket_Disconnected()
+void ClientSession::connection_Ended()
 {
     if (m_ended)
         return;
@@ -126,7 +147,7 @@ bool ClientSession::takeToken()
     if (!m_warned && (!m_lastWarning.isValid() || m_lastWarning.hasExpired(WarningIntervalMs))) {
         m_warned = true;
         m_lastWarning.start();
-        sendLine(u"blk", u"You are sending too fast; your messages are ignored until you slow down."_s);
+        sendLine(ChatLineKind::Black, u"You are sending too fast; your messages are ignored until you slow down."_s);
     }
     return false;
 }

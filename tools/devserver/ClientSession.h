@@ -1,13 +1,15 @@
 #pragma once
 
+#include "session/ChatLineKind.h"
 #include "session/FrameReader.h"
 
+#include <QByteArray>
 #include <QElapsedTimer>
 #include <QObject>
 #include <QString>
 #include <QStringView>
 
-class QTcpSocket;
+class QIODevice;
 
 // One client connection: framing of what it sends, a budget against floods, and the writing of
 // replies. Input that cannot be read (an unfinished message past the limit) or a peer that stops
@@ -24,13 +26,14 @@ public:
     static constexpr int IgnoredBeforeDrop = 200;        // over-budget messages in a row
     static constexpr qint64 WarningIntervalMs = 10000;   // between two "too fast" lines
 
-    // Takes ownership of the connected socket.
-    explicit ClientSession(QTcpSocket *socket, QObject *parent = nullptr);
+    // Takes ownership of the connection: a connected socket, or any open read-write device whose
+    // input announces itself with readyRead and whose peer's end with readChannelFinished.
+    explicit ClientSession(QIODevice *connection, QObject *parent = nullptr);
 
-    // Writes one message; does nothing once the session is closing.
-    void send(QStringView tag, const QString &payload = {});
-    // A "[msg]" line of the given kind ("blk", "pln", ...).
-    void sendLine(QStringView kind, const QString &text);
+    // Writes one message, built by session/Protocol.h; does nothing once the session is closing.
+    void send(const QByteArray &message);
+    // A "[msg]" line of the given kind.
+    void sendLine(ChatLineKind kind, const QString &text);
 
     // Ends the connection once what was sent has gone out; later input is ignored.
     void close();
@@ -56,11 +59,12 @@ Q_SIGNALS:
     void closed(ClientSession *session);
 
 private:
-    void socket_ReadyRead();
-    void socket_Disconnected();
+    void connection_ReadyRead();
+    void connection_Ended();
+    void endConnection(Drop how);
     bool takeToken();
 
-    QTcpSocket *m_socket;
+    QIODevice *m_connection;
     FrameReader m_reader{InputLimit};
     QString m_peer;
     QString m_name;

@@ -4,7 +4,8 @@
 #include "devserver/GameRules.h"
 #include "devserver/ServerLog.h"
 #include "devserver/ServerText.h"
-#include "session/Fields.h"
+#include "session/Protocol.h"
+#include "session/Rules.h"
 #include "session/Tags.h"
 
 #include <QTcpSocket>
@@ -33,7 +34,8 @@ const DevServer::Route DevServer::Routes[] = {
 };
 
 DevServer::DevServer(const ServerOptions &options, QObject *parent)
-    : QObject(parent), m_options(options), m_lobby(m_statistics), m_tournament(m_lobby),
+    : QObject(parent), m_options(options), m_accounts(options.passwordIterations), m_lobby(m_statistics),
+      m_tournament(m_lobby, options.passwordIterations),
       m_games(options.timing, m_lobby, m_statistics, m_tournament)
 {
     connect(&m_server, &QTcpServer::newConnection, this, &DevServer::server_NewConnection);
@@ -67,7 +69,7 @@ void DevServer::shutdown()
     m_stopping = true;
     m_server.close();
     for (ClientSession *session : std::as_const(m_sessions)) {
-        session->sendLine(u"blk", u"The server is shutting down."_s);
+        session->sendLine(ChatLineKind::Black, u"The server is shutting down."_s);
         session->close();
     }
     if (m_sessions.isEmpty())
@@ -96,13 +98,25 @@ void DevServer::finishShutdown()
 
 void DevServer::server_NewConnection()
 {
-    while (QTcpSocket *socket = m_server.nextPendingConnection()) {
-        auto *session = new ClientSession(socket, this);
-        m_sessions.insert(session);
-        connect(session, &ClientSession::messageReceived, this, &DevServer::session_Message);
-        connect(session, &ClientSession::closed, this, &DevServer::session_Closed);
-        qCDebug(lcServer).noquote() << "connection from" << session->peer();
-    }
+    while (QTcpSocket *socket = m_server.nextPendingConnection())
+        addConnection(socket);
+}
+
+void DevServer::addConnection(QIODevice *connection)
+{
+    auto *session = new ClientSession(connection, this);
+    m_sessions.insert(session);
+    connect(session, &ClientSession::messageReceived, this, &DevServer::session_Message);
+    connect(session, &ClientSession::closed, this, &DevServer::session_Closed);
+    qCDebug(lcServer).noquote() << "connection from" << session->peer();
+}
+
+QStringList DevServer::playersOnline() const
+{
+    QStringList names;
+    for (const ClientSession *session : m_lobby.sessions())
+        names << session->name();
+    return names;
 }
 
 void DevServer::session_Closed(ClientSession *session)
@@ -120,51 +134,43 @@ void DevServer::session_Message(ClientSession *session, const QString &tag, cons
 {
     if (session->isClosing() || m_stopping)
         return;
-    try {
-        if (!session->isLoggedIn()) {
-            // Before the log-in only the log-in itself counts, and leaving.
-            if (tag == Tag::Con)
-                logIn(session, payload);
-            else if (tag == Tag::Dis)
-                onDisconnect(session, payload);
+    if (!session->isLoggedIn()) {
+        // Before the log-in only the log-in itself counts, and leaving.
+        if (tag == Tag::Con)
+            logIn(session, payload);
+        else if (tag == Tag::Dis)
+            onDisconnect(session, payload);
+        return;
+    }
+    // Unknown tags, and a second "[con]", are ignored; so is a request whose fields cannot be
+    // read (each handler parses its own).
+    for (const Route &route : Routes) {
+        if (tag == route.tag) {
+            (this->*route.handler)(session, payload);
             return;
         }
-        for (const Route &route : Routes) {
-            if (tag == route.tag) {
-                (this->*route.handler)(session, payload);
-                return;
-            }
-        }
-        // Unknown tags, and a second "[con]", are ignored.
-    } catch (const ProtocolError &) {
-        // A request short of fields, or with a number that is not one, is ignored.
     }
 }
 
 void DevServer::logIn(ClientSession *session, QStringView payload)
 {
-    QString version;
-    QString name;
-    QString password;
-    try {
-        version = Fields::field(payload, 0).toString();
-        name = Fields::field(payload, 1).toString();
-        password = Fields::field(payload, 2).toString();
-    } catch (const ProtocolError &) {
-        session->sendLine(u"blk", u"A log-in needs a version, a user name and a password."_s);
+    const std::optional<Protocol::LoginRequest> request = Protocol::LoginRequest::parse(payload);
+    if (!request) {
+        session->sendLine(ChatLineKind::Black, u"A log-in needs a version, a user name and a password."_s);
         session->close();
         return;
     }
+    const QString &name = request->userName;
 
     QString spelling;
-    switch (m_accounts.logIn(name, password, spelling)) {
+    switch (m_accounts.logIn(name, request->password, spelling)) {
     case AccountBook::Result::Invalid:
-        session->sendLine(u"blk", u"User names and passwords need 4 or more letters and digits only."_s);
+        session->sendLine(ChatLineKind::Black, u"User names and passwords need 4 or more letters and digits only."_s);
         session->close();
         return;
     case AccountBook::Result::WrongPassword:
         qCInfo(lcServer).noquote() << "refused log-in as" << name << "from" << session->peer() << "- wrong password";
-        session->sendLine(u"blk", u"Wrong password for "_s + name + u'.');
+        session->sendLine(ChatLineKind::Black, u"Wrong password for "_s + name + u'.');
         session->close();
         return;
     case AccountBook::Result::Created:
@@ -176,18 +182,18 @@ void DevServer::logIn(ClientSession *session, QStringView payload)
     ClientSession *older = m_lobby.session(spelling);
     session->setPlayer(spelling, level);
     m_statistics.record(spelling);
-    session->send(Tag::Con, ServerText::fields({spelling, QString::number(level)}));
-    qCInfo(lcServer).noquote() << spelling << "logged in, level" << level << "client" << ServerText::excerpt(version)
+    session->send(Protocol::LoginReply{spelling, qint16(level)}.build());
+    qCInfo(lcServer).noquote() << spelling << "logged in, level" << level << "client" << ServerText::excerpt(request->version)
                                << "from" << session->peer();
     if (older) {
-        older->sendLine(u"blk", u"You have logged in from another connection; this one is closed."_s);
+        older->sendLine(ChatLineKind::Black, u"You have logged in from another connection; this one is closed."_s);
         older->close();
         m_lobby.takeOver(session);
         m_games.resend(spelling);
     } else {
         m_lobby.enter(session);
     }
-    session->sendLine(u"pln", u"Welcome to the Brisklore development server, "_s + spelling
+    session->sendLine(ChatLineKind::Pln, u"Welcome to the Brisklore development server, "_s + spelling
                                   + u". Type /h for the chat commands; choose Enter Game to play."_s);
 }
 
@@ -198,7 +204,7 @@ void DevServer::onDisconnect(ClientSession *session, QStringView)
 
 void DevServer::onCommand(ClientSession *session, QStringView payload)
 {
-    m_lobby.command(session, payload);
+    m_lobby.command(session, Protocol::CommandLine::parse(payload).text);
 }
 
 void DevServer::onJoin(ClientSession *session, QStringView)
@@ -208,43 +214,44 @@ void DevServer::onJoin(ClientSession *session, QStringView)
 
 void DevServer::onAttack(ClientSession *session, QStringView payload)
 {
-    m_games.attack(session, payload);
+    m_games.attack(session, Protocol::AttackRequest::parse(payload).target);
 }
 
 void DevServer::onAlliance(ClientSession *session, QStringView payload)
 {
-    m_lobby.proposeAlliance(session, payload);
+    m_lobby.proposeAlliance(session, Protocol::AllianceRequest::parse(payload).partner);
 }
 
 void DevServer::onStatistics(ClientSession *session, QStringView payload)
 {
-    const QStringView name = payload.trimmed();
+    const QString name = Protocol::StatisticsRequest::parse(payload).name.trimmed();
     if (const PlayerRecord *record = m_statistics.find(name))
-        session->send(Tag::Bre, Statistics::reply(*record));
+        session->send(Statistics::reply(*record).build());
     else
-        session->sendLine(u"blk", u"There is no player named "_s + ServerText::excerpt(name) + u'.');
+        session->sendLine(ChatLineKind::Black, u"There is no player named "_s + ServerText::excerpt(name) + u'.');
 }
 
 void DevServer::onResearch(ClientSession *session, QStringView payload)
 {
-    const int branch = Fields::wholeNumber(Fields::field(payload, 0));
-    const int level = Fields::wholeNumber(Fields::field(payload, 1));
-    m_games.research(session, branch, level);
+    if (const std::optional<Protocol::ResearchRequest> request = Protocol::ResearchRequest::parse(payload))
+        m_games.research(session, request->branch, request->level);
 }
 
 void DevServer::onInformation(ClientSession *session, QStringView payload)
 {
-    const int branch = Fields::wholeNumber(Fields::field(payload, 0));
-    const QString text = GameRules::branchInformation(branch);
+    const std::optional<Protocol::InformationRequest> request = Protocol::InformationRequest::parse(payload);
+    if (!request)
+        return;
+    const QString text = GameRules::branchInformation(request->branch);
     if (text.isEmpty())
-        session->sendLine(u"blk", u"There is no such research branch."_s);
+        session->sendLine(ChatLineKind::Black, u"There is no such research branch."_s);
     else
-        session->sendLine(u"pln", text);
+        session->sendLine(ChatLineKind::Pln, text);
 }
 
 void DevServer::onNews(ClientSession *session, QStringView)
 {
-    session->send(Tag::Nws, m_options.news);
+    session->send(Protocol::News{m_options.news}.build());
 }
 
 void DevServer::onTournamentInfo(ClientSession *session, QStringView)
@@ -259,7 +266,8 @@ void DevServer::onTournamentTeams(ClientSession *session, QStringView)
 
 void DevServer::onTeamJoin(ClientSession *session, QStringView payload)
 {
-    m_tournament.join(session, Fields::field(payload, 0), Fields::field(payload, 1));
+    if (const std::optional<Protocol::TeamJoinRequest> request = Protocol::TeamJoinRequest::parse(payload))
+        m_tournament.join(session, request->team, request->password);
 }
 
 void DevServer::onTeamDisband(ClientSession *session, QStringView)
@@ -269,12 +277,13 @@ void DevServer::onTeamDisband(ClientSession *session, QStringView)
 
 void DevServer::onTeamKick(ClientSession *session, QStringView payload)
 {
-    m_tournament.kick(session, payload);
+    m_tournament.kick(session, Protocol::TeamKickRequest::parse(payload).player);
 }
 
 void DevServer::onTournamentCreate(ClientSession *session, QStringView payload)
 {
-    m_tournament.open(session, Fields::field(payload, 0), Fields::field(payload, 1), Fields::field(payload, 2));
+    if (const std::optional<Protocol::TournamentCreateRequest> request = Protocol::TournamentCreateRequest::parse(payload))
+        m_tournament.open(session, request->entryFee, request->maxTeams, request->maxPlayers);
 }
 
 void DevServer::onTournamentGame(ClientSession *session, QStringView)

@@ -13,6 +13,7 @@
 #include <QTimer>
 
 class ClientSession;
+class QIODevice;
 
 // The development game server: accepts connections, checks log-ins and hands every request of a
 // logged-in player to the part of the server that answers it.
@@ -21,6 +22,7 @@ class DevServer : public QObject
     Q_OBJECT
 
 public:
+    // The level of the players named with --admin, an administrator's (Rules::isAdministrator).
     static constexpr int AdminLevel = 95;
     static constexpr int PlayerLevel = 1;
     static constexpr int ShutdownGraceMs = 2000;
@@ -29,6 +31,12 @@ public:
     ~DevServer() override;
 
     bool listen(QString &error);
+    // Serves a client on a connection of its own: a connected socket, or any open device that
+    // ClientSession takes (the fuzz target's in-memory connections).
+    void addConnection(QIODevice *connection);
+    // The names of the players online, in name order, and the connections open or closing.
+    QStringList playersOnline() const;
+    qsizetype connectionCount() const { return m_sessions.size(); }
     QHostAddress address() const { return m_server.serverAddress(); }
     quint16 port() const { return m_server.serverPort(); }
 

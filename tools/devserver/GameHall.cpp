@@ -29,11 +29,11 @@ void GameHall::join(ClientSession *from)
         // The client's "Auto Ready" asks again after every cleared board, the start of its own
         // game included; only a repeated request while waiting gets an answer.
         if (room->phase() == GameRoom::Phase::Waiting)
-            from->sendLine(u"blk", u"You are already waiting for the next game."_s);
+            from->sendLine(ChatLineKind::Black, u"You are already waiting for the next game."_s);
         return;
     }
     if (m_tournament.gamePending() && !m_tournament.isTeamPlayer(name)) {
-        from->sendLine(u"blk", u"The next game is the tournament game: only players of a tournament team can join it."_s);
+        from->sendLine(ChatLineKind::Black, u"The next game is the tournament game: only players of a tournament team can join it."_s);
         return;
     }
     if (!m_gathering) {
@@ -57,7 +57,7 @@ void GameHall::research(ClientSession *from, int branch, int level)
     if (GameRoom *room = roomOf(from->name()))
         room->research(from->name(), branch, level);
     else
-        from->sendLine(u"blk", u"You are not in a game; choose Enter Game to join the next one."_s);
+        from->sendLine(ChatLineKind::Black, u"You are not in a game; choose Enter Game to join the next one."_s);
 }
 
 void GameHall::attack(ClientSession *from, QStringView target)
@@ -65,7 +65,7 @@ void GameHall::attack(ClientSession *from, QStringView target)
     if (GameRoom *room = roomOf(from->name()))
         room->attack(from->name(), target);
     else
-        from->sendLine(u"blk", u"You can only attack a player in your own game."_s);
+        from->sendLine(ChatLineKind::Black, u"You can only attack a player in your own game."_s);
 }
 
 void GameHall::resend(const QString &name)
@@ -83,7 +83,7 @@ void GameHall::prepareTournamentGame()
     for (const QString &name : room->players()) {
         if (!m_tournament.isTeamPlayer(name)) {
             room->remove(name);
-            m_lobby.lineTo(name, u"pln", u"The next game is the tournament game; you have left it, as you are in no team."_s);
+            m_lobby.lineTo(name, ChatLineKind::Pln, u"The next game is the tournament game; you have left it, as you are in no team."_s);
         }
     }
 }

@@ -4,29 +4,37 @@
 #include "devserver/Lobby.h"
 #include "devserver/ServerText.h"
 #include "devserver/Statistics.h"
-#include "session/Tags.h"
+#include "session/Protocol.h"
 
 #include <algorithm>
+#include <limits>
 
 using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-QString branchLevel(int branch, int level)
+using Rules::GameSound;
+
+QByteArray sound(GameSound sound)
 {
-    return ServerText::fields({QString::number(branch), QString::number(level)});
+    return Protocol::Sound{sound}.build();
 }
 
-QString sound(int code)
+QByteArray points(qint64 points)
 {
-    return QString::number(code);
+    return Protocol::ResearchPoints{double(points)}.build();
 }
 
-constexpr int SoundGameStart = 1;
-constexpr int SoundAttack = 3;
-constexpr int SoundAttacked = 4;
-constexpr int SoundResearch = 5;
-constexpr int SoundWin = 6;
+QByteArray researched(int branch, int level)
+{
+    return Protocol::BranchLevel{qint16(branch), qint16(level)}.buildResearched();
+}
+
+// The clock counts 16-bit seconds; a longer game shows the longest time it can hold.
+QByteArray clock(int seconds)
+{
+    return Protocol::ClockTime{qint16(std::clamp(seconds, 0, int(std::numeric_limits<qint16>::max())))}.build();
+}
 
 } // namespace
 
@@ -71,12 +79,12 @@ void GameRoom::add(const QString &name)
     if (m_phase != Phase::Waiting || contains(name))
         return;
     for (const Player &p : m_players)
-        m_lobby.lineTo(p.name, u"pln", name + u" joins the next game."_s);
+        m_lobby.lineTo(p.name, ChatLineKind::Pln, name + u" joins the next game."_s);
     m_players.push_back(Player{name, {}, 0});
     if (!m_startTimer.isActive())
         m_startTimer.start();
     const int seconds = (m_startTimer.remainingTime() + 999) / 1000;
-    m_lobby.lineTo(name, u"pln",
+    m_lobby.lineTo(name, ChatLineKind::Pln,
                    u"You are in the next game; it starts in %1 second(s)."_s.arg(std::max(seconds, 0)));
 }
 
@@ -94,7 +102,7 @@ void GameRoom::remove(QStringView name)
         finish();
         return;
     }
-    lineToPlayers(u"pln", left + u" has left the game."_s);
+    lineToPlayers(ChatLineKind::Pln, left + u" has left the game."_s);
 }
 
 void GameRoom::start()
@@ -103,14 +111,14 @@ void GameRoom::start()
         return;
     m_phase = Phase::Running;
     m_ticksLeft = m_timing.gameTicks;
-    const QString seconds = QString::number(secondsLeft());
+    const QByteArray time = clock(secondsLeft());
     for (const Player &p : m_players) {
-        m_lobby.sendTo(p.name, Tag::Clr);
-        m_lobby.sendTo(p.name, Tag::Sou, sound(SoundGameStart));
-        m_lobby.sendTo(p.name, Tag::Tim, seconds);
-        m_lobby.sendTo(p.name, Tag::Poi, u"0"_s);
+        m_lobby.sendTo(p.name, Protocol::ClearBoard().build());
+        m_lobby.sendTo(p.name, sound(GameSound::GameStart));
+        m_lobby.sendTo(p.name, time);
+        m_lobby.sendTo(p.name, points(0));
     }
-    lineToPlayers(u"ann", u"The game begins: "_s + players().join(u", "_s)
+    lineToPlayers(ChatLineKind::Announcement, u"The game begins: "_s + players().join(u", "_s)
                               + u". Research any 2 branches to level 4, then Golden Knowledge, to win."_s);
     m_tickTimer.start();
     Q_EMIT started(this);
@@ -122,7 +130,7 @@ void GameRoom::tick()
         return;
     for (Player &p : m_players) {
         p.points += GameRules::income(p.levels[GameRules::Industry]);
-        m_lobby.sendTo(p.name, Tag::Poi, QString::number(p.points));
+        m_lobby.sendTo(p.name, points(p.points));
     }
     if (--m_ticksLeft <= 0)
         timeUp();
@@ -133,7 +141,7 @@ void GameRoom::research(const QString &name, int branch, int level)
     Player *p = find(name);
     if (!p || m_phase == Phase::Over)
         return;
-    const auto refuse = [&](const QString &why) { m_lobby.lineTo(name, u"blk", why); };
+    const auto refuse = [&](const QString &why) { m_lobby.lineTo(name, ChatLineKind::Black, why); };
     if (!GameRules::isTopic(branch, level)) {
         refuse(u"There is no such research topic."_s);
         return;
@@ -168,17 +176,17 @@ void GameRoom::research(const QString &name, int branch, int level)
     }
     p->points -= cost;
     m_statistics.record(name).research += cost;
-    // The client's board draws branches 1 to 4 only (any other code lands on the Defense row), so
-    // Golden Knowledge is answered by the win itself.
+    // The client's board has rows for branches 1 to 4 only, so Golden Knowledge is answered by the
+    // win itself.
     if (branch != GameRules::Golden)
-        m_lobby.sendTo(name, Tag::Upg, branchLevel(branch, level));
-    m_lobby.sendTo(name, Tag::Poi, QString::number(p->points));
+        m_lobby.sendTo(name, researched(branch, level));
+    m_lobby.sendTo(name, points(p->points));
     if (branch == GameRules::Golden) {
         win(p->name);
         return;
     }
     p->levels[branch] = level;
-    m_lobby.sendTo(name, Tag::Sou, sound(SoundResearch));
+    m_lobby.sendTo(name, sound(GameSound::Research));
 }
 
 void GameRoom::attack(const QString &attacker, QStringView target)
@@ -186,7 +194,7 @@ void GameRoom::attack(const QString &attacker, QStringView target)
     Player *from = find(attacker);
     if (!from || m_phase == Phase::Over)
         return;
-    const auto refuse = [&](const QString &why) { m_lobby.lineTo(attacker, u"blk", why); };
+    const auto refuse = [&](const QString &why) { m_lobby.lineTo(attacker, ChatLineKind::Black, why); };
     if (m_phase == Phase::Waiting) {
         refuse(u"The game has not started yet."_s);
         return;
@@ -218,8 +226,8 @@ void GameRoom::attack(const QString &attacker, QStringView target)
     }
 
     from->points -= cost;
-    m_lobby.sendTo(from->name, Tag::Poi, QString::number(from->points));
-    m_lobby.sendTo(from->name, Tag::Sou, sound(SoundAttack));
+    m_lobby.sendTo(from->name, points(from->points));
+    m_lobby.sendTo(from->name, sound(GameSound::Attack));
 
     PlayerRecord &attackerRecord = m_statistics.record(from->name);
     if (attackerRecord.ally.compare(to->name, Qt::CaseInsensitive) == 0) {
@@ -227,14 +235,14 @@ void GameRoom::attack(const QString &attacker, QStringView target)
         m_statistics.breakAlliance(from->name);
         const QString text = from->name + u" attacked an ally: the alliance of "_s + from->name + u" and "_s
             + to->name + u" is over."_s;
-        m_lobby.lineTo(from->name, u"pln", text);
-        m_lobby.lineTo(to->name, u"pln", text);
+        m_lobby.lineTo(from->name, ChatLineKind::Pln, text);
+        m_lobby.lineTo(to->name, ChatLineKind::Pln, text);
     }
 
     if (GameRules::blocks(to->levels[GameRules::Defense], military)) {
         ++m_statistics.record(to->name).blocks;
-        m_lobby.lineTo(from->name, u"pln", to->name + u"'s defense blocked your attack."_s);
-        m_lobby.lineTo(to->name, u"pln", u"Your defense blocked an attack by "_s + from->name + u'.');
+        m_lobby.lineTo(from->name, ChatLineKind::Pln, to->name + u"'s defense blocked your attack."_s);
+        m_lobby.lineTo(to->name, ChatLineKind::Pln, u"Your defense blocked an attack by "_s + from->name + u'.');
         return;
     }
     const int oldLevel = to->levels[branch];
@@ -242,11 +250,11 @@ void GameRoom::attack(const QString &attacker, QStringView target)
     to->levels[branch] = oldLevel - 1;
     attackerRecord.destroyed += value;
     m_statistics.record(to->name).lost += value;
-    m_lobby.sendTo(to->name, Tag::Att, branchLevel(branch, to->levels[branch]));
-    m_lobby.sendTo(to->name, Tag::Sou, sound(SoundAttacked));
+    m_lobby.sendTo(to->name, Protocol::BranchLevel{qint16(branch), qint16(to->levels[branch])}.buildAttacked());
+    m_lobby.sendTo(to->name, sound(GameSound::Attacked));
     const QString topic = GameRules::topicName(branch, oldLevel);
-    m_lobby.lineTo(from->name, u"pln", u"You destroyed "_s + to->name + u"'s "_s + topic + u'.');
-    m_lobby.lineTo(to->name, u"pln", from->name + u" destroyed your "_s + topic + u'.');
+    m_lobby.lineTo(from->name, ChatLineKind::Pln, u"You destroyed "_s + to->name + u"'s "_s + topic + u'.');
+    m_lobby.lineTo(to->name, ChatLineKind::Pln, from->name + u" destroyed your "_s + topic + u'.');
 }
 
 void GameRoom::resend(const QString &name)
@@ -254,18 +262,18 @@ void GameRoom::resend(const QString &name)
     Player *p = find(name);
     if (!p || m_phase != Phase::Running)
         return;
-    m_lobby.sendTo(name, Tag::Clr);
-    m_lobby.sendTo(name, Tag::Tim, QString::number(secondsLeft()));
+    m_lobby.sendTo(name, Protocol::ClearBoard().build());
+    m_lobby.sendTo(name, clock(secondsLeft()));
     for (int b = GameRules::FirstBranch; b <= GameRules::LastBranch; ++b) {
         if (p->levels[b] > 0)
-            m_lobby.sendTo(name, Tag::Upg, branchLevel(b, p->levels[b]));
+            m_lobby.sendTo(name, researched(b, p->levels[b]));
     }
-    m_lobby.sendTo(name, Tag::Poi, QString::number(p->points));
+    m_lobby.sendTo(name, points(p->points));
 }
 
 void GameRoom::win(const QString &winner)
 {
-    m_lobby.sendTo(winner, Tag::Sou, sound(SoundWin));
+    m_lobby.sendTo(winner, sound(GameSound::WinGame));
     m_lobby.announce(winner + u" has won the game!"_s);
     PlayerRecord &record = m_statistics.record(winner);
     ++record.wins;
@@ -274,17 +282,17 @@ void GameRoom::win(const QString &winner)
         if (p.name.compare(record.ally, Qt::CaseInsensitive) == 0)
             ++m_statistics.record(p.name).allianceWins;
     }
-    toPlayers(Tag::Clr);
+    toPlayers(Protocol::ClearBoard().build());
     Q_EMIT won(this, winner);
     finish();
 }
 
 void GameRoom::timeUp()
 {
-    lineToPlayers(u"ann", u"Time is up: the game is over without a winner."_s);
+    lineToPlayers(ChatLineKind::Announcement, u"Time is up: the game is over without a winner."_s);
     for (const Player &p : m_players)
         ++m_statistics.record(p.name).played;
-    toPlayers(Tag::Clr);
+    toPlayers(Protocol::ClearBoard().build());
     finish();
 }
 
@@ -307,13 +315,13 @@ int GameRoom::secondsLeft() const
     return int((ms + 999) / 1000);
 }
 
-void GameRoom::toPlayers(QStringView tag, const QString &payload) const
+void GameRoom::toPlayers(const QByteArray &message) const
 {
     for (const Player &p : m_players)
-        m_lobby.sendTo(p.name, tag, payload);
+        m_lobby.sendTo(p.name, message);
 }
 
-void GameRoom::lineToPlayers(QStringView kind, const QString &text) const
+void GameRoom::lineToPlayers(ChatLineKind kind, const QString &text) const
 {
     for (const Player &p : m_players)
         m_lobby.lineTo(p.name, kind, text);

@@ -1,7 +1,9 @@
 #pragma once
 
 #include "devserver/GameTiming.h"
+#include "session/ChatLineKind.h"
 
+#include <QByteArray>
 #include <QObject>
 #include <QString>
 #include <QStringView>
@@ -60,8 +62,8 @@ private:
     void timeUp();
     void finish();
     int secondsLeft() const;
-    void toPlayers(QStringView tag, const QString &payload = {}) const;
-    void lineToPlayers(QStringView kind, const QString &text) const;
+    void toPlayers(const QByteArray &message) const;
+    void lineToPlayers(ChatLineKind kind, const QString &text) const;
 
     GameTiming m_timing;
     Lobby &m_lobby;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "session/Rules.h"
+
 #include <QString>
 
 // The rules of the development server's game, in one place. Branches 1 to 4 (Military,
@@ -14,13 +16,15 @@
 //   highest branch (the first one on a tie) loses one level.
 namespace GameRules {
 
-inline constexpr int FirstBranch = 1;
-inline constexpr int LastBranch = 4;
-inline constexpr int TopLevel = 4;
-inline constexpr int Golden = 5; // branch code and level of Golden Knowledge
+// The codes both ends agree on.
+inline constexpr int FirstBranch = Rules::FirstBranch;
+inline constexpr int LastBranch = Rules::LastBranch;
+inline constexpr int TopLevel = Rules::TopLevel;
+inline constexpr int Golden = Rules::GoldenKnowledge; // branch code and level of Golden Knowledge
+static_assert(Rules::GoldenKnowledge == Rules::GoldenKnowledgeLevel);
 inline constexpr int LevelsToWin = 2;
 
-enum Branch { Military = 1, Industry = 2, Population = 3, Defense = 4 };
+enum Branch { Military = Rules::Military, Industry = Rules::Industry, Population = Rules::Population, Defense = Rules::Defense };
 
 QString branchName(int branch);
 // "Industry level 3", or "Golden Knowledge".

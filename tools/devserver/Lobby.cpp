@@ -3,7 +3,8 @@
 #include "devserver/ClientSession.h"
 #include "devserver/ServerText.h"
 #include "devserver/Statistics.h"
-#include "session/Tags.h"
+#include "session/Protocol.h"
+#include "session/Rules.h"
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -46,7 +47,7 @@ QList<ClientSession *> Lobby::sessions() const
 void Lobby::enter(ClientSession *session)
 {
     m_online[key(session->name())] = session;
-    broadcast(Tag::Log, session->name() + u" has logged in."_s, session);
+    broadcast(Protocol::LoginNotice{session->name() + u" has logged in."_s}.build(), session);
     sendOnlineList();
 }
 
@@ -64,50 +65,51 @@ bool Lobby::leave(ClientSession *session)
     if (it == m_online.end() || it->second != session)
         return false;
     m_online.erase(it);
-    broadcast(Tag::Log, session->name() + u" has logged out."_s);
+    broadcast(Protocol::LoginNotice{session->name() + u" has logged out."_s}.build());
     sendOnlineList();
     return true;
 }
 
-void Lobby::sendTo(QStringView name, QStringView tag, const QString &payload) const
+void Lobby::sendTo(QStringView name, const QByteArray &message) const
 {
     if (ClientSession *s = session(name))
-        s->send(tag, payload);
+        s->send(message);
 }
 
-void Lobby::lineTo(QStringView name, QStringView kind, const QString &text) const
+void Lobby::lineTo(QStringView name, ChatLineKind kind, const QString &text) const
 {
     if (ClientSession *s = session(name))
         s->sendLine(kind, text);
 }
 
-void Lobby::broadcast(QStringView tag, const QString &payload, const ClientSession *except) const
+void Lobby::broadcast(const QByteArray &message, const ClientSession *except) const
 {
     for (const auto &[name, session] : m_online) {
         if (session != except)
-            session->send(tag, payload);
+            session->send(message);
     }
 }
 
 void Lobby::announce(const QString &text) const
 {
-    broadcast(Tag::Msg, ServerText::line(u"ann", text));
+    broadcast(ServerText::line(ChatLineKind::Announcement, text));
 }
 
 void Lobby::sendOnlineList() const
 {
-    QStringList records;
+    Protocol::OnlineList list;
     for (const auto &[name, session] : m_online) {
         const PlayerRecord *record = m_statistics.find(session->name());
         const qint64 score = record ? record->score() : 0;
-        records << ServerText::fields({
+        list.players.append({
+            list.players.size(),
             session->name(),
-            QString::number(Statistics::colourCode(score)),
+            Rules::nameColourCodeOfScore(score),
             QString::number(session->level()),
-            session->level() >= AdminLevel ? u"1"_s : u"0"_s,
+            Rules::isAdministrator(session->level()),
         });
     }
-    broadcast(Tag::Onl, ServerText::records(records));
+    broadcast(list.build());
 }
 
 void Lobby::command(ClientSession *from, QStringView line)
@@ -124,37 +126,37 @@ void Lobby::command(ClientSession *from, QStringView line)
     else if (word.compare(u"h", Qt::CaseInsensitive) == 0)
         help(from);
     else
-        from->sendLine(u"blk", u"Unknown command: "_s + ServerText::excerpt(word) + u" (type h for help)"_s);
+        from->sendLine(ChatLineKind::Black, u"Unknown command: "_s + ServerText::excerpt(word) + u" (type h for help)"_s);
 }
 
 void Lobby::chat(ClientSession *from, QStringView text) const
 {
     if (text.isEmpty())
         return;
-    broadcast(Tag::Msg, ServerText::line(u"cht", from->name() + u": "_s + text));
+    broadcast(ServerText::line(ChatLineKind::Chat, QString(from->name() + u": "_s + text)));
 }
 
 void Lobby::tell(ClientSession *from, QStringView rest) const
 {
     const auto [name, text] = splitWord(rest);
     if (name.isEmpty() || text.isEmpty()) {
-        from->sendLine(u"blk", u"To tell a player something, type: t NAME TEXT"_s);
+        from->sendLine(ChatLineKind::Black, u"To tell a player something, type: t NAME TEXT"_s);
         return;
     }
     ClientSession *target = session(name);
     if (!target) {
-        from->sendLine(u"blk", ServerText::excerpt(name) + u" is not online."_s);
+        from->sendLine(ChatLineKind::Black, ServerText::excerpt(name) + u" is not online."_s);
         return;
     }
-    target->sendLine(u"tel", from->name() + u" tells you: "_s + text);
+    target->sendLine(ChatLineKind::Tell, from->name() + u" tells you: "_s + text);
     if (target != from)
-        from->sendLine(u"tel", u"You tell "_s + target->name() + u": "_s + text);
+        from->sendLine(ChatLineKind::Tell, u"You tell "_s + target->name() + u": "_s + text);
 }
 
 void Lobby::announceFrom(ClientSession *from, QStringView text) const
 {
-    if (from->level() < AdminLevel) {
-        from->sendLine(u"blk", u"Only administrators can make announcements."_s);
+    if (!Rules::isAdministrator(from->level())) {
+        from->sendLine(ChatLineKind::Black, u"Only administrators can make announcements."_s);
         return;
     }
     if (!text.isEmpty())
@@ -163,25 +165,25 @@ void Lobby::announceFrom(ClientSession *from, QStringView text) const
 
 void Lobby::help(ClientSession *from) const
 {
-    from->sendLine(u"pln", u"Commands: c TEXT to chat with everyone, t NAME TEXT to tell one player, h for this help."_s);
-    if (from->level() >= AdminLevel)
-        from->sendLine(u"pln", u"As an administrator: a TEXT makes an announcement."_s);
+    from->sendLine(ChatLineKind::Pln, u"Commands: c TEXT to chat with everyone, t NAME TEXT to tell one player, h for this help."_s);
+    if (Rules::isAdministrator(from->level()))
+        from->sendLine(ChatLineKind::Pln, u"As an administrator: a TEXT makes an announcement."_s);
 }
 
 void Lobby::proposeAlliance(ClientSession *from, QStringView target)
 {
     ClientSession *partner = session(target);
     if (!partner) {
-        from->sendLine(u"blk", ServerText::excerpt(target.trimmed()) + u" is not online."_s);
+        from->sendLine(ChatLineKind::Black, ServerText::excerpt(target.trimmed()) + u" is not online."_s);
         return;
     }
     if (partner == from) {
-        from->sendLine(u"blk", u"You cannot ally with yourself."_s);
+        from->sendLine(ChatLineKind::Black, u"You cannot ally with yourself."_s);
         return;
     }
     const PlayerRecord &own = m_statistics.record(from->name());
     if (own.ally.compare(partner->name(), Qt::CaseInsensitive) == 0) {
-        from->sendLine(u"pln", u"You are already allied with "_s + partner->name() + u'.');
+        from->sendLine(ChatLineKind::Pln, u"You are already allied with "_s + partner->name() + u'.');
         return;
     }
     const QString self = key(from->name());
@@ -191,12 +193,12 @@ void Lobby::proposeAlliance(ClientSession *from, QStringView target)
         m_proposals.remove(self);
         m_statistics.ally(from->name(), partner->name());
         const QString text = from->name() + u" and "_s + partner->name() + u" are now allies."_s;
-        from->sendLine(u"pln", text);
-        partner->sendLine(u"pln", text);
+        from->sendLine(ChatLineKind::Pln, text);
+        partner->sendLine(ChatLineKind::Pln, text);
         return;
     }
     m_proposals.insert(self, other);
-    from->sendLine(u"pln", u"You have proposed an alliance to "_s + partner->name() + u'.');
-    partner->sendLine(u"pln", from->name() + u" proposes an alliance; choose Form Alliance on "_s
+    from->sendLine(ChatLineKind::Pln, u"You have proposed an alliance to "_s + partner->name() + u'.');
+    partner->sendLine(ChatLineKind::Pln, from->name() + u" proposes an alliance; choose Form Alliance on "_s
                                   + from->name() + u" to accept."_s);
 }

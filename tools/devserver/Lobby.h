@@ -1,5 +1,8 @@
 #pragma once
 
+#include "session/ChatLineKind.h"
+
+#include <QByteArray>
 #include <QHash>
 #include <QList>
 #include <QString>
@@ -15,8 +18,6 @@ class Statistics;
 class Lobby
 {
 public:
-    static constexpr int AdminLevel = 90; // administrators are marked and may announce
-
     explicit Lobby(Statistics &statistics);
 
     ClientSession *session(QStringView name) const;
@@ -30,9 +31,10 @@ public:
     // a notice and the online list); false for a connection that was replaced or never logged in.
     bool leave(ClientSession *session);
 
-    void sendTo(QStringView name, QStringView tag, const QString &payload = {}) const;
-    void lineTo(QStringView name, QStringView kind, const QString &text) const;
-    void broadcast(QStringView tag, const QString &payload, const ClientSession *except = nullptr) const;
+    // Messages built by session/Protocol.h.
+    void sendTo(QStringView name, const QByteArray &message) const;
+    void lineTo(QStringView name, ChatLineKind kind, const QString &text) const;
+    void broadcast(const QByteArray &message, const ClientSession *except = nullptr) const;
     void announce(const QString &text) const;
     void sendOnlineList() const;
 

@@ -67,7 +67,7 @@ ServerOptions::Outcome ServerOptions::parse(const QStringList &arguments, Server
     const QCommandLineOption version = parser.addVersionOption();
     parser.addOptions({
         {u"listen"_s, u"Address to listen on (default 127.0.0.1)."_s, u"address"_s},
-        {u"port"_s, u"TCP port to listen on (default 7678; 0 picks a free one)."_s, u"port"_s},
+        {u"port"_s, u"TCP port to listen on (default %1; 0 picks a free one)."_s.arg(DefaultPort), u"port"_s},
         {u"admin"_s, u"Makes the player <name> an administrator, level 95 (repeatable)."_s, u"name"_s},
         {u"news"_s, u"Sends the text of <file> (UTF-8) as the news instead of the built-in one."_s, u"file"_s},
         {u"tick-ms"_s, u"Development: milliseconds per game tick (default 1000)."_s, u"ms"_s},

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "devserver/GameTiming.h"
+#include "devserver/PasswordHash.h"
+#include "session/Rules.h"
 
 #include <QHostAddress>
 #include <QString>
@@ -10,7 +12,7 @@
 // the pace of its games.
 struct ServerOptions
 {
-    static constexpr quint16 DefaultPort = 7678;
+    static constexpr quint16 DefaultPort = Rules::GameServerPort;
     static constexpr qint64 NewsLimit = 64 * 1024;
 
     enum class Outcome { Run, Help, Version, Error };
@@ -20,6 +22,8 @@ struct ServerOptions
     QStringList admins;              // lower case
     QString news = builtInNews();
     GameTiming timing;
+    // Rounds of the password keys' derivation; not on the command line (tests lower it).
+    int passwordIterations = PasswordHash::DefaultIterations;
 
     // Reads the command line (arguments[0] is the program). On Help and Version, text receives
     // what to print; on Error, the reason.

@@ -1,6 +1,6 @@
 #include "devserver/ServerText.h"
 
-#include "session/Wire.h"
+#include "session/Protocol.h"
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -16,19 +16,9 @@ QString clean(QStringView text)
     return result;
 }
 
-QString fields(const QStringList &values)
+QByteArray line(ChatLineKind kind, QStringView text)
 {
-    return values.join(QChar(Wire::FieldSeparator));
-}
-
-QString records(const QStringList &values)
-{
-    return values.join(QChar(Wire::RecordSeparator));
-}
-
-QString line(QStringView kind, const QString &text)
-{
-    return fields({kind.toString(), clean(text), u"False"_s});
+    return Protocol::ChatMessage{kind, clean(text), false}.build();
 }
 
 QString excerpt(QStringView text, qsizetype length)

@@ -1,23 +1,21 @@
 #pragma once
 
+#include "session/ChatLineKind.h"
+
+#include <QByteArray>
 #include <QString>
-#include <QStringList>
 #include <QStringView>
 
-// Building the payloads the server sends. Nothing in the protocol escapes the delimiter bytes, so
-// text that came from a player is cleaned before it is put into a field: a separator inside it
-// would cut the receiver's fields or records at the wrong place.
+// Texts the server writes. Every message is built by session/Protocol.h, which takes the
+// delimiter bytes out of every field; text that came from a player or a file has them replaced by
+// blanks first, so that the words around them stay apart.
 namespace ServerText {
 
 // The text with the bytes 0x00, 0x01 and 0x02 replaced by blanks.
 QString clean(QStringView text);
 
-// Fields joined with the field separator, records with the record separator.
-QString fields(const QStringList &values);
-QString records(const QStringList &values);
-
-// The payload of a "[msg]" chat-pane line: kind, line, the flag False.
-QString line(QStringView kind, const QString &text);
+// A whole "[msg]" line of the kind, its text cleaned.
+QByteArray line(ChatLineKind kind, QStringView text);
 
 // The first characters of a text, for echoing something a player typed without repeating a
 // whole oversized message back.

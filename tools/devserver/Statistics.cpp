@@ -1,31 +1,18 @@
 #include "devserver/Statistics.h"
 
-#include "devserver/ServerText.h"
-
-#include <array>
-#include <utility>
+#include "session/Rules.h"
 
 using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-// Award codes of each tier, highest first, with the figure each one needs.
-using Tier = std::array<std::pair<int, qint64>, 8>;
-
-constexpr Tier ScoreAwards = {{{1, 1000000}, {2, 500000}, {3, 250000}, {4, 100000},
-                               {5, 50000}, {22, 25000}, {6, 10000}, {21, 1000}}};
-constexpr std::array<std::pair<int, qint64>, 5> WinAwards = {{{7, 1000}, {8, 500}, {9, 100}, {10, 10}, {11, 1}}};
-constexpr std::array<std::pair<int, qint64>, 5> DestructionAwards = {
-    {{12, 5000}, {13, 1000}, {14, 250}, {15, 100}, {16, 50}}};
-constexpr std::array<std::pair<int, qint64>, 5> BlockAwards = {{{17, 1000}, {18, 500}, {19, 100}, {23, 50}, {20, 25}}};
-constexpr int NoAwards = 24;
-
-template <typename Awards>
-void addHighest(QStringList &codes, const Awards &awards, qint64 figure)
+// The award of the tier reached by the figure: the first of the tier whose figure it meets,
+// since every tier lists its highest award first.
+void addHighest(QList<int> &codes, Rules::AwardTier tier, qint64 figure)
 {
-    for (const auto &[code, needed] : awards) {
-        if (figure >= needed) {
-            codes << QString::number(code);
+    for (const Rules::Award &award : Rules::awards()) {
+        if (award.tier == tier && figure >= award.figure) {
+            codes << award.code;
             return;
         }
     }
@@ -57,45 +44,38 @@ const PlayerRecord *Statistics::find(QStringView name) const
     return it == m_records.end() ? nullptr : &it->second;
 }
 
-QStringList Statistics::awardCodes(const PlayerRecord &record)
+QList<int> Statistics::awardCodes(const PlayerRecord &record)
 {
-    QStringList codes;
-    addHighest(codes, ScoreAwards, record.score());
-    addHighest(codes, WinAwards, record.wins);
-    addHighest(codes, DestructionAwards, record.destroyed);
-    addHighest(codes, BlockAwards, record.blocks);
+    QList<int> codes;
+    addHighest(codes, Rules::AwardTier::Score, record.score());
+    addHighest(codes, Rules::AwardTier::Wins, record.wins);
+    addHighest(codes, Rules::AwardTier::Destruction, record.destroyed);
+    addHighest(codes, Rules::AwardTier::Blocks, record.blocks);
     if (codes.isEmpty())
-        codes << QString::number(NoAwards);
+        codes << Rules::NoAwardsCode;
     return codes;
 }
 
-int Statistics::colourCode(qint64 score)
+Protocol::StatisticsReply Statistics::reply(const PlayerRecord &r)
 {
-    for (std::size_t i = 0; i < ScoreAwards.size(); ++i) {
-        if (score >= ScoreAwards[i].second)
-            return int(i) + 1;
-    }
-    return 0;
-}
-
-QString Statistics::reply(const PlayerRecord &r)
-{
+    using Reply = Protocol::StatisticsReply;
     const auto n = [](qint64 v) { return QString::number(v); };
-    return ServerText::fields({
-        r.name,
-        r.ally.isEmpty() ? u"None"_s : r.ally,
-        n(r.id),
-        n(r.wins),
-        n(r.played),
-        n(r.research),
-        n(r.lost),
-        n(r.destroyed),
-        n(r.screwOvers),
-        n(r.score()),
-        n(r.blocks),
-        n(r.allianceWins),
-        ServerText::records(awardCodes(r)),
-    });
+    Reply reply;
+    reply.name = r.name;
+    reply.figures.resize(Reply::FigureCount);
+    reply.figures[Reply::Alliance] = r.ally.isEmpty() ? u"None"_s : r.ally;
+    reply.figures[Reply::Identification] = n(r.id);
+    reply.figures[Reply::Wins] = n(r.wins);
+    reply.figures[Reply::Played] = n(r.played);
+    reply.figures[Reply::Research] = n(r.research);
+    reply.figures[Reply::Lost] = n(r.lost);
+    reply.figures[Reply::Destroyed] = n(r.destroyed);
+    reply.figures[Reply::ScrewOvers] = n(r.screwOvers);
+    reply.figures[Reply::Score] = n(r.score());
+    reply.figures[Reply::Blocks] = n(r.blocks);
+    reply.figures[Reply::AllianceWins] = n(r.allianceWins);
+    reply.awards = awardCodes(r);
+    return reply;
 }
 
 void Statistics::ally(const QString &a, const QString &b)

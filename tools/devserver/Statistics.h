@@ -1,5 +1,8 @@
 #pragma once
 
+#include "session/Protocol.h"
+
+#include <QList>
 #include <QString>
 #include <QStringList>
 #include <QStringView>
@@ -36,14 +39,11 @@ public:
     PlayerRecord &record(const QString &name);
     const PlayerRecord *find(QStringView name) const;
 
-    // The highest award reached in each tier (score, wins, destruction, blocks), or "24" alone.
-    static QStringList awardCodes(const PlayerRecord &record);
-    // The colour of a name in the online list: 1 (Gold) to 8 (Orange) like the score awards,
-    // 0 below the lowest of them.
-    static int colourCode(qint64 score);
+    // The highest award reached in each tier (score, wins, destruction, blocks), or 24 alone.
+    static QList<int> awardCodes(const PlayerRecord &record);
 
-    // The 13 fields of a "[bre]" reply.
-    static QString reply(const PlayerRecord &record);
+    // The "[bre]" reply: the name, the eleven figures and the awards.
+    static Protocol::StatisticsReply reply(const PlayerRecord &record);
 
     // Both sides of an alliance; the old partners of either are released first.
     void ally(const QString &a, const QString &b);

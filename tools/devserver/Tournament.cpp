@@ -3,7 +3,8 @@
 #include "devserver/ClientSession.h"
 #include "devserver/Lobby.h"
 #include "devserver/ServerText.h"
-#include "session/Tags.h"
+#include "session/Protocol.h"
+#include "session/Rules.h"
 
 #include <algorithm>
 
@@ -38,7 +39,8 @@ bool sameName(QStringView a, QStringView b)
 
 } // namespace
 
-Tournament::Tournament(Lobby &lobby) : m_lobby(lobby)
+Tournament::Tournament(Lobby &lobby, int passwordIterations)
+    : m_lobby(lobby), m_passwordIterations(passwordIterations)
 {
 }
 
@@ -84,20 +86,20 @@ qint64 Tournament::purse() const
 
 void Tournament::sendInfo(ClientSession *to) const
 {
-    QStringList names;
+    Protocol::TeamNames names;
     if (!m_open) {
-        to->send(Tag::Tif, ServerText::fields({u"No tournament"_s, u"0"_s, u"0"_s, u"0"_s}));
+        to->send(Protocol::TournamentInfo{{u"No tournament"_s, u"0"_s, u"0"_s, u"0"_s}}.build());
     } else {
-        to->send(Tag::Tif, ServerText::fields({
+        to->send(Protocol::TournamentInfo{{
             QString::number(m_fee),
             QString::number(purse()),
             u"%1 of %2"_s.arg(m_teams.size()).arg(m_maxTeams),
             u"%1 of %2"_s.arg(playerCount()).arg(qint64(m_maxTeams) * m_maxPlayers),
-        }));
+        }}.build());
         for (const Team &t : m_teams)
-            names << t.name;
+            names.names << t.name;
     }
-    to->send(Tag::Tdd, ServerText::fields(names));
+    to->send(names.build());
 }
 
 void Tournament::sendTeams(ClientSession *to) const
@@ -109,48 +111,48 @@ void Tournament::sendTeams(ClientSession *to) const
         for (const QString &p : t.players)
             rows << u"    "_s + p;
     }
-    to->send(Tag::Ttm, ServerText::records(rows));
+    to->send(Protocol::TournamentTeams::fromTexts(rows).build());
 }
 
 void Tournament::join(ClientSession *from, QStringView teamName, QStringView password)
 {
     if (!m_open) {
-        from->sendLine(u"blk", u"There is no tournament open to join."_s);
+        from->sendLine(ChatLineKind::Black, u"There is no tournament open to join."_s);
         return;
     }
     const QStringView name = teamName.trimmed();
     if (!isTeamName(name)) {
-        from->sendLine(u"blk", u"A team name has 1 to 20 characters."_s);
+        from->sendLine(ChatLineKind::Black, u"A team name has 1 to 20 characters."_s);
         return;
     }
     if (password.trimmed().isEmpty()) {
-        from->sendLine(u"blk", u"A team needs a password."_s);
+        from->sendLine(ChatLineKind::Black, u"A team needs a password."_s);
         return;
     }
     if (const Team *own = teamOf(from->name())) {
-        from->sendLine(u"blk", u"You are already in team "_s + own->name + u'.');
+        from->sendLine(ChatLineKind::Black, u"You are already in team "_s + own->name + u'.');
         return;
     }
     if (Team *t = team(name)) {
         if (!t->password.matches(password.toString())) {
-            from->sendLine(u"blk", u"Wrong password for team "_s + t->name + u'.');
+            from->sendLine(ChatLineKind::Black, u"Wrong password for team "_s + t->name + u'.');
             return;
         }
         if (t->players.size() >= m_maxPlayers) {
-            from->sendLine(u"blk", u"Team "_s + t->name + u" is full."_s);
+            from->sendLine(ChatLineKind::Black, u"Team "_s + t->name + u" is full."_s);
             return;
         }
         for (const QString &p : t->players)
-            m_lobby.lineTo(p, u"pln", from->name() + u" has joined team "_s + t->name + u'.');
+            m_lobby.lineTo(p, ChatLineKind::Pln, from->name() + u" has joined team "_s + t->name + u'.');
         t->players << from->name();
-        from->sendLine(u"pln", u"You have joined team "_s + t->name + u'.');
+        from->sendLine(ChatLineKind::Pln, u"You have joined team "_s + t->name + u'.');
     } else {
         if (qsizetype(m_teams.size()) >= m_maxTeams) {
-            from->sendLine(u"blk", u"The tournament already has %1 teams."_s.arg(m_maxTeams));
+            from->sendLine(ChatLineKind::Black, u"The tournament already has %1 teams."_s.arg(m_maxTeams));
             return;
         }
-        m_teams.push_back(Team{name.toString(), PasswordHash::make(password.toString()), {from->name()}});
-        from->sendLine(u"pln", u"You have created team "_s + name
+        m_teams.push_back(Team{name.toString(), PasswordHash::make(password.toString(), m_passwordIterations), {from->name()}});
+        from->sendLine(ChatLineKind::Pln, u"You have created team "_s + name
                                    + u"; other players join it with its name and password."_s);
     }
     sendInfo(from);
@@ -161,18 +163,18 @@ void Tournament::disband(ClientSession *from)
 {
     Team *t = teamOf(from->name());
     if (!t) {
-        from->sendLine(u"blk", u"You are not in a team."_s);
+        from->sendLine(ChatLineKind::Black, u"You are not in a team."_s);
         return;
     }
     if (!sameName(t->players.first(), from->name())) {
-        from->sendLine(u"blk", u"Only the captain of team "_s + t->name + u" can disband it."_s);
+        from->sendLine(ChatLineKind::Black, u"Only the captain of team "_s + t->name + u" can disband it."_s);
         return;
     }
     const QString name = t->name;
     const QStringList players = t->players;
     m_teams.erase(m_teams.begin() + (t - m_teams.data()));
     for (const QString &p : players)
-        m_lobby.lineTo(p, u"pln", u"Team "_s + name + u" has been disbanded."_s);
+        m_lobby.lineTo(p, ChatLineKind::Pln, u"Team "_s + name + u" has been disbanded."_s);
     sendTeams(from);
 }
 
@@ -180,32 +182,32 @@ void Tournament::kick(ClientSession *from, QStringView player)
 {
     Team *t = teamOf(from->name());
     if (!t || !sameName(t->players.first(), from->name())) {
-        from->sendLine(u"blk", u"Only a team's captain can kick its players."_s);
+        from->sendLine(ChatLineKind::Black, u"Only a team's captain can kick its players."_s);
         return;
     }
     const QStringView name = player.trimmed();
     const auto it = std::find_if(t->players.begin(), t->players.end(),
                                  [&](const QString &p) { return sameName(p, name); });
     if (it == t->players.end()) {
-        from->sendLine(u"blk", ServerText::excerpt(name) + u" is not in your team."_s);
+        from->sendLine(ChatLineKind::Black, ServerText::excerpt(name) + u" is not in your team."_s);
         return;
     }
     if (it == t->players.begin()) {
-        from->sendLine(u"blk", u"You cannot kick yourself; disband the team instead."_s);
+        from->sendLine(ChatLineKind::Black, u"You cannot kick yourself; disband the team instead."_s);
         return;
     }
     const QString kicked = *it;
     t->players.erase(it);
-    m_lobby.lineTo(kicked, u"pln", u"You have been removed from team "_s + t->name + u'.');
-    from->sendLine(u"pln", kicked + u" has been removed from team "_s + t->name + u'.');
+    m_lobby.lineTo(kicked, ChatLineKind::Pln, u"You have been removed from team "_s + t->name + u'.');
+    from->sendLine(ChatLineKind::Pln, kicked + u" has been removed from team "_s + t->name + u'.');
     sendTeams(from);
 }
 
 bool Tournament::requireAdmin(ClientSession *from) const
 {
-    if (from->level() >= Lobby::AdminLevel)
+    if (Rules::isAdministrator(from->level()))
         return true;
-    from->sendLine(u"blk", u"Only administrators can run tournaments."_s);
+    from->sendLine(ChatLineKind::Black, u"Only administrators can run tournaments."_s);
     return false;
 }
 
@@ -214,14 +216,14 @@ void Tournament::open(ClientSession *from, QStringView fee, QStringView maxTeams
     if (!requireAdmin(from))
         return;
     if (m_open) {
-        from->sendLine(u"blk", u"A tournament is already open; end it first."_s);
+        from->sendLine(ChatLineKind::Black, u"A tournament is already open; end it first."_s);
         return;
     }
     const int f = boundedNumber(fee, 0, MaxFee);
     const int teams = boundedNumber(maxTeams, 2, MaxTeams);
     const int players = boundedNumber(maxPlayers, 1, MaxPlayersPerTeam);
     if (f < 0 || teams < 0 || players < 0) {
-        from->sendLine(u"blk", u"Entry fee 0 to %1, max teams 2 to %2, max players 1 to %3, as whole numbers."_s
+        from->sendLine(ChatLineKind::Black, u"Entry fee 0 to %1, max teams 2 to %2, max players 1 to %3, as whole numbers."_s
                                    .arg(MaxFee).arg(MaxTeams).arg(MaxPlayersPerTeam));
         return;
     }
@@ -241,15 +243,15 @@ bool Tournament::setGame(ClientSession *from)
     if (!requireAdmin(from))
         return false;
     if (!m_open) {
-        from->sendLine(u"blk", u"There is no tournament open."_s);
+        from->sendLine(ChatLineKind::Black, u"There is no tournament open."_s);
         return false;
     }
     if (m_teams.size() < 2) {
-        from->sendLine(u"blk", u"A tournament game needs at least 2 teams."_s);
+        from->sendLine(ChatLineKind::Black, u"A tournament game needs at least 2 teams."_s);
         return false;
     }
     if (m_gamePending) {
-        from->sendLine(u"pln", u"The next game is already the tournament game."_s);
+        from->sendLine(ChatLineKind::Pln, u"The next game is already the tournament game."_s);
         return false;
     }
     m_gamePending = true;
@@ -262,7 +264,7 @@ void Tournament::end(ClientSession *from)
     if (!requireAdmin(from))
         return;
     if (!m_open) {
-        from->sendLine(u"blk", u"There is no tournament open."_s);
+        from->sendLine(ChatLineKind::Black, u"There is no tournament open."_s);
         return;
     }
     close();

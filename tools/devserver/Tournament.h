@@ -19,7 +19,7 @@ class Lobby;
 class Tournament
 {
 public:
-    explicit Tournament(Lobby &lobby);
+    explicit Tournament(Lobby &lobby, int passwordIterations = PasswordHash::DefaultIterations);
 
     bool isOpen() const { return m_open; }
     bool gamePending() const { return m_gamePending; }
@@ -57,6 +57,7 @@ private:
     void close();
 
     Lobby &m_lobby;
+    int m_passwordIterations;
     bool m_open = false;
     bool m_gamePending = false;
     int m_fee = 0;

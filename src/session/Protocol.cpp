@@ -1,0 +1,644 @@
+#include "session/Protocol.h"
+
+#include "session/Fields.h"
+#include "session/Wire.h"
+
+#include <array>
+#include <cmath>
+
+namespace Protocol {
+namespace {
+
+constexpr QChar FieldSep = QChar(Wire::FieldSeparator);
+constexpr QChar RecordSep = QChar(Wire::RecordSeparator);
+
+// Walks the parts of a text between separators, from the first to the last. A text always has
+// a first part (an empty text has one empty part); a trailing separator gives an empty last one.
+class Parts
+{
+public:
+    explicit Parts(QStringView text, QChar separator = FieldSep) : m_text(text), m_separator(separator) {}
+
+    // The next part; nothing once the text has no more.
+    std::optional<QStringView> next()
+    {
+        if (m_at > m_text.size())
+            return std::nullopt;
+        const qsizetype end = find();
+        const QStringView part = m_text.sliced(m_at, end - m_at);
+        m_at = end + 1;
+        return part;
+    }
+
+private:
+    // Fields are mostly a few characters long: a plain loop finds their end sooner than a search
+    // call; a long one is left to the search.
+    qsizetype find() const
+    {
+        const qsizetype size = m_text.size();
+        const qsizetype quick = std::min(size, m_at + 32);
+        for (qsizetype i = m_at; i < quick; ++i) {
+            if (m_text[i] == m_separator)
+                return i;
+        }
+        if (quick == size)
+            return size;
+        const qsizetype hit = m_text.indexOf(m_separator, quick);
+        return hit < 0 ? size : hit;
+    }
+
+    QStringView m_text;
+    QChar m_separator;
+    qsizetype m_at = 0;
+};
+
+// Texts joined by a separator, each without delimiters.
+class Joiner
+{
+public:
+    explicit Joiner(QChar separator = FieldSep) : m_separator(separator) {}
+
+    Joiner &text(QStringView value)
+    {
+        separate();
+        for (const QChar c : value) {
+            if (c.unicode() > Wire::RecordSeparator)
+                m_out += c;
+        }
+        return *this;
+    }
+    Joiner &number(qint64 value)
+    {
+        separate();
+        m_out += QString::number(value);
+        return *this;
+    }
+    // A part that is already built (a record of fields, a list of records).
+    Joiner &part(const QString &built)
+    {
+        separate();
+        m_out += built;
+        return *this;
+    }
+    // The separator that ends the last part, where a message ends with one.
+    Joiner &end()
+    {
+        m_out += m_separator;
+        return *this;
+    }
+    const QString &result() const { return m_out; }
+
+private:
+    void separate()
+    {
+        if (m_started)
+            m_out += m_separator;
+        m_started = true;
+    }
+
+    QChar m_separator;
+    QString m_out;
+    bool m_started = false;
+};
+
+QByteArray message(QStringView tag, QStringView payload)
+{
+    return Wire::buildMessage(tag, payload);
+}
+
+QByteArray textMessage(QStringView tag, QStringView text)
+{
+    return message(tag, Joiner().text(text).result());
+}
+
+// A number as the client writes it back: whole numbers without a point, others exactly.
+QString numberText(double value)
+{
+    if (value == std::floor(value) && std::fabs(value) < 1e15)
+        return QString::number(static_cast<qint64>(value));
+    return QString::number(value, 'g', 17);
+}
+
+// The leading number of a text as a 16-bit integer; nothing when it does not fit or overflows.
+std::optional<qint16> leadingInt16(QStringView text)
+{
+    try {
+        return Fields::toInt16(Fields::leadingNumber(text));
+    } catch (const ProtocolError &) {
+        return std::nullopt;
+    }
+}
+
+std::optional<qint16> wholeNumber(QStringView text)
+{
+    try {
+        return Fields::wholeNumber(text);
+    } catch (const ProtocolError &) {
+        return std::nullopt;
+    }
+}
+
+std::optional<double> numberOf(QStringView text)
+{
+    try {
+        return Fields::number(text);
+    } catch (const ProtocolError &) {
+        return std::nullopt;
+    }
+}
+
+// An award code as the statistics reply writes it: the whole text a number equal to the code of
+// an award ("7a" and the like name none).
+std::optional<int> awardCode(QStringView text)
+{
+    const std::optional<double> value = numberOf(text);
+    if (!value)
+        return std::nullopt;
+    for (const Rules::Award &award : Rules::awards()) {
+        if (*value == double(award.code))
+            return award.code;
+    }
+    return std::nullopt;
+}
+
+int colourCode(QStringView text)
+{
+    const std::optional<double> value = numberOf(text);
+    for (int code = 1; value && code <= Rules::NameColourCount; ++code) {
+        if (*value == double(code))
+            return code;
+    }
+    return 0;
+}
+
+constexpr std::array<QStringView, 7> KindWords = {u"cht", u"ann", u"adm", u"blk", u"tel", u"tem", u"pln"};
+
+} // namespace
+
+QString withoutDelimiters(QStringView text)
+{
+    return Joiner().text(text).result();
+}
+
+QStringView kindWord(ChatLineKind kind)
+{
+    const int index = int(kind);
+    return index >= 0 && index < int(KindWords.size()) ? KindWords[std::size_t(index)] : QStringView();
+}
+
+std::optional<ChatLineKind> kindOfWord(QStringView word)
+{
+    for (std::size_t i = 0; i < KindWords.size(); ++i) {
+        if (word == KindWords[i])
+            return ChatLineKind(int(i));
+    }
+    return std::nullopt;
+}
+
+// Server to client ----------------------------------------------------------------------------
+
+std::optional<LoginReply> LoginReply::parse(QStringView payload)
+{
+    Parts parts(payload);
+    const QStringView name = *parts.next();
+    const std::optional<QStringView> levelText = parts.next();
+    if (!levelText)
+        return std::nullopt;
+    const std::optional<qint16> level = wholeNumber(*levelText);
+    if (!level)
+        return std::nullopt;
+    return LoginReply{name.toString(), *level};
+}
+
+QByteArray LoginReply::build() const
+{
+    return message(tag, Joiner().text(userName).number(level).result());
+}
+
+LoginNotice LoginNotice::parse(QStringView payload)
+{
+    return {payload.toString()};
+}
+
+QByteArray LoginNotice::build() const
+{
+    return textMessage(tag, text);
+}
+
+Caption Caption::parse(QStringView payload)
+{
+    return {payload.toString()};
+}
+
+QByteArray Caption::build() const
+{
+    return textMessage(tag, text);
+}
+
+std::optional<ChatMessage> ChatMessage::parse(QStringView payload)
+{
+    // All three fields are read before anything is decided.
+    Parts parts(payload);
+    const QStringView word = *parts.next();
+    const std::optional<QStringView> line = parts.next();
+    const std::optional<QStringView> flagText = line ? parts.next() : std::nullopt;
+    if (!flagText)
+        return std::nullopt;
+    bool flag = false;
+    try {
+        flag = Fields::boolean(*flagText);
+    } catch (const ProtocolError &) {
+        return std::nullopt;
+    }
+    const std::optional<ChatLineKind> kind = kindOfWord(word);
+    if (!kind)
+        return std::nullopt;
+    return ChatMessage{*kind, line->toString(), flag};
+}
+
+QByteArray ChatMessage::build() const
+{
+    return message(tag, Joiner().text(kindWord(kind)).text(line).text(flag ? u"True" : u"False").result());
+}
+
+OnlineList OnlineList::parse(QStringView payload)
+{
+    OnlineList list;
+    list.players.reserve(payload.count(RecordSep) + 1);
+    Parts records(payload, RecordSep);
+    qsizetype index = 0;
+    for (std::optional<QStringView> record = records.next(); record; record = records.next(), ++index) {
+        if (record->isEmpty())
+            continue;
+        Player &player = list.players.emplace_back();
+        player.index = index;
+        Parts fields(*record);
+        player.name = fields.next()->toString();
+        const std::optional<QStringView> colour = fields.next();
+        if (colour)
+            player.colourCode = colourCode(*colour);
+        const std::optional<QStringView> level = colour ? fields.next() : std::nullopt;
+        if (level)
+            player.level = level->toString();
+        const std::optional<QStringView> mark = level ? fields.next() : std::nullopt;
+        if (!mark) {
+            list.complete = false;
+            break;
+        }
+        player.marked = numberOf(*mark) == 1.0;
+    }
+    return list;
+}
+
+QByteArray OnlineList::build() const
+{
+    Joiner records(RecordSep);
+    qsizetype next = 0;
+    for (const Player &player : players) {
+        for (; next < player.index; ++next)
+            records.part(QString());
+        records.part(Joiner().text(player.name).number(player.colourCode).text(player.level).number(player.marked ? 1 : 0).result());
+        ++next;
+    }
+    return message(tag, records.result());
+}
+
+std::optional<ClockTime> ClockTime::parse(QStringView payload)
+{
+    const std::optional<qint16> seconds = leadingInt16(payload);
+    if (!seconds)
+        return std::nullopt;
+    return ClockTime{*seconds};
+}
+
+QByteArray ClockTime::build() const
+{
+    return message(tag, QString::number(seconds));
+}
+
+std::optional<Sound> Sound::parse(QStringView payload)
+{
+    const std::optional<double> code = numberOf(payload);
+    if (!code)
+        return std::nullopt;
+    const std::optional<Rules::GameSound> sound = Rules::soundOfCode(*code);
+    if (!sound)
+        return std::nullopt;
+    return Sound{*sound};
+}
+
+QByteArray Sound::build() const
+{
+    return message(tag, QString::number(int(sound)));
+}
+
+std::optional<BranchLevel> BranchLevel::parse(QStringView payload)
+{
+    Parts parts(payload);
+    const std::optional<qint16> branch = leadingInt16(*parts.next());
+    const std::optional<QStringView> levelText = branch ? parts.next() : std::nullopt;
+    const std::optional<qint16> level = levelText ? leadingInt16(*levelText) : std::nullopt;
+    if (!level)
+        return std::nullopt;
+    return BranchLevel{*branch, *level};
+}
+
+QByteArray BranchLevel::buildResearched() const
+{
+    return message(Tag::Upg, Joiner().number(branch).number(level).result());
+}
+
+QByteArray BranchLevel::buildAttacked() const
+{
+    return message(Tag::Att, Joiner().number(branch).number(level).result());
+}
+
+QByteArray ClearBoard::build() const
+{
+    return message(tag, {});
+}
+
+std::optional<ResearchPoints> ResearchPoints::parse(QStringView payload)
+{
+    try {
+        return ResearchPoints{Fields::leadingNumber(payload)};
+    } catch (const ProtocolError &) {
+        return std::nullopt;
+    }
+}
+
+QByteArray ResearchPoints::build() const
+{
+    return message(tag, numberText(points));
+}
+
+StatisticsReply StatisticsReply::parse(QStringView payload)
+{
+    StatisticsReply reply;
+    Parts parts(payload);
+    reply.name = parts.next()->toString();
+    reply.figures.reserve(FigureCount);
+    for (qsizetype k = 0; k < FigureCount; ++k) {
+        const std::optional<QStringView> figure = parts.next();
+        if (!figure)
+            return reply;
+        reply.figures.append(figure->toString());
+    }
+    const std::optional<QStringView> codes = parts.next();
+    if (!codes)
+        return reply;
+    QList<int> awards;
+    Parts records(*codes, RecordSep);
+    for (std::optional<QStringView> code = records.next(); code; code = records.next()) {
+        if (const std::optional<int> award = awardCode(*code))
+            awards.append(*award);
+    }
+    reply.awards = std::move(awards);
+    return reply;
+}
+
+QByteArray StatisticsReply::build() const
+{
+    Joiner fields;
+    fields.text(name);
+    for (const QString &figure : figures)
+        fields.text(figure);
+    if (awards) {
+        for (qsizetype k = figures.size(); k < FigureCount; ++k)
+            fields.text({});
+        Joiner codes(RecordSep);
+        for (const int code : *awards)
+            codes.number(code);
+        fields.part(codes.result());
+    }
+    return message(tag, fields.result());
+}
+
+News News::parse(QStringView payload)
+{
+    return {payload.toString()};
+}
+
+QByteArray News::build() const
+{
+    return textMessage(tag, text);
+}
+
+TournamentInfo TournamentInfo::parse(QStringView payload)
+{
+    TournamentInfo info;
+    Parts parts(payload);
+    for (std::optional<QStringView> value = parts.next(); value && info.values.size() < FieldCount; value = parts.next())
+        info.values.append(value->toString());
+    return info;
+}
+
+QByteArray TournamentInfo::build() const
+{
+    Joiner fields;
+    for (const QString &value : values)
+        fields.text(value);
+    return message(tag, fields.result());
+}
+
+TournamentTeams TournamentTeams::parse(QStringView payload)
+{
+    TournamentTeams teams;
+    Parts records(payload, RecordSep);
+    qsizetype index = 0;
+    for (std::optional<QStringView> record = records.next(); record; record = records.next(), ++index) {
+        if (!record->isEmpty())
+            teams.rows.append(Row{index, record->toString()});
+    }
+    return teams;
+}
+
+TournamentTeams TournamentTeams::fromTexts(const QStringList &texts)
+{
+    TournamentTeams teams;
+    for (const QString &text : texts)
+        teams.rows.append(Row{teams.rows.size(), text});
+    return teams;
+}
+
+QByteArray TournamentTeams::build() const
+{
+    Joiner records(RecordSep);
+    qsizetype next = 0;
+    for (const Row &row : rows) {
+        for (; next < row.index; ++next)
+            records.part(QString());
+        records.text(row.text);
+        ++next;
+    }
+    return message(tag, records.result());
+}
+
+TeamNames TeamNames::parse(QStringView payload)
+{
+    TeamNames names;
+    Parts parts(payload);
+    for (std::optional<QStringView> name = parts.next(); name; name = parts.next()) {
+        if (!name->isEmpty())
+            names.names.append(name->toString());
+    }
+    return names;
+}
+
+QByteArray TeamNames::build() const
+{
+    Joiner items;
+    for (const QString &name : names)
+        items.text(name);
+    return message(tag, items.result());
+}
+
+// Client to server ----------------------------------------------------------------------------
+
+QStringView tagOf(PlainRequest request)
+{
+    switch (request) {
+    case PlainRequest::Disconnect: return Tag::Dis;
+    case PlainRequest::Join: return Tag::Jon;
+    case PlainRequest::News: return Tag::Nws;
+    case PlainRequest::TournamentInfo: return Tag::Tif;
+    case PlainRequest::TournamentTeams: return Tag::Ttm;
+    case PlainRequest::TeamDisband: return Tag::Tdb;
+    case PlainRequest::TournamentGame: return Tag::Tst;
+    case PlainRequest::TournamentEnd: return Tag::Ted;
+    }
+    return {};
+}
+
+QByteArray build(PlainRequest request)
+{
+    return message(tagOf(request), {});
+}
+
+std::optional<LoginRequest> LoginRequest::parse(QStringView payload)
+{
+    Parts parts(payload);
+    const QStringView version = *parts.next();
+    const std::optional<QStringView> name = parts.next();
+    const std::optional<QStringView> password = name ? parts.next() : std::nullopt;
+    if (!password)
+        return std::nullopt;
+    return LoginRequest{version.toString(), name->toString(), password->toString()};
+}
+
+QByteArray LoginRequest::build() const
+{
+    return message(tag, Joiner().text(version).text(userName).text(password).result());
+}
+
+CommandLine CommandLine::parse(QStringView payload)
+{
+    return {payload.toString()};
+}
+
+QByteArray CommandLine::build() const
+{
+    return textMessage(tag, text);
+}
+
+AttackRequest AttackRequest::parse(QStringView payload)
+{
+    return {payload.toString()};
+}
+
+QByteArray AttackRequest::build() const
+{
+    return textMessage(tag, target);
+}
+
+AllianceRequest AllianceRequest::parse(QStringView payload)
+{
+    return {payload.toString()};
+}
+
+QByteArray AllianceRequest::build() const
+{
+    return textMessage(tag, partner);
+}
+
+StatisticsRequest StatisticsRequest::parse(QStringView payload)
+{
+    return {payload.toString()};
+}
+
+QByteArray StatisticsRequest::build() const
+{
+    return textMessage(tag, name);
+}
+
+std::optional<ResearchRequest> ResearchRequest::parse(QStringView payload)
+{
+    Parts parts(payload);
+    const std::optional<qint16> branch = wholeNumber(*parts.next());
+    const std::optional<QStringView> levelText = branch ? parts.next() : std::nullopt;
+    const std::optional<qint16> level = levelText ? wholeNumber(*levelText) : std::nullopt;
+    if (!level)
+        return std::nullopt;
+    return ResearchRequest{*branch, *level};
+}
+
+QByteArray ResearchRequest::build() const
+{
+    return message(tag, Joiner().number(branch).number(level).end().result());
+}
+
+std::optional<InformationRequest> InformationRequest::parse(QStringView payload)
+{
+    const std::optional<qint16> branch = wholeNumber(*Parts(payload).next());
+    if (!branch)
+        return std::nullopt;
+    return InformationRequest{*branch};
+}
+
+QByteArray InformationRequest::build() const
+{
+    return message(tag, QString::number(branch));
+}
+
+std::optional<TeamJoinRequest> TeamJoinRequest::parse(QStringView payload)
+{
+    Parts parts(payload);
+    const QStringView team = *parts.next();
+    const std::optional<QStringView> password = parts.next();
+    if (!password)
+        return std::nullopt;
+    return TeamJoinRequest{team.toString(), password->toString()};
+}
+
+QByteArray TeamJoinRequest::build() const
+{
+    return message(tag, Joiner().text(team).text(password).end().result());
+}
+
+TeamKickRequest TeamKickRequest::parse(QStringView payload)
+{
+    return {payload.toString()};
+}
+
+QByteArray TeamKickRequest::build() const
+{
+    return textMessage(tag, player);
+}
+
+std::optional<TournamentCreateRequest> TournamentCreateRequest::parse(QStringView payload)
+{
+    Parts parts(payload);
+    const QStringView fee = *parts.next();
+    const std::optional<QStringView> teams = parts.next();
+    const std::optional<QStringView> players = teams ? parts.next() : std::nullopt;
+    if (!players)
+        return std::nullopt;
+    return TournamentCreateRequest{fee.toString(), teams->toString(), players->toString()};
+}
+
+QByteArray TournamentCreateRequest::build() const
+{
+    return message(tag, Joiner().text(entryFee).text(maxTeams).text(maxPlayers).end().result());
+}
+
+} // namespace Protocol

@@ -1,0 +1,166 @@
+// Server replies whose fields cannot be read, through the real connection and main window: each
+// one changes nothing on screen or in the session, and the message after it is handled. Among
+// them the log-in reply whose level is no number, the numbers that overflow a double and the
+// branch codes that have no row on the board.
+
+#include "ClientUnderTest.h"
+
+#include "board/BorderBox.h"
+#include "board/Connector.h"
+#include "session/Wire.h"
+#include "support/TestMain.h"
+
+#include <QLabel>
+#include <QTest>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+const char *const BoxNames[4] = {"MilitaryBord", "IndustryBord", "PopBord", "DefenseBorder"};
+const char *const LineNames[4] = {"MLine", "ILine", "PLine", "DLine"};
+
+} // namespace
+
+class UnreadableReplies : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init();
+    void cleanup();
+
+    void logInReplyWithAnUnreadableLevel_data();
+    void logInReplyWithAnUnreadableLevel();
+    void gameRepliesThatCannotBeRead_data();
+    void gameRepliesThatCannotBeRead();
+
+private:
+    // Sends a message ("|" for the field separator), then a chat line as a marker, and waits
+    // until the pane shows the marker: by then the message has been handled.
+    bool deliver(const QString &tag, QString payload);
+    // The four rows of the board, each as "boxes/connectors" with '#' lit and '.' unlit.
+    QStringList board() const;
+
+    std::unique_ptr<ScriptedServer> m_server;
+    std::unique_ptr<ClientUnderTest> m_client;
+    int m_markers = 0;
+};
+
+void UnreadableReplies::init()
+{
+    m_server = std::make_unique<ScriptedServer>();
+    m_client = std::make_unique<ClientUnderTest>();
+    m_markers = 0;
+    m_client->logIn(m_server->port(), u"Ann"_s);
+    QVERIFY(m_server->waitForTag(u"[con]"_s));
+}
+
+void UnreadableReplies::cleanup()
+{
+    m_client.reset();
+    m_server.reset();
+}
+
+bool UnreadableReplies::deliver(const QString &tag, QString payload)
+{
+    payload.replace(u'|', QChar(Wire::FieldSeparator));
+    const QString marker = u"marker %1"_s.arg(++m_markers);
+    m_server->sendMessage(tag, payload);
+    m_server->sendMessage(u"[msg]"_s, u"blk\x01"_s + marker + u"\x01" "False"_s);
+    return QTest::qWaitFor([&] { return m_client->chatLines().contains(marker); });
+}
+
+QStringList UnreadableReplies::board() const
+{
+    QStringList rows;
+    for (int r = 0; r < 4; ++r) {
+        QString row;
+        for (int k = 1; k <= 4; ++k) {
+            const auto *box = m_client->window.findChild<BorderBox *>(QLatin1String(BoxNames[r]) + QString::number(k));
+            row += box && box->borderWidth() == 4 ? u'#' : u'.';
+        }
+        row += u'/';
+        for (int k = 1; k <= 4; ++k) {
+            const auto *line = m_client->window.findChild<Connector *>(QLatin1String(LineNames[r]) + QString::number(k));
+            row += line && line->borderWidth() == 4 ? u'#' : u'.';
+        }
+        rows << row;
+    }
+    return rows;
+}
+
+void UnreadableReplies::logInReplyWithAnUnreadableLevel_data()
+{
+    QTest::addColumn<QString>("payload");
+    QTest::newRow("a word") << u"Server|high"_s;
+    QTest::newRow("beyond 16 bits") << u"Server|40000"_s;
+    QTest::newRow("overflowing a double") << u"Server|1e999"_s;
+    QTest::newRow("infinite") << u"Server|inf"_s;
+    QTest::newRow("no level") << u"Server"_s;
+}
+
+// Nothing of such a reply is taken: the name stays the one typed at the log-in, the session is
+// not logged in and no "Connected as" line is written. A good reply afterwards logs in.
+void UnreadableReplies::logInReplyWithAnUnreadableLevel()
+{
+    QFETCH(QString, payload);
+    QVERIFY(deliver(u"[con]"_s, payload));
+    QCOMPARE(m_client->session.UserName, u"Ann"_s);
+    QVERIFY(!m_client->session.Connected);
+    QCOMPARE(m_client->menuCaption(), u"Connect"_s);
+    QCOMPARE(m_client->chatLines(), (QStringList{u"Connecting as Ann..."_s, u"marker 1"_s}));
+
+    QVERIFY(deliver(u"[con]"_s, u"ANN|7"_s));
+    QVERIFY(m_client->session.Connected);
+    QCOMPARE(m_client->session.UserName, u"ANN"_s);
+    QCOMPARE(m_client->chatLines().at(2), u"Connected as ANN"_s);
+}
+
+void UnreadableReplies::gameRepliesThatCannotBeRead_data()
+{
+    QTest::addColumn<QString>("tag");
+    QTest::addColumn<QString>("payload");
+    QTest::newRow("clock overflowing a double") << u"[tim]"_s << u"1e999"_s;
+    QTest::newRow("clock infinite") << u"[end]"_s << u"inf"_s;
+    QTest::newRow("clock beyond 16 bits") << u"[tim]"_s << u"40000"_s;
+    QTest::newRow("attack with a branch overflowing") << u"[att]"_s << u"1e999|1"_s;
+    QTest::newRow("research with a level overflowing") << u"[upg]"_s << u"1|1e999"_s;
+    QTest::newRow("research without a level") << u"[upg]"_s << u"1"_s;
+    QTest::newRow("points overflowing") << u"[poi]"_s << u"1e999"_s;
+    QTest::newRow("points not a number") << u"[poi]"_s << u"-nan"_s;
+    // Codes without a row on the board light nothing and leave the rows as they are.
+    QTest::newRow("Golden Knowledge's code 5") << u"[upg]"_s << u"5|5"_s;
+    QTest::newRow("branch 0 at level 4") << u"[att]"_s << u"0|4"_s;
+    QTest::newRow("a negative branch") << u"[upg]"_s << u"-1|3"_s;
+    QTest::newRow("branch 6, unlighting") << u"[att]"_s << u"6|0"_s;
+}
+
+void UnreadableReplies::gameRepliesThatCannotBeRead()
+{
+    QFETCH(QString, tag);
+    QFETCH(QString, payload);
+
+    QVERIFY(deliver(u"[con]"_s, u"Ann|1"_s));
+    QVERIFY(deliver(u"[upg]"_s, u"1|2"_s));
+    QVERIFY(deliver(u"[upg]"_s, u"4|1"_s));
+    // The clock runs, but never ticks during the test.
+    QTimer *clock = m_client->window.findChild<QTimer *>(u"TickTimer"_s);
+    QVERIFY(clock);
+    clock->setInterval(24 * 3600 * 1000);
+    QVERIFY(deliver(u"[tim]"_s, u"90"_s));
+    QVERIFY(deliver(u"[poi]"_s, u"50"_s));
+    QLabel *research = m_client->window.Research;
+    QVERIFY(clock->isActive());
+    const QStringList before{u"##../#..."_s, u"..../...."_s, u"..../...."_s, u"#.../...."_s};
+    QCOMPARE(board(), before);
+
+    QVERIFY(deliver(tag, payload));
+    QCOMPARE(board(), before);
+    QCOMPARE(m_client->session.TickSeconds, qint16(90));
+    QVERIFY(clock->isActive());
+    QCOMPARE(research->text(), u"Research Points: 50"_s);
+}
+
+BRISKLORE_TEST_MAIN(UnreadableReplies)
+#include "tst_unreadablereplies.moc"
