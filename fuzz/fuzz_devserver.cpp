@@ -31,6 +31,7 @@
 #include <QIODevice>
 #include <QLoggingCategory>
 #include <QPointer>
+#include <QThread>
 
 #include <cstdint>
 #include <cstdio>
@@ -154,6 +155,28 @@ void turn()
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
+// Turns until the condition holds: passwords are checked on the server's worker threads.
+template<typename Condition>
+bool turnUntil(Condition condition)
+{
+    for (int i = 0; i < 100000; ++i) {
+        turn();
+        if (condition())
+            return true;
+        QThread::yieldCurrentThread();
+    }
+    return false;
+}
+
+// Until the player is online and what the server read after the log-in has been handled.
+bool waitUntilOnline(const DevServer &server, const QString &name)
+{
+    if (!turnUntil([&] { return server.playersOnline().contains(name); }))
+        return false;
+    turn(); // what followed the log-in
+    return turnUntil([&] { return server.keyDerivationsPending() == 0; });
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
@@ -196,14 +219,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     }
     if (flags & 8)
         keeper->deliver(build(PlainRequest::Join));
+    check(waitUntilOnline(*server, u"Keeper"_s), "Keeper did not log in");
     turn();
     checkWritten(keeperSink);
-    check(server->playersOnline() == QStringList{u"Keeper"_s}, "Keeper did not log in");
+    check(server->playersOnline() == QStringList{u"Keeper"_s}, "Keeper is not alone online");
 
     QPointer<MemoryConnection> client = new MemoryConnection(clientSink);
     server->addConnection(client);
-    if (flags & 1)
+    if (flags & 1) {
         client->deliver(LoginRequest{u"1.6"_s, u"Fuzzer"_s, u"pass1"_s}.build());
+        check(waitUntilOnline(*server, u"Fuzzer"_s), "Fuzzer did not log in");
+    }
 
     qsizetype at = 0;
     size_t cut = 0;

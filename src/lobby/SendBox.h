@@ -1,5 +1,7 @@
 #pragma once
 
+#include "session/Rules.h"
+
 #include <QObject>
 
 class Connection;
@@ -17,7 +19,7 @@ class SendBox : public QObject
 
 public:
     // Lines longer than this cannot be sent; the text itself is never cut.
-    static constexpr int MaxLength = 250;
+    static constexpr int MaxLength = int(Rules::ChatLineLength);
 
     SendBox(QComboBox *cboSend, QPushButton *btnSend, QAction *autoChat, Connection &connection,
             QObject *parent = nullptr);

@@ -67,7 +67,7 @@ bool hasOnlyLettersAndDigits(QStringView text)
 
 bool isValidUserName(QStringView name)
 {
-    return name.size() >= MinimumNameLength && hasOnlyLettersAndDigits(name);
+    return name.size() >= MinimumNameLength && name.size() <= MaximumNameLength && hasOnlyLettersAndDigits(name);
 }
 
 bool isValidPassword(QStringView password)

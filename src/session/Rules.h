@@ -14,11 +14,16 @@ namespace Rules {
 // The game server listens on this TCP port.
 inline constexpr quint16 GameServerPort = 7678;
 
-// User names and passwords: at least this many characters, ASCII letters and digits only.
+// User names and passwords: at least this many characters, ASCII letters and digits only. A user
+// name has at most MaximumNameLength of them: every chat line, notice and online list carries it.
 inline constexpr qsizetype MinimumNameLength = 4;
+inline constexpr qsizetype MaximumNameLength = 20;
 bool hasOnlyLettersAndDigits(QStringView text);
 bool isValidUserName(QStringView name);
 bool isValidPassword(QStringView password);
+
+// The longest text the chat box sends, and so the longest text of a chat line.
+inline constexpr qsizetype ChatLineLength = 250;
 
 // From this level on a player is an administrator: marked in the online list, allowed to
 // announce and to run tournaments, and shown the tournament window's Admin tab.

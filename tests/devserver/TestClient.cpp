@@ -40,6 +40,18 @@ GameTiming frozenGames()
     return timing;
 }
 
+QHostAddress otherLoopbackAddress()
+{
+    const QHostAddress address(u"127.0.0.2"_s);
+    QTcpSocket probe;
+    return probe.bind(address, 0) ? address : QHostAddress();
+}
+
+QByteArray logInRequest(const QString &name, const QString &password)
+{
+    return Protocol::LoginRequest{u"1.6"_s, name, password}.build();
+}
+
 QStringList ServerMessage::fields() const
 {
     return payload.split(QChar(Wire::FieldSeparator));
@@ -69,6 +81,8 @@ bool TestClient::open()
 {
     if (isConnected())
         return true;
+    if (!m_source.isNull() && !m_socket.bind(m_source, 0))
+        return false;
     m_socket.connectToHost(QHostAddress::LocalHost, m_port);
     return QTest::qWaitFor([this] { return isConnected(); }, 5000);
 }
@@ -78,7 +92,7 @@ bool TestClient::logIn(const QString &name, const QString &password)
     if (!open())
         return false;
     m_name = name;
-    sendRaw(Protocol::LoginRequest{u"1.6"_s, name, password}.build());
+    sendRaw(logInRequest(name, password));
     return waitForTag(Tag::Con).has_value();
 }
 

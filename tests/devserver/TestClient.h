@@ -20,6 +20,12 @@ std::unique_ptr<DevServer> startServer(ServerOptions options);
 GameTiming fastGames();
 GameTiming frozenGames();
 
+// A loopback address other than 127.0.0.1, for a client whose doings must not count against the
+// others' address; null where the system does not let a socket use one.
+QHostAddress otherLoopbackAddress();
+// A "[con]" with the client's version.
+QByteArray logInRequest(const QString &name, const QString &password = QStringLiteral("secret1"));
+
 // One message from the server, decoded and cut into tag and payload.
 struct ServerMessage
 {
@@ -40,6 +46,9 @@ class TestClient : public QObject
 public:
     explicit TestClient(quint16 port, QObject *parent = nullptr);
 
+    // Connections are made from this local address (any loopback one works on Linux); by default
+    // the system chooses.
+    void setSourceAddress(const QHostAddress &address) { m_source = address; }
     bool open();
     // Connects if needed, sends "[con]" and waits for the server's "[con]" reply.
     bool logIn(const QString &name, const QString &password);
@@ -71,6 +80,7 @@ private:
     void socket_ReadyRead();
 
     quint16 m_port;
+    QHostAddress m_source;
     QTcpSocket m_socket;
     FrameReader m_reader;
     QList<ServerMessage> m_received;

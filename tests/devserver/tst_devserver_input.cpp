@@ -1,14 +1,18 @@
 // Bad input to the development server: malformed messages are ignored, a message split by TCP
-// still counts, and a client whose input cannot be read, or that floods, is dropped without
-// disturbing anyone else.
+// still counts, chat lines are held to the chat box's length and to a budget per sender, and a
+// client whose input cannot be read, or that floods, is told why and dropped without disturbing
+// anyone else.
 
 #include "TestClient.h"
 
 #include "devserver/ClientSession.h"
 #include "session/Protocol.h"
+#include "session/Rules.h"
 #include "session/Tags.h"
 #include "session/Wire.h"
 #include "support/TestMain.h"
+
+#include <QElapsedTimer>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -27,6 +31,9 @@ private Q_SLOTS:
     void hugeUnterminatedMessageDropsOnlyThatClient_data();
     void hugeUnterminatedMessageDropsOnlyThatClient();
     void floodIsThrottledThenDropped();
+    void chatLinesAreHeldToTheChatBoxLength_data();
+    void chatLinesAreHeldToTheChatBoxLength();
+    void chatBurstReachesOthersOnlyWithinItsBudget();
 
 private:
     std::unique_ptr<TestClient> player(const QString &name);
@@ -153,6 +160,8 @@ void tst_DevServerInput::hugeUnterminatedMessageDropsOnlyThatClient()
         annie.sendRaw(chunk);
         annie.settle(5);
     }
+    // The reason comes first, whole, although the client is still sending.
+    QVERIFY(annie.waitForLine(u"blk"_s, u"Your message is too long; the connection is closed."_s));
     QVERIFY(annie.waitForDisconnect());
     if (loggedIn)
         QVERIFY(bobby->waitFor([](const ServerMessage &m) {
@@ -190,6 +199,76 @@ void tst_DevServerInput::floodIsThrottledThenDropped()
     // Only the first burst got through, not the thousand.
     QVERIFY2(floodLines >= 1 && floodLines <= qsizetype(ClientSession::BurstMessages) + 10,
              qPrintable(QString::number(floodLines)));
+}
+
+void tst_DevServerInput::chatLinesAreHeldToTheChatBoxLength_data()
+{
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("heard");
+
+    QTest::newRow("chat") << u"c "_s << u"cht"_s << u"Boss: "_s;
+    QTest::newRow("tell") << u"t Bobby "_s << u"tel"_s << u"Boss tells you: "_s;
+    QTest::newRow("announcement") << u"a "_s << u"ann"_s << u"Boss: "_s;
+}
+
+void tst_DevServerInput::chatLinesAreHeldToTheChatBoxLength()
+{
+    QFETCH(QString, command);
+    QFETCH(QString, kind);
+    QFETCH(QString, heard);
+    auto boss = player(u"Boss"_s);
+    auto bobby = player(u"Bobby"_s);
+    QVERIFY(boss && bobby);
+
+    // As long as the chat box lets a line be: it goes out whole.
+    const QString longest(Rules::ChatLineLength, u'x');
+    boss->send(Tag::Ctc, command + longest);
+    const auto line = bobby->waitForLine(kind, longest);
+    QVERIFY(line);
+    QCOMPARE(line->lineText(), heard + longest);
+
+    // One character more: the sender is told, and nobody else hears anything.
+    boss->send(Tag::Ctc, command + longest + u'y');
+    QVERIFY(boss->waitForLine(u"blk"_s, u"longer than 250 characters"_s));
+    boss->send(Tag::Ctc, u"c marker"_s);
+    QVERIFY(bobby->waitForLine(u"cht"_s, u"Boss: marker"_s));
+    for (const ServerMessage &m : bobby->received())
+        QVERIFY2(!m.lineText().contains(u"xy"_s), qPrintable(m.lineText().left(40)));
+}
+
+void tst_DevServerInput::chatBurstReachesOthersOnlyWithinItsBudget()
+{
+    // The longest name and the longest lines, all in one write: the sender's excess is dropped,
+    // not the players who would have received it.
+    const QString name = u"Abcdefghij0123456789"_s;
+    auto sender = player(name);
+    auto bobby = player(u"Bobby"_s);
+    auto carla = player(u"Carla"_s);
+    QVERIFY(sender && bobby && carla);
+    QElapsedTimer clock;
+    clock.start();
+
+    QByteArray burst;
+    for (int i = 0; i < 30; ++i)
+        burst += Wire::buildMessage(Tag::Ctc, QString(u"c line %1 "_s.arg(i, 2, 10, QChar(u'0')) + QString(Rules::ChatLineLength - 10, u'z')));
+    sender->sendRaw(burst);
+    const qsizetype budget = qsizetype(ClientSession::BurstChatLines);
+    // Refused from the first line over the budget on, after the lines within it went out.
+    QVERIFY(sender->waitForLine(u"blk"_s, u"chatting too fast"_s));
+
+    bobby->send(Tag::Ctc, u"c marker"_s);
+    for (TestClient *client : {bobby.get(), carla.get()}) {
+        QVERIFY(client->waitForLine(u"cht"_s, u"Bobby: marker"_s));
+        QVERIFY(client->isConnected());
+        qsizetype lines = 0;
+        for (const ServerMessage &m : client->received())
+            lines += m.isLine(u"cht") && m.lineText().startsWith(name + u": line"_s);
+        // The burst, and what the budget gave back while it was read (one line a second).
+        const qsizetype refilled = qsizetype(clock.elapsed() / 1000 * ClientSession::ChatLinesPerSecond) + 1;
+        QVERIFY2(lines >= budget && lines <= budget + refilled, qPrintable(QString::number(lines)));
+    }
+    QVERIFY(sender->isConnected()); // over its chat budget, but not flooding
 }
 
 BRISKLORE_TEST_MAIN(tst_DevServerInput)

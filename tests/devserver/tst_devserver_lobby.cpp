@@ -8,6 +8,11 @@
 #include "session/Wire.h"
 #include "support/TestMain.h"
 
+#include <QElapsedTimer>
+
+#include <algorithm>
+#include <vector>
+
 using namespace Qt::Literals::StringLiterals;
 
 namespace {
@@ -46,6 +51,7 @@ private Q_SLOTS:
     void secondLogInClosesOlderConnection();
     void administratorLevel();
     void onlineListFollowsEveryChange();
+    void burstOfLogInsSendsFewLists();
     void chatReachesEveryone();
     void tellReachesBothEnds();
     void commandReplies_data();
@@ -129,6 +135,8 @@ void tst_DevServerLobby::refusedLogIns_data()
 
     const QString sep(QChar(Wire::FieldSeparator));
     QTest::newRow("name of three letters") << QStringList{u"1.6"_s, u"Ann"_s, u"pass1"_s}.join(sep) << u"4 or more"_s;
+    QTest::newRow("name of 21 letters") << QStringList{u"1.6"_s, u"Abcdefghijklmnopqrstu"_s, u"pass1"_s}.join(sep) << u"4 to 20"_s;
+    QTest::newRow("name of 60,000 letters") << QStringList{u"1.6"_s, QString(60000, u'a'), u"pass1"_s}.join(sep) << u"4 to 20"_s;
     QTest::newRow("password of three letters") << QStringList{u"1.6"_s, u"Annie"_s, u"abc"_s}.join(sep) << u"4 or more"_s;
     QTest::newRow("blank in the name") << QStringList{u"1.6"_s, u"Ann Lee"_s, u"pass1"_s}.join(sep) << u"letters and digits"_s;
     QTest::newRow("accented password") << QStringList{u"1.6"_s, u"Annie"_s, u"pässword"_s}.join(sep) << u"letters and digits"_s;
@@ -167,9 +175,9 @@ void tst_DevServerLobby::secondLogInClosesOlderConnection()
     QVERIFY(watcher->waitForLine(u"cht"_s, u"Annie: it is me"_s));
     QVERIFY(newer->waitForLine(u"cht"_s, u"Annie: it is me"_s));
     QVERIFY(watcher->receivedWithTag(Tag::Log).isEmpty());
-    const QList<ServerMessage> lists = watcher->receivedWithTag(Tag::Onl);
-    QVERIFY(!lists.isEmpty());
-    QCOMPARE(onlineNames(lists.last()), (QStringList{u"Annie"_s, u"Watcher"_s}));
+    const auto list = watcher->waitForTag(Tag::Onl);
+    QVERIFY(list);
+    QCOMPARE(onlineNames(*list), (QStringList{u"Annie"_s, u"Watcher"_s}));
 }
 
 void tst_DevServerLobby::administratorLevel()
@@ -219,6 +227,44 @@ void tst_DevServerLobby::onlineListFollowsEveryChange()
     const auto alone = annie->waitForTag(Tag::Onl);
     QVERIFY(alone);
     QCOMPARE(onlineNames(*alone), QStringList{u"Annie"_s});
+}
+
+void tst_DevServerLobby::burstOfLogInsSendsFewLists()
+{
+    auto watcher = player(u"Watcher"_s);
+    QVERIFY(watcher);
+    QVERIFY(watcher->waitForTag(Tag::Onl));
+    QElapsedTimer clock;
+    clock.start();
+
+    // Twenty log in at once, then the first ten leave.
+    std::vector<std::unique_ptr<TestClient>> crowd;
+    for (int i = 0; i < 20; ++i) {
+        crowd.push_back(std::make_unique<TestClient>(m_server->port()));
+        QVERIFY(crowd.back()->open());
+        crowd.back()->sendRaw(Protocol::LoginRequest{u"1.6"_s, u"Crowd%1"_s.arg(i, 2, 10, QChar(u'0')), u"secret1"_s}.build());
+    }
+    for (auto &client : crowd)
+        QVERIFY(client->waitForTag(Tag::Con));
+    for (int i = 0; i < 10; ++i)
+        crowd[i]->send(Tag::Dis);
+    for (int i = 0; i < 10; ++i)
+        QVERIFY(crowd[i]->waitForDisconnect());
+
+    QStringList expected{u"Watcher"_s};
+    for (int i = 10; i < 20; ++i)
+        expected << u"Crowd%1"_s.arg(i, 2, 10, QChar(u'0'));
+    std::sort(expected.begin(), expected.end(), [](const QString &a, const QString &b) { return a.compare(b, Qt::CaseInsensitive) < 0; });
+    // Everyone online ends with the list as it is now...
+    QVERIFY(watcher->waitFor([&](const ServerMessage &m) { return m.tag == Tag::Onl && onlineNames(m) == expected; }));
+    for (int i = 10; i < 20; ++i)
+        QVERIFY(crowd[i]->waitFor([&](const ServerMessage &m) { return m.tag == Tag::Onl && onlineNames(m) == expected; }));
+    const qint64 elapsed = clock.elapsed();
+    // ... after few lists: at most one per interval, not one per log-in and log-out.
+    const qsizetype lists = watcher->receivedWithTag(Tag::Onl).size() + 1;
+    QVERIFY2(lists <= elapsed / Lobby::OnlineListIntervalMs + 1,
+             qPrintable(u"%1 lists in %2 ms"_s.arg(lists).arg(elapsed)));
+    QCOMPARE(watcher->receivedWithTag(Tag::Log).size(), 30); // the notices are not put together
 }
 
 void tst_DevServerLobby::chatReachesEveryone()

@@ -11,8 +11,13 @@
 #include <QTcpServer>
 
 #ifdef Q_OS_UNIX
+#include <arpa/inet.h>
+#include <cerrno>
 #include <csignal>
+#include <netinet/in.h>
+#include <sys/socket.h>
 #include <sys/types.h>
+#include <unistd.h>
 #endif
 
 using namespace Qt::Literals::StringLiterals;
@@ -50,6 +55,8 @@ private Q_SLOTS:
     void busyPortFails();
     void servesAndEndsCleanly_data();
     void servesAndEndsCleanly();
+    void droppedClientReadsWhyBeforeTheEnd_data();
+    void droppedClientReadsWhyBeforeTheEnd();
 };
 
 void tst_DevServerProcess::helpListsTheOptions()
@@ -131,6 +138,78 @@ void tst_DevServerProcess::servesAndEndsCleanly()
     const QByteArray log = process.readAllStandardError();
     QVERIFY2(log.contains("Boss logged in"), log.constData());
     QVERIFY2(!log.contains("secret1"), "a password reached the log");
+#endif
+}
+
+void tst_DevServerProcess::droppedClientReadsWhyBeforeTheEnd_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QByteArray>("reason");
+
+    QTest::newRow("message too long") << ("[ctc]c " + QByteArray(600 * 1024, 'x')) << QByteArray("too long");
+    QByteArray flood;
+    for (int i = 0; i < 5000; ++i)
+        flood += QByteArray("[bre]Nobody", 12);
+    QTest::newRow("flood") << flood << QByteArray("too fast");
+}
+
+void tst_DevServerProcess::droppedClientReadsWhyBeforeTheEnd()
+{
+#ifndef Q_OS_UNIX
+    QSKIP("Reads the end of the connection through the POSIX socket calls");
+#else
+    // The client is still sending when the server gives up on it. Closing then would reset the
+    // connection, and a reset may destroy the line that says why before the client reads it (so
+    // it does on Windows): the server must end its side of the stream instead.
+    QFETCH(QByteArray, bytes);
+    QFETCH(QByteArray, reason);
+    QProcess process;
+    const quint16 port = startListening(process);
+    QVERIFY(port != 0);
+
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    QVERIFY(fd >= 0);
+    sockaddr_in server{};
+    server.sin_family = AF_INET;
+    server.sin_port = htons(port);
+    server.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    QCOMPARE(::connect(fd, reinterpret_cast<const sockaddr *>(&server), sizeof server), 0);
+    const timeval timeout{10, 0};
+    ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout);
+    ::setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &timeout, sizeof timeout);
+    const QByteArray logIn("[con]1.6\x01Sender\x01secret1");
+    QCOMPARE(::send(fd, logIn.constData(), size_t(logIn.size()) + 1, MSG_NOSIGNAL), ssize_t(logIn.size()) + 1);
+    QByteArray received;
+    while (!received.contains("[con]")) {
+        char buffer[4096];
+        const ssize_t n = ::recv(fd, buffer, sizeof buffer, 0);
+        QVERIFY(n > 0);
+        received.append(buffer, n);
+    }
+    // All of it, as one write: the server stops reading long before the end.
+    for (qsizetype sent = 0; sent < bytes.size();) {
+        const ssize_t n = ::send(fd, bytes.constData() + sent, size_t(bytes.size() - sent), MSG_NOSIGNAL);
+        if (n <= 0)
+            break; // the server may have ended its side already
+        sent += n;
+    }
+
+    int error = 0;
+    for (;;) {
+        char buffer[4096];
+        const ssize_t n = ::recv(fd, buffer, sizeof buffer, 0);
+        if (n > 0) {
+            received.append(buffer, n);
+            continue;
+        }
+        error = n == 0 ? 0 : errno;
+        break;
+    }
+    ::close(fd);
+    QVERIFY2(received.contains(reason), received.right(200).constData());
+    QVERIFY2(error == 0, qPrintable(u"the stream ended with "_s + QString::fromLocal8Bit(strerror(error))));
+    process.terminate();
+    QVERIFY(process.waitForFinished(10000));
 #endif
 }
 

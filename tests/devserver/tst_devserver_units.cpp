@@ -1,10 +1,14 @@
-// The development server's command line and its award and colour figures.
+// The development server's command line, its award and colour figures, and the worker that
+// derives password keys.
 
+#include "devserver/KeyWorker.h"
 #include "devserver/ServerOptions.h"
 #include "devserver/Statistics.h"
 #include "support/TestMain.h"
 
+#include <QSemaphore>
 #include <QTemporaryDir>
+#include <QThread>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -20,6 +24,9 @@ private Q_SLOTS:
     void newsFromFile();
     void awardCodes_data();
     void awardCodes();
+    void keyWorkerRunsOffTheEventLoop();
+    void keyWorkerServesSourcesInTurn();
+    void keyWorkerAdmitsAndCancels();
 };
 
 void tst_DevServerUnits::parseOptions_data()
@@ -43,6 +50,11 @@ void tst_DevServerUnits::parseOptions_data()
     QTest::newRow("development timings")
         << QStringList{u"--tick-ms"_s, u"5"_s, u"--start-delay-ms"_s, u"0"_s, u"--game-ticks"_s, u"20"_s}
         << u"127.0.0.1"_s << 7678 << QStringList{} << 5 << 0 << 20;
+    QTest::newRow("the longest game the clock shows")
+        << QStringList{u"--game-ticks"_s, u"32767"_s} << u"127.0.0.1"_s << 7678 << QStringList{} << 1000 << 5000 << 32767;
+    QTest::newRow("long ticks, few of them")
+        << QStringList{u"--tick-ms"_s, u"3600000"_s, u"--game-ticks"_s, u"9"_s} << u"127.0.0.1"_s << 7678
+        << QStringList{} << 3600000 << 5000 << 9;
 }
 
 void tst_DevServerUnits::parseOptions()
@@ -71,6 +83,11 @@ void tst_DevServerUnits::rejectedOptions_data()
     QTest::newRow("port not a number") << QStringList{u"--port"_s, u"http"_s} << u"--port"_s;
     QTest::newRow("host name instead of address") << QStringList{u"--listen"_s, u"localhost"_s} << u"--listen"_s;
     QTest::newRow("tick of zero") << QStringList{u"--tick-ms"_s, u"0"_s} << u"--tick-ms"_s;
+    QTest::newRow("game longer than the clock") << QStringList{u"--game-ticks"_s, u"32768"_s} << u"game clock"_s;
+    QTest::newRow("ticks too long for their number")
+        << QStringList{u"--tick-ms"_s, u"3600000"_s, u"--game-ticks"_s, u"10"_s} << u"36000 seconds"_s;
+    QTest::newRow("the most ticks, fast") << QStringList{u"--tick-ms"_s, u"33"_s, u"--game-ticks"_s, u"1000000"_s}
+                                          << u"33000 seconds"_s;
     QTest::newRow("negative start delay") << QStringList{u"--start-delay-ms=-1"_s} << u"--start-delay-ms"_s;
     QTest::newRow("empty admin") << QStringList{u"--admin"_s, u" "_s} << u"--admin"_s;
     QTest::newRow("missing news file") << QStringList{u"--news"_s, u"/nonexistent/news.txt"_s} << u"news file"_s;
@@ -151,6 +168,80 @@ void tst_DevServerUnits::awardCodes()
     record.destroyed = destroyed;
     record.blocks = blocks;
     QTEST(Statistics::awardCodes(record), "codes");
+}
+
+void tst_DevServerUnits::keyWorkerRunsOffTheEventLoop()
+{
+    KeyWorker worker(1);
+    QSemaphore release;
+    QThread *workThread = nullptr;
+    QThread *doneThread = nullptr;
+    bool ran = false;
+    worker.submit({u"a"_s, {},
+                   [&] {
+                       workThread = QThread::currentThread();
+                       release.tryAcquire(1, 10000); // until the test has seen the event loop turn
+                   },
+                   [&](bool r) {
+                       ran = r;
+                       doneThread = QThread::currentThread();
+                   }});
+    // While the work waits, timers still fire and nothing is reported.
+    QTest::qWait(50);
+    QVERIFY(!doneThread);
+    QCOMPARE(worker.running(), 1);
+    release.release();
+    QTRY_VERIFY(doneThread);
+    QVERIFY(ran);
+    QVERIFY(workThread && workThread != QThread::currentThread());
+    QCOMPARE(doneThread, QThread::currentThread());
+    QCOMPARE(worker.running(), 0);
+}
+
+void tst_DevServerUnits::keyWorkerServesSourcesInTurn()
+{
+    KeyWorker worker(1);
+    QSemaphore release;
+    QStringList order;
+    const auto job = [&](const QString &source, const QString &name) {
+        return KeyWorker::Job{source, {}, [&release] { release.tryAcquire(1, 10000); }, [&order, name](bool) { order << name; }};
+    };
+    // One address sends many, another one: the second waits for one job of the first, not all.
+    for (const QString &name : {u"A1"_s, u"A2"_s, u"A3"_s, u"A4"_s})
+        worker.submit(job(u"10.0.0.1"_s, name));
+    worker.submit(job(u"10.0.0.2"_s, u"B1"_s));
+    QCOMPARE(worker.waiting(), 5);
+    release.release(5);
+    QTRY_COMPARE(order.size(), 5);
+    QCOMPARE(order, (QStringList{u"A1"_s, u"B1"_s, u"A2"_s, u"A3"_s, u"A4"_s}));
+}
+
+void tst_DevServerUnits::keyWorkerAdmitsAndCancels()
+{
+    KeyWorker worker(1);
+    QSemaphore release;
+    QStringList done;
+    QAtomicInt worked = 0;
+    const auto job = [&](const QString &name, std::function<bool()> admit = {}) {
+        return KeyWorker::Job{u"a"_s, std::move(admit),
+                              [&] {
+                                  worked.fetchAndAddRelaxed(1);
+                                  release.tryAcquire(1, 10000);
+                              },
+                              [&done, name](bool ran) { done << name + (ran ? u" ran"_s : u" refused"_s); }};
+    };
+    const KeyWorker::JobId running = worker.submit(job(u"running"_s));
+    const KeyWorker::JobId waiting = worker.submit(job(u"waiting"_s));
+    worker.submit(job(u"refused"_s, [] { return false; }));
+    worker.submit(job(u"admitted"_s, [] { return true; }));
+    QTRY_COMPARE(worker.running(), 1);
+    worker.cancel(running); // its work goes on, unheard
+    worker.cancel(waiting); // never starts
+    release.release(2);
+    QTRY_COMPARE(done.size(), 2);
+    QCOMPARE(done, (QStringList{u"refused refused"_s, u"admitted ran"_s}));
+    QCOMPARE(worked.loadRelaxed(), 2); // "running" and "admitted"
+    QCOMPARE(worker.waiting() + worker.running(), 0);
 }
 
 BRISKLORE_TEST_MAIN(tst_DevServerUnits)

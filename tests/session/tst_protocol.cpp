@@ -304,23 +304,27 @@ void ProtocolTest::chatKindWords()
 void ProtocolTest::nameRule_data()
 {
     QTest::addColumn<QString>("text");
-    QTest::addColumn<bool>("valid");
-    QTest::newRow("four letters") << u"Anna"_s << true;
-    QTest::newRow("letters and digits") << u"Ann2024"_s << true;
-    QTest::newRow("three characters") << u"Ann"_s << false;
-    QTest::newRow("empty") << QString() << false;
-    QTest::newRow("a blank") << u"Ann a"_s << false;
-    QTest::newRow("a non-ASCII letter") << u"Ann\u00E9"_s << false;
-    QTest::newRow("a full-width digit") << u"Ann\uFF11"_s << false;
-    QTest::newRow("a delimiter") << (u"Anna"_s + F) << false;
+    QTest::addColumn<bool>("validName");
+    QTest::addColumn<bool>("validPassword");
+    QTest::newRow("four letters") << u"Anna"_s << true << true;
+    QTest::newRow("letters and digits") << u"Ann2024"_s << true << true;
+    QTest::newRow("twenty characters") << u"Abcdefghij0123456789"_s << true << true;
+    // Only names have a longest length: they reach every other player.
+    QTest::newRow("twenty-one characters") << u"Abcdefghij01234567890"_s << false << true;
+    QTest::newRow("sixty thousand letters") << QString(60000, u'a') << false << true;
+    QTest::newRow("three characters") << u"Ann"_s << false << false;
+    QTest::newRow("empty") << QString() << false << false;
+    QTest::newRow("a blank") << u"Ann a"_s << false << false;
+    QTest::newRow("a non-ASCII letter") << u"Ann\u00E9"_s << false << false;
+    QTest::newRow("a full-width digit") << u"Ann\uFF11"_s << false << false;
+    QTest::newRow("a delimiter") << (u"Anna"_s + F) << false << false;
 }
 
 void ProtocolTest::nameRule()
 {
     QFETCH(QString, text);
-    QFETCH(bool, valid);
-    QCOMPARE(Rules::isValidUserName(text), valid);
-    QCOMPARE(Rules::isValidPassword(text), valid);
+    QTEST(Rules::isValidUserName(text), "validName");
+    QTEST(Rules::isValidPassword(text), "validPassword");
 }
 
 void ProtocolTest::nameColourOfScore_data()

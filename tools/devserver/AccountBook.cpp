@@ -1,25 +1,16 @@
 #include "devserver/AccountBook.h"
 
-#include "session/Rules.h"
-
-AccountBook::Result AccountBook::logIn(const QString &name, const QString &password, QString &spelling)
+const AccountBook::Account *AccountBook::find(QStringView name) const
 {
-    if (!Rules::isValidUserName(name) || !Rules::isValidPassword(password))
-        return Result::Invalid;
-    const QString key = name.toLower();
-    const auto it = m_accounts.constFind(key);
-    if (it == m_accounts.cend()) {
-        m_accounts.insert(key, Account{name, PasswordHash::make(password, m_passwordIterations)});
-        spelling = name;
-        return Result::Created;
-    }
-    if (!it->password.matches(password))
-        return Result::WrongPassword;
-    spelling = it->spelling;
-    return Result::Accepted;
+    const auto it = m_accounts.constFind(name.toString().toLower());
+    return it == m_accounts.cend() ? nullptr : &*it;
 }
 
-bool AccountBook::contains(QStringView name) const
+bool AccountBook::add(const QString &name, const PasswordHash &password)
 {
-    return m_accounts.contains(name.toString().toLower());
+    const QString key = name.toLower();
+    if (m_accounts.contains(key))
+        return false;
+    m_accounts.insert(key, Account{name, password});
+    return true;
 }

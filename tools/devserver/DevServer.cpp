@@ -34,10 +34,11 @@ const DevServer::Route DevServer::Routes[] = {
 };
 
 DevServer::DevServer(const ServerOptions &options, QObject *parent)
-    : QObject(parent), m_options(options), m_accounts(options.passwordIterations), m_lobby(m_statistics),
-      m_tournament(m_lobby, options.passwordIterations),
+    : QObject(parent), m_options(options), m_accounts(options.passwordIterations), m_logIns(m_accounts, m_keys),
+      m_lobby(m_statistics), m_tournament(m_lobby, m_keys, options.passwordIterations),
       m_games(options.timing, m_lobby, m_statistics, m_tournament)
 {
+    m_server.setListenBacklogSize(ListenBacklog);
     connect(&m_server, &QTcpServer::newConnection, this, &DevServer::server_NewConnection);
     m_graceTimer.setSingleShot(true);
     m_graceTimer.setInterval(ShutdownGraceMs);
@@ -104,9 +105,10 @@ void DevServer::server_NewConnection()
 
 void DevServer::addConnection(QIODevice *connection)
 {
-    auto *session = new ClientSession(connection, this);
+    auto *session = new ClientSession(connection, m_options.logInTimeoutMs, this);
     m_sessions.insert(session);
     connect(session, &ClientSession::messageReceived, this, &DevServer::session_Message);
+    connect(session, &ClientSession::caughtUp, this, &DevServer::session_CaughtUp);
     connect(session, &ClientSession::closed, this, &DevServer::session_Closed);
     qCDebug(lcServer).noquote() << "connection from" << session->peer();
 }
@@ -122,12 +124,20 @@ QStringList DevServer::playersOnline() const
 void DevServer::session_Closed(ClientSession *session)
 {
     m_sessions.remove(session);
+    m_logIns.cancel(session);
     if (m_lobby.leave(session)) {
         m_games.leave(session->name());
         qCInfo(lcServer).noquote() << session->name() << "logged out";
     }
     if (m_stopping && m_sessions.isEmpty())
         QMetaObject::invokeMethod(this, &DevServer::finishShutdown, Qt::QueuedConnection);
+}
+
+void DevServer::session_CaughtUp(ClientSession *session, int missed)
+{
+    session->sendLine(ChatLineKind::Black, u"Your connection fell behind: %1 chat lines and notices were left out."_s.arg(missed));
+    if (m_lobby.session(session->name()) == session)
+        m_lobby.sendOnlineListTo(session); // the one it has may be out of date
 }
 
 void DevServer::session_Message(ClientSession *session, const QString &tag, const QString &payload)
@@ -160,30 +170,63 @@ void DevServer::logIn(ClientSession *session, QStringView payload)
         session->close();
         return;
     }
-    const QString &name = request->userName;
-
-    QString spelling;
-    switch (m_accounts.logIn(name, request->password, spelling)) {
-    case AccountBook::Result::Invalid:
-        session->sendLine(ChatLineKind::Black, u"User names and passwords need 4 or more letters and digits only."_s);
+    if (!Rules::isValidUserName(request->userName) || !Rules::isValidPassword(request->password)) {
+        session->sendLine(ChatLineKind::Black, u"User names need %1 to %2 letters and digits only, passwords %1 or more."_s
+                                                   .arg(Rules::MinimumNameLength).arg(Rules::MaximumNameLength));
         session->close();
         return;
-    case AccountBook::Result::WrongPassword:
+    }
+    if (!m_logIns.admits(session->address())) {
+        refuseForFailures(session);
+        return;
+    }
+    // Nothing more of this connection is read until the password has been checked: one log-in
+    // per connection, and what follows it is handled after it.
+    session->holdInput();
+    m_logIns.check(session, session->address(), request->userName, request->password,
+                   [this, session, name = request->userName, version = request->version](LogInQueue::Outcome outcome,
+                                                                                          const QString &spelling) {
+                       logInChecked(session, outcome, name, spelling, version);
+                   });
+}
+
+void DevServer::refuseForFailures(ClientSession *session)
+{
+    qCInfo(lcServer).noquote() << "refused log-in from" << session->peer() << "- too many failed log-ins";
+    session->sendLine(ChatLineKind::Black, u"Too many failed log-ins from your address; wait a minute and try again."_s);
+    session->close();
+}
+
+void DevServer::logInChecked(ClientSession *session, LogInQueue::Outcome outcome, const QString &name,
+                             const QString &spelling, const QString &version)
+{
+    if (session->isClosing() || m_stopping)
+        return;
+    switch (outcome) {
+    case LogInQueue::Outcome::TooManyFailures:
+        refuseForFailures(session);
+        return;
+    case LogInQueue::Outcome::WrongPassword:
         qCInfo(lcServer).noquote() << "refused log-in as" << name << "from" << session->peer() << "- wrong password";
         session->sendLine(ChatLineKind::Black, u"Wrong password for "_s + name + u'.');
         session->close();
         return;
-    case AccountBook::Result::Created:
-    case AccountBook::Result::Accepted:
+    case LogInQueue::Outcome::Created:
+    case LogInQueue::Outcome::Accepted:
         break;
     }
+    enter(session, spelling, version);
+    session->resumeInput();
+}
 
+void DevServer::enter(ClientSession *session, const QString &spelling, const QString &version)
+{
     const int level = m_options.admins.contains(spelling.toLower()) ? AdminLevel : PlayerLevel;
     ClientSession *older = m_lobby.session(spelling);
     session->setPlayer(spelling, level);
     m_statistics.record(spelling);
     session->send(Protocol::LoginReply{spelling, qint16(level)}.build());
-    qCInfo(lcServer).noquote() << spelling << "logged in, level" << level << "client" << ServerText::excerpt(request->version)
+    qCInfo(lcServer).noquote() << spelling << "logged in, level" << level << "client" << ServerText::excerpt(version)
                                << "from" << session->peer();
     if (older) {
         older->sendLine(ChatLineKind::Black, u"You have logged in from another connection; this one is closed."_s);

@@ -2,6 +2,8 @@
 
 #include "devserver/AccountBook.h"
 #include "devserver/GameHall.h"
+#include "devserver/KeyWorker.h"
+#include "devserver/LogInQueue.h"
 #include "devserver/Lobby.h"
 #include "devserver/ServerOptions.h"
 #include "devserver/Statistics.h"
@@ -26,6 +28,8 @@ public:
     static constexpr int AdminLevel = 95;
     static constexpr int PlayerLevel = 1;
     static constexpr int ShutdownGraceMs = 2000;
+    // Connections that may wait to be accepted: a full room logs in at once after a restart.
+    static constexpr int ListenBacklog = 1024;
 
     explicit DevServer(const ServerOptions &options, QObject *parent = nullptr);
     ~DevServer() override;
@@ -37,6 +41,10 @@ public:
     // The names of the players online, in name order, and the connections open or closing.
     QStringList playersOnline() const;
     qsizetype connectionCount() const { return m_sessions.size(); }
+    // Log-ins whose password is being checked, and key derivations waiting or running (log-ins
+    // and team passwords).
+    qsizetype logInsPending() const { return m_logIns.pending(); }
+    qsizetype keyDerivationsPending() const { return m_keys.waiting() + m_keys.running(); }
     QHostAddress address() const { return m_server.serverAddress(); }
     quint16 port() const { return m_server.serverPort(); }
 
@@ -59,10 +67,15 @@ private:
     void server_NewConnection();
     void session_Message(ClientSession *session, const QString &tag, const QString &payload);
     void session_Closed(ClientSession *session);
+    void session_CaughtUp(ClientSession *session, int missed);
     void graceTimer_Timeout();
     void finishShutdown();
 
     void logIn(ClientSession *session, QStringView payload);
+    void logInChecked(ClientSession *session, LogInQueue::Outcome outcome, const QString &name,
+                      const QString &spelling, const QString &version);
+    void refuseForFailures(ClientSession *session);
+    void enter(ClientSession *session, const QString &spelling, const QString &version);
     void onDisconnect(ClientSession *session, QStringView payload);
     void onCommand(ClientSession *session, QStringView payload);
     void onJoin(ClientSession *session, QStringView payload);
@@ -83,7 +96,9 @@ private:
 
     ServerOptions m_options;
     QTcpServer m_server;
+    KeyWorker m_keys;
     AccountBook m_accounts;
+    LogInQueue m_logIns;
     Statistics m_statistics;
     Lobby m_lobby;
     Tournament m_tournament;

@@ -305,7 +305,7 @@ void GameRoom::finish()
     m_startTimer.stop();
     m_tickTimer.stop();
     if (played)
-        m_lobby.sendOnlineList(); // scores changed, and with them the colours of the list
+        m_lobby.onlineListChanged(); // scores changed, and with them the colours of the list
     Q_EMIT finished(this);
 }
 

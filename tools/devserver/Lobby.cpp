@@ -6,6 +6,8 @@
 #include "session/Protocol.h"
 #include "session/Rules.h"
 
+#include <algorithm>
+
 using namespace Qt::Literals::StringLiterals;
 
 namespace {
@@ -28,6 +30,9 @@ std::pair<QStringView, QStringView> splitWord(QStringView line)
 
 Lobby::Lobby(Statistics &statistics) : m_statistics(statistics)
 {
+    m_listTimer.setSingleShot(true);
+    m_listTimer.setTimerType(Qt::PreciseTimer);
+    m_listTimer.callOnTimeout([this] { sendOnlineList(); });
 }
 
 ClientSession *Lobby::session(QStringView name) const
@@ -48,13 +53,13 @@ void Lobby::enter(ClientSession *session)
 {
     m_online[key(session->name())] = session;
     broadcast(Protocol::LoginNotice{session->name() + u" has logged in."_s}.build(), session);
-    sendOnlineList();
+    onlineListChanged();
 }
 
 void Lobby::takeOver(ClientSession *newer)
 {
     m_online[key(newer->name())] = newer;
-    sendOnlineList();
+    onlineListChanged();
 }
 
 bool Lobby::leave(ClientSession *session)
@@ -66,7 +71,7 @@ bool Lobby::leave(ClientSession *session)
         return false;
     m_online.erase(it);
     broadcast(Protocol::LoginNotice{session->name() + u" has logged out."_s}.build());
-    sendOnlineList();
+    onlineListChanged();
     return true;
 }
 
@@ -86,7 +91,7 @@ void Lobby::broadcast(const QByteArray &message, const ClientSession *except) co
 {
     for (const auto &[name, session] : m_online) {
         if (session != except)
-            session->send(message);
+            session->sendChatter(message);
     }
 }
 
@@ -95,7 +100,33 @@ void Lobby::announce(const QString &text) const
     broadcast(ServerText::line(ChatLineKind::Announcement, text));
 }
 
-void Lobby::sendOnlineList() const
+void Lobby::onlineListChanged()
+{
+    if (m_listTimer.isActive())
+        return; // the list that goes out then has this change too
+    const qint64 since = m_lastList.isValid() ? m_lastList.elapsed() : qint64(OnlineListIntervalMs);
+    // At once (from the event loop, so that the changes of this turn go together) when the last
+    // list is old enough; otherwise when it will be.
+    m_listTimer.start(int(std::max<qint64>(0, OnlineListIntervalMs - since)));
+}
+
+void Lobby::sendOnlineList()
+{
+    if (m_lastList.isValid() && m_lastList.elapsed() < OnlineListIntervalMs) {
+        // A timer may fire a little early; the interval holds all the same.
+        m_listTimer.start(int(OnlineListIntervalMs - m_lastList.elapsed()));
+        return;
+    }
+    m_lastList.start();
+    broadcast(onlineList());
+}
+
+void Lobby::sendOnlineListTo(ClientSession *session) const
+{
+    session->sendChatter(onlineList());
+}
+
+QByteArray Lobby::onlineList() const
 {
     Protocol::OnlineList list;
     for (const auto &[name, session] : m_online) {
@@ -109,7 +140,7 @@ void Lobby::sendOnlineList() const
             Rules::isAdministrator(session->level()),
         });
     }
-    broadcast(list.build());
+    return list.build();
 }
 
 void Lobby::command(ClientSession *from, QStringView line)
@@ -129,9 +160,23 @@ void Lobby::command(ClientSession *from, QStringView line)
         from->sendLine(ChatLineKind::Black, u"Unknown command: "_s + ServerText::excerpt(word) + u" (type h for help)"_s);
 }
 
+bool Lobby::mayChat(ClientSession *from, QStringView text) const
+{
+    if (text.size() > Rules::ChatLineLength) {
+        from->sendLine(ChatLineKind::Black,
+                       u"Your line is longer than %1 characters; it was not sent."_s.arg(Rules::ChatLineLength));
+        return false;
+    }
+    if (!from->takeChatLine()) {
+        from->sendLine(ChatLineKind::Black, u"You are chatting too fast; that line was not sent."_s);
+        return false;
+    }
+    return true;
+}
+
 void Lobby::chat(ClientSession *from, QStringView text) const
 {
-    if (text.isEmpty())
+    if (text.isEmpty() || !mayChat(from, text))
         return;
     broadcast(ServerText::line(ChatLineKind::Chat, QString(from->name() + u": "_s + text)));
 }
@@ -148,7 +193,9 @@ void Lobby::tell(ClientSession *from, QStringView rest) const
         from->sendLine(ChatLineKind::Black, ServerText::excerpt(name) + u" is not online."_s);
         return;
     }
-    target->sendLine(ChatLineKind::Tell, from->name() + u" tells you: "_s + text);
+    if (!mayChat(from, text))
+        return;
+    target->sendChatter(ServerText::line(ChatLineKind::Tell, QString(from->name() + u" tells you: "_s + text)));
     if (target != from)
         from->sendLine(ChatLineKind::Tell, u"You tell "_s + target->name() + u": "_s + text);
 }
@@ -159,7 +206,7 @@ void Lobby::announceFrom(ClientSession *from, QStringView text) const
         from->sendLine(ChatLineKind::Black, u"Only administrators can make announcements."_s);
         return;
     }
-    if (!text.isEmpty())
+    if (!text.isEmpty() && mayChat(from, text))
         announce(from->name() + u": "_s + text);
 }
 

@@ -27,6 +27,18 @@ bool readNumber(const QCommandLineParser &parser, const QString &name, int minim
     return true;
 }
 
+// The game's length, announced in "[tim]", must be a time the client's clock can hold.
+bool fitsTheClock(const GameTiming &timing, QString &error)
+{
+    const qint64 seconds = (qint64(timing.gameTicks) * timing.tickMs + 999) / 1000;
+    if (seconds <= ServerOptions::LongestGameSeconds)
+        return true;
+    error = u"--game-ticks %1 of --tick-ms %2 make a game of %3 seconds; the game clock holds at most %4 seconds."_s.arg(
+        QString::number(timing.gameTicks), QString::number(timing.tickMs), QString::number(seconds),
+        QString::number(ServerOptions::LongestGameSeconds));
+    return false;
+}
+
 bool readNews(const QString &path, QString &news, QString &error)
 {
     QFile file(path);
@@ -106,6 +118,8 @@ ServerOptions::Outcome ServerOptions::parse(const QStringList &arguments, Server
         || !readNumber(parser, u"tick-ms"_s, 1, 3600000, result.timing.tickMs, text)
         || !readNumber(parser, u"start-delay-ms"_s, 0, 3600000, result.timing.startDelayMs, text)
         || !readNumber(parser, u"game-ticks"_s, 1, 1000000, result.timing.gameTicks, text))
+        return Outcome::Error;
+    if (!fitsTheClock(result.timing, text))
         return Outcome::Error;
     result.port = quint16(port);
     for (const QString &name : parser.values(u"admin"_s)) {

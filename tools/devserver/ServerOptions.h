@@ -24,6 +24,10 @@ struct ServerOptions
     GameTiming timing;
     // Rounds of the password keys' derivation; not on the command line (tests lower it).
     int passwordIterations = PasswordHash::DefaultIterations;
+    // How long a connection may take to log in; not on the command line (tests shorten it).
+    int logInTimeoutMs = 30000;
+    // The longest game the client's clock shows: its seconds are a 16-bit number.
+    static constexpr qint64 LongestGameSeconds = 32767;
 
     // Reads the command line (arguments[0] is the program). On Help and Version, text receives
     // what to print; on Error, the reason.

@@ -1,12 +1,14 @@
 #include "devserver/Tournament.h"
 
 #include "devserver/ClientSession.h"
+#include "devserver/KeyWorker.h"
 #include "devserver/Lobby.h"
 #include "devserver/ServerText.h"
 #include "session/Protocol.h"
 #include "session/Rules.h"
 
 #include <algorithm>
+#include <memory>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -39,8 +41,8 @@ bool sameName(QStringView a, QStringView b)
 
 } // namespace
 
-Tournament::Tournament(Lobby &lobby, int passwordIterations)
-    : m_lobby(lobby), m_passwordIterations(passwordIterations)
+Tournament::Tournament(Lobby &lobby, KeyWorker &keys, int passwordIterations)
+    : m_lobby(lobby), m_keys(keys), m_passwordIterations(passwordIterations)
 {
 }
 
@@ -58,6 +60,15 @@ Tournament::Team *Tournament::teamOf(QStringView player)
             if (sameName(p, player))
                 return &t;
         }
+    }
+    return nullptr;
+}
+
+Tournament::Team *Tournament::teamWithId(quint64 id)
+{
+    for (Team &t : m_teams) {
+        if (t.id == id)
+            return &t;
     }
     return nullptr;
 }
@@ -133,28 +144,78 @@ void Tournament::join(ClientSession *from, QStringView teamName, QStringView pas
         from->sendLine(ChatLineKind::Black, u"You are already in team "_s + own->name + u'.');
         return;
     }
-    if (Team *t = team(name)) {
-        if (!t->password.matches(password.toString())) {
-            from->sendLine(ChatLineKind::Black, u"Wrong password for team "_s + t->name + u'.');
-            return;
-        }
-        if (t->players.size() >= m_maxPlayers) {
-            from->sendLine(ChatLineKind::Black, u"Team "_s + t->name + u" is full."_s);
-            return;
-        }
-        for (const QString &p : t->players)
-            m_lobby.lineTo(p, ChatLineKind::Pln, from->name() + u" has joined team "_s + t->name + u'.');
-        t->players << from->name();
-        from->sendLine(ChatLineKind::Pln, u"You have joined team "_s + t->name + u'.');
-    } else {
-        if (qsizetype(m_teams.size()) >= m_maxTeams) {
-            from->sendLine(ChatLineKind::Black, u"The tournament already has %1 teams."_s.arg(m_maxTeams));
-            return;
-        }
-        m_teams.push_back(Team{name.toString(), PasswordHash::make(password.toString(), m_passwordIterations), {from->name()}});
-        from->sendLine(ChatLineKind::Pln, u"You have created team "_s + name
-                                   + u"; other players join it with its name and password."_s);
+    const QString player = from->name();
+    if (m_checking.contains(player.toLower())) {
+        from->sendLine(ChatLineKind::Black, u"Your last team request is still being checked."_s);
+        return;
     }
+    m_checking.insert(player.toLower());
+    const QString typed = password.toString();
+    if (const Team *t = team(name)) {
+        const PasswordHash key = t->password;
+        auto matches = std::make_shared<bool>(false);
+        m_keys.submit({from->address(), {}, [key, typed, matches] { *matches = key.matches(typed); },
+                       [this, player, id = t->id, matches](bool) { joinChecked(player, id, *matches); }});
+    } else {
+        auto key = std::make_shared<PasswordHash>();
+        m_keys.submit({from->address(), {},
+                       [key, typed, iterations = m_passwordIterations] { *key = PasswordHash::make(typed, iterations); },
+                       [this, player, teamName = name.toString(), key](bool) { createChecked(player, teamName, *key); }});
+    }
+}
+
+void Tournament::joinChecked(const QString &player, quint64 teamId, bool matches)
+{
+    m_checking.remove(player.toLower());
+    ClientSession *from = m_lobby.session(player);
+    if (!from)
+        return; // gone meanwhile
+    Team *t = m_open ? teamWithId(teamId) : nullptr;
+    if (!t) {
+        from->sendLine(ChatLineKind::Black, u"That team no longer exists."_s);
+        return;
+    }
+    if (!matches) {
+        from->sendLine(ChatLineKind::Black, u"Wrong password for team "_s + t->name + u'.');
+        return;
+    }
+    if (t->players.size() >= m_maxPlayers) {
+        from->sendLine(ChatLineKind::Black, u"Team "_s + t->name + u" is full."_s);
+        return;
+    }
+    for (const QString &p : t->players)
+        m_lobby.lineTo(p, ChatLineKind::Pln, from->name() + u" has joined team "_s + t->name + u'.');
+    t->players << from->name();
+    from->sendLine(ChatLineKind::Pln, u"You have joined team "_s + t->name + u'.');
+    joined(from);
+}
+
+void Tournament::createChecked(const QString &player, const QString &teamName, const PasswordHash &password)
+{
+    m_checking.remove(player.toLower());
+    ClientSession *from = m_lobby.session(player);
+    if (!from)
+        return;
+    if (!m_open) {
+        from->sendLine(ChatLineKind::Black, u"There is no tournament open to join."_s);
+        return;
+    }
+    if (team(teamName)) {
+        from->sendLine(ChatLineKind::Black, u"Team "_s + teamName + u" was created meanwhile; join it with its password."_s);
+        return;
+    }
+    if (qsizetype(m_teams.size()) >= m_maxTeams) {
+        from->sendLine(ChatLineKind::Black, u"The tournament already has %1 teams."_s.arg(m_maxTeams));
+        return;
+    }
+    m_teams.push_back(Team{m_nextTeamId++, teamName, password, {from->name()}});
+    from->sendLine(ChatLineKind::Pln, u"You have created team "_s + teamName
+                               + u"; other players join it with its name and password."_s);
+    joined(from);
+}
+
+void Tournament::joined(ClientSession *from)
+{
     sendInfo(from);
     sendTeams(from);
 }

@@ -2,6 +2,7 @@
 
 #include "devserver/PasswordHash.h"
 
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <QStringView>
@@ -9,17 +10,19 @@
 #include <vector>
 
 class ClientSession;
+class KeyWorker;
 class Lobby;
 
 // The tournament, kept in memory: an administrator opens it with an entry fee and the largest
 // number of teams and of players per team; players create teams (the creator is the captain) or
 // join them with the team's password; the administrator makes the next game the tournament game,
 // and the team of its winner takes the purse (the entry fee times the players; nothing is
-// charged, the figures are for show) and the tournament ends.
+// charged, the figures are for show) and the tournament ends. Team passwords are checked on the
+// key worker's threads, one request per player at a time; the answer comes when the check is done.
 class Tournament
 {
 public:
-    explicit Tournament(Lobby &lobby, int passwordIterations = PasswordHash::DefaultIterations);
+    Tournament(Lobby &lobby, KeyWorker &keys, int passwordIterations = PasswordHash::DefaultIterations);
 
     bool isOpen() const { return m_open; }
     bool gamePending() const { return m_gamePending; }
@@ -44,20 +47,28 @@ public:
 private:
     struct Team
     {
+        quint64 id; // a team of the same name created later is another team
         QString name;
         PasswordHash password;
         QStringList players; // the captain first
     };
 
+    void joinChecked(const QString &player, quint64 teamId, bool matches);
+    void createChecked(const QString &player, const QString &teamName, const PasswordHash &password);
+    void joined(ClientSession *from);
     bool requireAdmin(ClientSession *from) const;
     Team *teamOf(QStringView player);
     Team *team(QStringView name);
+    Team *teamWithId(quint64 id);
     qint64 purse() const;
     qsizetype playerCount() const;
     void close();
 
     Lobby &m_lobby;
+    KeyWorker &m_keys;
     int m_passwordIterations;
+    QSet<QString> m_checking; // lower-case names of the players whose team password is being checked
+    quint64 m_nextTeamId = 1;
     bool m_open = false;
     bool m_gamePending = false;
     int m_fee = 0;
