@@ -127,7 +127,7 @@ void tst_DevServerLobby::refusedLogIns_data()
     QTest::addColumn<QString>("payload");
     QTest::addColumn<QString>("reason");
 
-    const QString sep(QChar(Wire::FieldSeparator));
+    const QString sep{QChar(Wire::FieldSeparator)};
     QTest::newRow("name of three letters") << QStringList{u"1.6"_s, u"Ann"_s, u"pass1"_s}.join(sep) << u"4 or more"_s;
     QTest::newRow("password of three letters") << QStringList{u"1.6"_s, u"Annie"_s, u"abc"_s}.join(sep) << u"4 or more"_s;
     QTest::newRow("blank in the name") << QStringList{u"1.6"_s, u"Ann Lee"_s, u"pass1"_s}.join(sep) << u"letters and digits"_s;

@@ -21,7 +21,6 @@ class Tournament
 public:
     explicit Tournament(Lobby &lobby, int passwordIterations = PasswordHash::DefaultIterations);
 
-    bool isOpen() const { return m_open; }
     bool gamePending() const { return m_gamePending; }
     bool isTeamPlayer(QStringView name) const;
 
