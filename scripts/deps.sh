@@ -5,11 +5,14 @@ BRISKLORE_PACKAGES=(
     qt6-base-dev qt6-multimedia-dev qt6-svg-dev qtkeychain-qt6-dev libgl-dev
     fonts-liberation2 fonts-comic-neue
 )
-# The tests on the xcb platform type through XTest (libxcb-xtest0-dev) in an Xvfb of their own.
+# scripts/test: the private keyring, the display server with XTest (libxcb-xtest0-dev) for the
+# tests on the xcb platform, and clang with libFuzzer and the sanitizer runtimes for the sanitizer
+# build and its fuzz targets.
 BRISKLORE_TEST_PACKAGES=(
     dbus gnome-keyring xvfb xauth libxcb1-dev libxcb-xtest0-dev
+    clang-14 libclang-rt-14-dev
 )
-# scripts/fuzz (clang with libFuzzer and the sanitizer runtimes) and scripts/bench.
+# scripts/fuzz and scripts/bench.
 BRISKLORE_FUZZ_PACKAGES=(
     clang-14 libclang-rt-14-dev
 )

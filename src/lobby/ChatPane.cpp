@@ -5,7 +5,6 @@
 
 #include <QAction>
 #include <QColor>
-#include <QScrollBar>
 #include <QStringTokenizer>
 #include <QTextCharFormat>
 #include <QTextCursor>
@@ -87,7 +86,7 @@ void ChatPane::AddChatLine(const QString &text, ChatLineKind kind)
     // One edit for the whole line: the document lays the line out and signals the change once,
     // not once for each of its pieces.
     cursor.beginEditBlock();
-    // Lines end in a block break; the document shows each CR LF of the old pane as one.
+    // Each line ends in a block break, the document's own line end.
     KindColours colours;
     const qsizetype colon = text.indexOf(u':');
     if (namedKindColours(kind, colours) && colon >= 0) {

@@ -30,7 +30,6 @@
 
 #include "BuildConfig.h"
 
-#include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDir>
@@ -104,7 +103,7 @@ void frmMain::buildControls()
 
 void frmMain::buildMenus()
 {
-    auto command = [this](QMenu *menu, const QString &name, const QString &text, const QKeySequence &key = {}) {
+    auto command = [](QMenu *menu, const QString &name, const QString &text, const QKeySequence &key = {}) {
         QAction *action = menu->addAction(text);
         action->setObjectName(name);
         if (!key.isEmpty())
@@ -354,7 +353,7 @@ void frmMain::arrangeKeyboardAndNames()
     // Tab follows the reading order: the research tree (one stop, see TopicNavigator), the chat
     // pane, the online list, the send box and "Transmit". The send box has the focus first.
     QWidget *previous = nullptr;
-    const auto chain = [this, &previous](QWidget *next) {
+    const auto chain = [&previous](QWidget *next) {
         if (previous)
             setTabOrder(previous, next);
         previous = next;

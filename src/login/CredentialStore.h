@@ -58,7 +58,6 @@ public:
     // What the keyring entry holds as far as this run knows: as read, or as last written.
     const QHash<QString, QString> &stored() const { return m_stored; }
 
-    QString service() const { return m_service; }
     static QString entryKey();
 
     // Whether a keyring job is under way or waiting.

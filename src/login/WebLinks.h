@@ -17,12 +17,19 @@ public:
         NotFound,  // the address names nothing that can be opened
         NoHandler, // no program is registered for web addresses
         Failed,    // the opener refused for another reason
+        GaveUp,    // the opener gave up without a reason (ShellExecute's 0): nothing is told
     };
 
-    // Qt's opener reports no code of its own; the failure message of the Failed case shows this.
-    static constexpr int OpenerFailureCode = 1;
+    // The result, with the shell's own result code where the opener has one: ShellExecute's on
+    // Windows. Qt's opener, used elsewhere, tells no code (0).
+    struct Outcome
+    {
+        Outcome(OpenResult result, int shellCode = 0) : result(result), shellCode(shellCode) {}
+        OpenResult result;
+        int shellCode;
+    };
 
-    using Opener = std::function<OpenResult(const QString &address)>;
+    using Opener = std::function<Outcome(const QString &address)>;
 
     // The opener defaults to desktopOpen; tests stand in openers that fail in each way.
     explicit WebLinks(Opener opener = {});
@@ -32,13 +39,15 @@ public:
     // Hands address to the opener; a failure shows one message box owned by parent.
     void OpenAddress(const QString &address, QWidget *parent = nullptr) const;
 
-    // QDesktopServices::openUrl, whose only answer is true or false, mapped onto the results:
+    // On Windows, ShellExecute with the verb "open": above 32 is Opened, 31 NoHandler, 2 and 3
+    // NotFound, 0 GaveUp, any other code Failed, each with the code.
+    // Elsewhere QDesktopServices::openUrl, whose only answer is true or false:
     // - an address that is not a valid URL with a scheme, or a local file that does not exist,
     //   is NotFound, and the desktop is not asked;
-    // - a refused http or https address is NoHandler: the desktop opener (the shell, xdg-open)
+    // - a refused http or https address is NoHandler: the desktop opener (xdg-open and the like)
     //   refuses a web address when it finds no browser to hand it to;
     // - a refused address of any other scheme is Failed.
-    static OpenResult desktopOpen(const QString &address);
+    static Outcome desktopOpen(const QString &address);
 
 private:
     Opener m_opener;

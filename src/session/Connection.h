@@ -2,7 +2,6 @@
 
 #include "session/FrameReader.h"
 
-#include <QHostAddress>
 #include <QObject>
 #include <QString>
 
@@ -54,8 +53,6 @@ public:
     // Where attempts go. The program always uses the configured server; tests aim the
     // connection at a server of their own.
     void setServer(const QString &host, quint16 port);
-    QString serverHost() const { return m_host; }
-    quint16 serverPort() const { return m_port; }
 
 private:
     void tmrConnect_Timer();

@@ -8,7 +8,7 @@
 
 using namespace Protocol;
 
-// Tags in the order in which the server's messages were always tested.
+// The handler of each tag the server sends; a message goes to the one handler of its tag.
 const Dispatcher::Route Dispatcher::Routes[] = {
     {Tag::Con, &Dispatcher::onLogin},
     {Tag::Log, &Dispatcher::onLoginNotice},

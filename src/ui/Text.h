@@ -4,8 +4,8 @@
 
 namespace Text {
 
-// The text without the spaces at its start and end; other blanks (tabs, line breaks) stay, as
-// the client's inputs have always been trimmed.
+// The text without the spaces at its start and end. Only the space character is trimmed: tabs,
+// line breaks and other blanks at either end stay part of the text.
 QString trimSpaces(const QString &text);
 
 } // namespace Text

@@ -133,19 +133,28 @@ void tst_GameClock::countdown()
     }
 }
 
-// A new start while the clock runs replaces the count and keeps the clock running.
+// A new start while the clock runs replaces the count and keeps the clock running in its rhythm:
+// the next tick comes when it was due, not a whole interval after the new start.
 void tst_GameClock::restartWhileRunning()
 {
     BoardFixture f;
-    TickRecorder recorder(f, [&](int tick) {
-        if (tick == 3)
-            f.window.StartGameClock(10);
-    });
+    TickRecorder recorder(f);
+    QTimer *timer = f.tickTimer();
+    timer->setInterval(400);
     f.window.StartGameClock(90);
-    QVERIFY(recorder.waitForTicks(4));
-    QCOMPARE(recorder.ticks.at(2).label, QStringLiteral("Tick Time - 1:27"));
-    QVERIFY(f.tickTimer()->isActive());
-    QCOMPARE(recorder.ticks.at(3).label, QStringLiteral("Tick Time - 0:09"));
+    QVERIFY(recorder.waitForTicks(2));
+    QCOMPARE(recorder.ticks.at(1).label, QStringLiteral("Tick Time - 1:28"));
+
+    // Half-way to the next tick.
+    QTest::qWait(200);
+    const int dueIn = timer->remainingTime();
+    f.window.StartGameClock(10);
+    QVERIFY(timer->isActive());
+    QCOMPARE(f.session.TickSeconds, qint16(10));
+    QVERIFY2(timer->remainingTime() <= dueIn,
+             qPrintable(QStringLiteral("next tick in %1 ms, was due in %2 ms").arg(timer->remainingTime()).arg(dueIn)));
+    QVERIFY(recorder.waitForTicks(3));
+    QCOMPARE(recorder.ticks.at(2).label, QStringLiteral("Tick Time - 0:09"));
 }
 
 // Clearing the board during a running clock stops it; the label keeps the time it showed.

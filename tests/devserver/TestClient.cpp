@@ -22,20 +22,22 @@ std::unique_ptr<DevServer> startServer(ServerOptions options)
     return server;
 }
 
-GameTiming fastGames()
+GameTiming fastGames(int players)
 {
     GameTiming timing;
     timing.tickMs = 5;
-    timing.startDelayMs = 30;
+    timing.startDelayMs = 3600 * 1000;
+    timing.startPlayers = players;
     timing.gameTicks = 1000000;
     return timing;
 }
 
-GameTiming frozenGames()
+GameTiming frozenGames(int players)
 {
     GameTiming timing;
     timing.tickMs = 3600 * 1000;
-    timing.startDelayMs = 30;
+    timing.startDelayMs = 3600 * 1000;
+    timing.startPlayers = players;
     timing.gameTicks = 10;
     return timing;
 }

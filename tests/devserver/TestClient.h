@@ -16,9 +16,11 @@
 
 // A development server listening on a free loopback port, for one test; null when it cannot listen.
 std::unique_ptr<DevServer> startServer(ServerOptions options);
-// The timings of a server whose games start at once and tick fast, or never tick during a test.
-GameTiming fastGames();
-GameTiming frozenGames();
+// The timings of a server whose games tick fast, or never tick during a test. A game starts when
+// the given number of players have joined it, never by its delay, so a test decides who plays in
+// it whatever the load of the machine.
+GameTiming fastGames(int players = 1);
+GameTiming frozenGames(int players = 1);
 
 // A loopback address other than 127.0.0.1, for a client whose doings must not count against the
 // others' address; null where the system does not let a socket use one.

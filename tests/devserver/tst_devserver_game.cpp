@@ -101,19 +101,23 @@ bool tst_DevServerGame::joinAndStart(const QList<TestClient *> &clients)
 
 void tst_DevServerGame::gameStartsWithClockAndPoints()
 {
-    GameTiming timing = fastGames();
+    GameTiming timing = fastGames(2);
     timing.gameTicks = 6000; // 30 seconds of 5 ms ticks
     QVERIFY(start(timing));
     auto annie = player(u"Annie"_s);
     auto bobby = player(u"Bobby"_s);
     QVERIFY(annie && bobby);
     annie->send(Tag::Jon);
-    QVERIFY(annie->waitForLine(u"pln"_s, u"You are in the next game"_s));
+    QVERIFY(annie->waitForLine(u"pln"_s, u"You are in the next game; it starts in "_s));
     bobby->send(Tag::Jon);
     QVERIFY(annie->waitForLine(u"pln"_s, u"Bobby joins the next game."_s));
+    QVERIFY(bobby->waitForLine(u"pln"_s, u"You are in the next game; it starts now."_s));
 
     for (TestClient *c : {annie.get(), bobby.get()}) {
-        QVERIFY(c->waitForTag(Tag::Tim));
+        // The clock is the game's length in seconds.
+        const auto clock = c->waitForTag(Tag::Tim);
+        QVERIFY(clock);
+        QCOMPARE(clock->payload, u"30"_s);
         QVERIFY(c->waitForPoints(5));
         const QList<ServerMessage> &got = c->received();
         const qsizetype clear = indexOf(got, Tag::Clr);
@@ -123,25 +127,25 @@ void tst_DevServerGame::gameStartsWithClockAndPoints()
     }
     QVERIFY(annie->waitForLine(u"ann"_s, u"The game begins: Annie, Bobby."_s));
 
-    // The clock is the game's length in seconds.
-    auto check = std::make_unique<TestClient>(m_server->port());
-    QVERIFY(check->logIn(u"Carla"_s, u"secret1"_s));
-    check->send(Tag::Jon);
-    const auto clock = check->waitForTag(Tag::Tim);
-    QVERIFY(clock);
-    QCOMPARE(clock->payload, u"30"_s);
+    // The next game gathers anew.
+    auto carla = player(u"Carla"_s);
+    QVERIFY(carla);
+    carla->send(Tag::Jon);
+    QVERIFY(carla->waitForLine(u"pln"_s, u"You are in the next game; it starts in "_s));
+    carla->settle(50);
+    QVERIFY(carla->receivedWithTag(Tag::Tim).isEmpty());
 }
 
 void tst_DevServerGame::joiningAgain()
 {
-    GameTiming timing = fastGames();
-    timing.startDelayMs = 200;
-    QVERIFY(start(timing));
+    QVERIFY(start(fastGames(2)));
     auto annie = player(u"Annie"_s);
-    QVERIFY(annie);
+    auto bobby = player(u"Bobby"_s);
+    QVERIFY(annie && bobby);
     annie->send(Tag::Jon);
     annie->send(Tag::Jon);
     QVERIFY(annie->waitForLine(u"blk"_s, u"already waiting"_s));
+    bobby->send(Tag::Jon);
     QVERIFY(annie->waitForTag(Tag::Tim));
 
     // The client's "Auto Ready" asks again after the board is cleared at the start: no answer,
@@ -173,7 +177,7 @@ void tst_DevServerGame::refusedResearch()
     QFETCH(int, branch);
     QFETCH(int, level);
     QFETCH(QString, reason);
-    QVERIFY(start(frozenGames())); // no tick during the test: the points stay 0
+    QVERIFY(start(frozenGames(1))); // no tick during the test: the points stay 0
     auto annie = player(u"Annie"_s);
     QVERIFY(annie);
     QVERIFY(joinAndStart({annie.get()}));
@@ -189,9 +193,7 @@ void tst_DevServerGame::refusedResearch()
 
 void tst_DevServerGame::researchOutsideAGame()
 {
-    GameTiming timing = frozenGames();
-    timing.startDelayMs = 3600 * 1000;
-    QVERIFY(start(timing));
+    QVERIFY(start(frozenGames(2))); // one player alone never starts the game
     auto annie = player(u"Annie"_s);
     QVERIFY(annie);
     annie->sendRaw(Protocol::ResearchRequest{1, 1}.build());
@@ -203,7 +205,7 @@ void tst_DevServerGame::researchOutsideAGame()
 
 void tst_DevServerGame::grantedResearch()
 {
-    QVERIFY(start(fastGames()));
+    QVERIFY(start(fastGames(1)));
     auto annie = player(u"Annie"_s);
     QVERIFY(annie);
     QVERIFY(joinAndStart({annie.get()}));
@@ -230,7 +232,7 @@ void tst_DevServerGame::grantedResearch()
 
 void tst_DevServerGame::attackLowersHighestBranch()
 {
-    QVERIFY(start(fastGames()));
+    QVERIFY(start(fastGames(2)));
     auto annie = player(u"Annie"_s);
     auto bobby = player(u"Bobby"_s);
     QVERIFY(annie && bobby);
@@ -269,7 +271,7 @@ void tst_DevServerGame::attackLowersHighestBranch()
 
 void tst_DevServerGame::attackBlockedByDefense()
 {
-    QVERIFY(start(fastGames()));
+    QVERIFY(start(fastGames(2)));
     auto annie = player(u"Annie"_s);
     auto bobby = player(u"Bobby"_s);
     QVERIFY(annie && bobby);
@@ -305,7 +307,7 @@ void tst_DevServerGame::refusedAttacks()
 {
     QFETCH(QString, target);
     QFETCH(QString, reason);
-    QVERIFY(start(fastGames()));
+    QVERIFY(start(fastGames(2)));
     auto annie = player(u"Annie"_s);
     auto bobby = player(u"Bobby"_s);
     auto carla = player(u"Carla"_s);
@@ -322,7 +324,7 @@ void tst_DevServerGame::refusedAttacks()
 
 void tst_DevServerGame::winningGame()
 {
-    QVERIFY(start(fastGames()));
+    QVERIFY(start(fastGames(2)));
     auto annie = player(u"Annie"_s);
     auto bobby = player(u"Bobby"_s);
     auto watcher = player(u"Watcher"_s);
@@ -376,7 +378,7 @@ void tst_DevServerGame::winningGame()
 
 void tst_DevServerGame::clockRunsOut()
 {
-    GameTiming timing = fastGames();
+    GameTiming timing = fastGames(1);
     timing.gameTicks = 20;
     QVERIFY(start(timing));
     auto annie = player(u"Annie"_s);
@@ -396,7 +398,7 @@ void tst_DevServerGame::clockRunsOut()
 
 void tst_DevServerGame::playerLeavingMidGame()
 {
-    QVERIFY(start(fastGames()));
+    QVERIFY(start(fastGames(2)));
     auto annie = player(u"Annie"_s);
     auto bobby = player(u"Bobby"_s);
     QVERIFY(annie && bobby);
@@ -412,7 +414,7 @@ void tst_DevServerGame::playerLeavingMidGame()
 
 void tst_DevServerGame::loggingInAgainMidGameRestoresTheBoard()
 {
-    QVERIFY(start(fastGames()));
+    QVERIFY(start(fastGames(2)));
     auto annie = player(u"Annie"_s);
     auto bobby = player(u"Bobby"_s);
     QVERIFY(annie && bobby);
@@ -441,7 +443,7 @@ void tst_DevServerGame::loggingInAgainMidGameRestoresTheBoard()
 
 void tst_DevServerGame::tournament()
 {
-    QVERIFY(start(fastGames(), {u"boss"_s}));
+    QVERIFY(start(fastGames(2), {u"boss"_s}));
     auto boss = player(u"Boss"_s);
     auto annie = player(u"Annie"_s);
     auto bobby = player(u"Bobby"_s);

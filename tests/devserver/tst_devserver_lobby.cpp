@@ -133,7 +133,7 @@ void tst_DevServerLobby::refusedLogIns_data()
     QTest::addColumn<QString>("payload");
     QTest::addColumn<QString>("reason");
 
-    const QString sep(QChar(Wire::FieldSeparator));
+    const QString sep{QChar(Wire::FieldSeparator)};
     QTest::newRow("name of three letters") << QStringList{u"1.6"_s, u"Ann"_s, u"pass1"_s}.join(sep) << u"4 or more"_s;
     QTest::newRow("name of 21 letters") << QStringList{u"1.6"_s, u"Abcdefghijklmnopqrstu"_s, u"pass1"_s}.join(sep) << u"4 to 20"_s;
     QTest::newRow("name of 60,000 letters") << QStringList{u"1.6"_s, QString(60000, u'a'), u"pass1"_s}.join(sep) << u"4 to 20"_s;

@@ -37,24 +37,27 @@ void tst_DevServerUnits::parseOptions_data()
     QTest::addColumn<QStringList>("admins");
     QTest::addColumn<int>("tickMs");
     QTest::addColumn<int>("startDelayMs");
+    QTest::addColumn<int>("startPlayers");
     QTest::addColumn<int>("gameTicks");
 
-    QTest::newRow("defaults") << QStringList{} << u"127.0.0.1"_s << 7678 << QStringList{} << 1000 << 5000 << 300;
+    QTest::newRow("defaults") << QStringList{} << u"127.0.0.1"_s << 7678 << QStringList{} << 1000 << 5000 << 0 << 300;
     QTest::newRow("listen and port") << QStringList{u"--listen"_s, u"0.0.0.0"_s, u"--port"_s, u"9000"_s}
-                                     << u"0.0.0.0"_s << 9000 << QStringList{} << 1000 << 5000 << 300;
+                                     << u"0.0.0.0"_s << 9000 << QStringList{} << 1000 << 5000 << 0 << 300;
     QTest::newRow("ipv6 and free port") << QStringList{u"--listen=::1"_s, u"--port=0"_s} << u"::1"_s << 0
-                                        << QStringList{} << 1000 << 5000 << 300;
+                                        << QStringList{} << 1000 << 5000 << 0 << 300;
     QTest::newRow("two admins, lower-cased")
         << QStringList{u"--admin"_s, u"Boss"_s, u"--admin"_s, u"Chief"_s} << u"127.0.0.1"_s << 7678
-        << QStringList{u"boss"_s, u"chief"_s} << 1000 << 5000 << 300;
+        << QStringList{u"boss"_s, u"chief"_s} << 1000 << 5000 << 0 << 300;
     QTest::newRow("development timings")
-        << QStringList{u"--tick-ms"_s, u"5"_s, u"--start-delay-ms"_s, u"0"_s, u"--game-ticks"_s, u"20"_s}
-        << u"127.0.0.1"_s << 7678 << QStringList{} << 5 << 0 << 20;
+        << QStringList{u"--tick-ms"_s, u"5"_s, u"--start-delay-ms"_s, u"0"_s, u"--start-players"_s, u"2"_s,
+                       u"--game-ticks"_s, u"20"_s}
+        << u"127.0.0.1"_s << 7678 << QStringList{} << 5 << 0 << 2 << 20;
     QTest::newRow("the longest game the clock shows")
-        << QStringList{u"--game-ticks"_s, u"32767"_s} << u"127.0.0.1"_s << 7678 << QStringList{} << 1000 << 5000 << 32767;
+        << QStringList{u"--game-ticks"_s, u"32767"_s} << u"127.0.0.1"_s << 7678 << QStringList{} << 1000 << 5000 << 0
+        << 32767;
     QTest::newRow("long ticks, few of them")
         << QStringList{u"--tick-ms"_s, u"3600000"_s, u"--game-ticks"_s, u"9"_s} << u"127.0.0.1"_s << 7678
-        << QStringList{} << 3600000 << 5000 << 9;
+        << QStringList{} << 3600000 << 5000 << 0 << 9;
 }
 
 void tst_DevServerUnits::parseOptions()
@@ -70,6 +73,7 @@ void tst_DevServerUnits::parseOptions()
     QTEST(options.admins, "admins");
     QTEST(options.timing.tickMs, "tickMs");
     QTEST(options.timing.startDelayMs, "startDelayMs");
+    QTEST(options.timing.startPlayers, "startPlayers");
     QTEST(options.timing.gameTicks, "gameTicks");
     QCOMPARE(options.news, ServerOptions::builtInNews());
 }
@@ -89,6 +93,7 @@ void tst_DevServerUnits::rejectedOptions_data()
     QTest::newRow("the most ticks, fast") << QStringList{u"--tick-ms"_s, u"33"_s, u"--game-ticks"_s, u"1000000"_s}
                                           << u"33000 seconds"_s;
     QTest::newRow("negative start delay") << QStringList{u"--start-delay-ms=-1"_s} << u"--start-delay-ms"_s;
+    QTest::newRow("start players not a number") << QStringList{u"--start-players"_s, u"two"_s} << u"--start-players"_s;
     QTest::newRow("empty admin") << QStringList{u"--admin"_s, u" "_s} << u"--admin"_s;
     QTest::newRow("missing news file") << QStringList{u"--news"_s, u"/nonexistent/news.txt"_s} << u"news file"_s;
     QTest::newRow("unknown option") << QStringList{u"--fast"_s} << u"fast"_s;

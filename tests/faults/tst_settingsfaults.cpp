@@ -1,6 +1,12 @@
-// A damaged settings file at start-up, through the real main window: truncated, unreadable, a
-// folder in its place, binary junk, values of the wrong form. The client starts with the defaults
-// for whatever it cannot read, never fails, and writes a sound file again at exit.
+// A damaged settings store at start-up, through the real main window: a truncated file, binary
+// junk, values of the wrong form, a folder where the file should be, a file where its folder
+// should be, a file that cannot be read, a folder that cannot be written. The client starts with
+// what it can read and the defaults for the rest, never fails, and at exit writes the file again
+// where it can and leaves the store as it was where it cannot.
+//
+// Each case runs in a process of its own, with settings folders of its own, so that nothing an
+// earlier case read is still held in memory and hides what this one does. The permission cases
+// need an ordinary user: run as root, their process gives up its root rights first.
 
 #include "lobby/frmMain.h"
 #include "login/LoginRecords.h"
@@ -14,11 +20,24 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <QTest>
+
+#include <functional>
+
+#ifdef Q_OS_LINUX
+#include <grp.h>
+#include <pwd.h>
+#include <sys/prctl.h>
+#include <unistd.h>
+#endif
 
 using namespace Qt::Literals::StringLiterals;
 
 namespace {
+
+// Set in the process that runs one case.
+constexpr char CaseVariable[] = "BRISKLORE_SETTINGS_CASE";
 
 // The file as a normal exit writes it: every option off its default, two saved users ("Ann1",
 // "Bobby", no passwords) and "Bobby" as the last user.
@@ -36,7 +55,13 @@ QByteArray savedFile()
         "ScrollLock=True\nSounds=False\n\n[Settings]\nLogin=True\n";
 }
 
-enum class Damage { Contents, Folder, NoPermission };
+enum class Damage {
+    Contents,       // the file holds the given bytes
+    FolderForFile,  // a folder where the file should be: nobody can read or write it
+    FileForFolder,  // a file where the settings folder should be: nobody can read or write below it
+    NoPermission,   // the file, with no permission to read or write it
+    ReadOnlyFolder, // the file, readable, in a folder that cannot be written
+};
 
 struct Marks
 {
@@ -44,11 +69,15 @@ struct Marks
     bool operator==(const Marks &) const = default;
 };
 constexpr Marks Defaults{false, true, false, true, true, false};
+constexpr Marks SavedMarks{true, false, true, false, false, true};
 
 Marks marksOf(const frmMain &w)
 {
-    return {w.mnuScrollLock->isChecked(), w.mnuFilter->isChecked(), w.mnuLogins->isChecked(),
-            w.mSounds->isChecked(), w.mnuAutoChat->isChecked(), w.mAuto->isChecked()};
+    auto mark = [&w](const char *name) {
+        const auto *action = w.findChild<QAction *>(QString::fromLatin1(name));
+        return action && action->isChecked();
+    };
+    return {mark("mnuScrollLock"), mark("mnuFilter"), mark("mnuLogins"), mark("mSounds"), mark("mnuAutoChat"), mark("mAuto")};
 }
 
 QStringList usersOf(frmMain &w)
@@ -59,122 +88,232 @@ QStringList usersOf(frmMain &w)
     return users;
 }
 
+QByteArray fileBytes(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// Root reads and writes files whatever their permissions, so the permission cases run as the
+// ordinary user "nobody"; this process's throwaway folders are handed to it first. Elsewhere the
+// process runs on as it is.
+bool runAsOrdinaryUser(QString &problem)
+{
+#ifdef Q_OS_LINUX
+    if (geteuid() != 0)
+        return true;
+    const passwd *nobody = getpwnam("nobody");
+    if (!nobody) {
+        problem = u"no user \"nobody\" to run as"_s;
+        return false;
+    }
+    for (const char *name : {"XDG_CONFIG_HOME", "XDG_RUNTIME_DIR"}) {
+        if (chown(qgetenv(name).constData(), nobody->pw_uid, nobody->pw_gid) != 0) {
+            problem = u"cannot hand %1 to nobody"_s.arg(QString::fromLatin1(name));
+            return false;
+        }
+    }
+    if (setgroups(0, nullptr) != 0 || setgid(nobody->pw_gid) != 0 || setuid(nobody->pw_uid) != 0) {
+        problem = u"cannot run as nobody"_s;
+        return false;
+    }
+    // A change of user makes the process undumpable; the sanitizers' leak check has to trace it.
+    prctl(PR_SET_DUMPABLE, 1);
+    if (!QFileInfo(qEnvironmentVariable("XDG_CONFIG_HOME")).isWritable()) {
+        problem = u"nobody cannot reach the throwaway settings folder (is TMPDIR private?)"_s;
+        return false;
+    }
+#endif
+    return true;
+}
+
+// Runs the given function on scope exit, also when a check fails and returns early.
+struct OnExit
+{
+    std::function<void()> run;
+    ~OnExit() { run(); }
+};
+
 } // namespace
 
 Q_DECLARE_METATYPE(Damage)
+Q_DECLARE_METATYPE(Marks)
 
 class SettingsFaults : public QObject
 {
     Q_OBJECT
 
 private Q_SLOTS:
-    void init();
-    void damagedFileStartsWithDefaults_data();
-    void damagedFileStartsWithDefaults();
+    void damagedStoreStartsWithWhatCanBeRead_data();
+    void damagedStoreStartsWithWhatCanBeRead();
 
 private:
-    QString m_path;
+    // Runs the current row in a new process of this test program; true when it passed there.
+    void runInFreshProcess();
 };
 
-void SettingsFaults::init()
-{
-    m_path = SettingsStore().location();
-    QFile::setPermissions(m_path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    QFile::remove(m_path);
-    QDir(m_path).removeRecursively();
-    QDir().mkpath(QFileInfo(m_path).path());
-}
-
-void SettingsFaults::damagedFileStartsWithDefaults_data()
+void SettingsFaults::damagedStoreStartsWithWhatCanBeRead_data()
 {
     QTest::addColumn<Damage>("damage");
     QTest::addColumn<QByteArray>("contents");
-    // What still loads: the saved users (slot 0 first) and the last user. The options come after
-    // the cut in every file here, so they always start at their defaults.
+    // What loads: the option marks, the saved users (slot 0 first), the last user and the
+    // "Login" value read back.
+    QTest::addColumn<Marks>("marks");
     QTest::addColumn<QStringList>("users");
     QTest::addColumn<QString>("lastUser");
+    QTest::addColumn<bool>("loginSetting");
     QTest::addColumn<bool>("savedAgain"); // the exit can write the file again
 
     const QByteArray saved = savedFile();
     const qsizetype menu = saved.indexOf("[Menu]");
     const QStringList none{QString()};
     const QStringList both{QString(), u"Ann1"_s, u"Bobby"_s};
-    QTest::newRow("empty") << Damage::Contents << QByteArray() << none << QString() << true;
-    QTest::newRow("cut inside a section name") << Damage::Contents << saved.left(menu + 3) << both << u"Bobby"_s << true;
-    QTest::newRow("cut inside a key") << Damage::Contents << saved.left(menu + 12) << both << u"Bobby"_s << true;
+    // The options come after the cut in every cut file here, so they start at their defaults.
+    QTest::newRow("empty") << Damage::Contents << QByteArray() << Defaults << none << QString() << false << true;
+    QTest::newRow("cut inside a section name") << Damage::Contents << saved.left(menu + 3) << Defaults << both
+                                               << u"Bobby"_s << false << true;
+    QTest::newRow("cut inside a key") << Damage::Contents << saved.left(menu + 12) << Defaults << both << u"Bobby"_s
+                                      << false << true;
     // The list's quote never closes: the first entry is whole, the second is lost.
-    QTest::newRow("cut inside a quoted value") << Damage::Contents << saved.left(saved.indexOf(",;") + 1)
-        << QStringList{QString(), u"Ann1"_s} << u"Bobby"_s << true;
+    QTest::newRow("cut inside a quoted value") << Damage::Contents << saved.left(saved.indexOf(",;") + 1) << Defaults
+                                               << QStringList{QString(), u"Ann1"_s} << u"Bobby"_s << false << true;
     QByteArray junk;
     for (int i = 0; i < 4096; ++i)
         junk += char((i * 7919 + 13) % 256);
-    QTest::newRow("binary junk") << Damage::Contents << junk << none << QString() << true;
+    QTest::newRow("binary junk") << Damage::Contents << junk << Defaults << none << QString() << false << true;
     QTest::newRow("values of the wrong form") << Damage::Contents
         << QByteArray("[Menu]\nScrollLock=yes\nLanguageFilter=0\nIgnoreLogins=TRUE\nSounds=\n"
                       "Auto%20Chat=@Variant(\\0\\0\\0\\x7f\\0\\0\\0\\xff)\nAuto%20Ready=a, b, c\n"
                       "[Client%20Data]\nTime=twelve\n[Settings]\nLogin=\"True\n"
                       "[Logins]\nLast%20User=@Rect(1 2 3 4)\nUser%252FPassword=;;,,;\\x1\xff\xfe;\n")
-        << none << QString() << true;
-    QTest::newRow("a folder in its place") << Damage::Folder << QByteArray() << none << QString() << false;
-    // Never written over: what it holds is not lost, and the exit says that nothing was saved.
-    QTest::newRow("no permission to read") << Damage::NoPermission << saved << none << QString() << false;
+        << Defaults << none << QString() << false << true;
+    // Stores that cannot be read or cannot be written.
+    QTest::newRow("a folder where the file should be") << Damage::FolderForFile << QByteArray() << Defaults << none
+                                                       << QString() << false << false;
+    QTest::newRow("a file where its folder should be") << Damage::FileForFolder << saved << Defaults << none
+                                                       << QString() << false << false;
+    QTest::newRow("no permission to read") << Damage::NoPermission << saved << Defaults << none << QString() << false
+                                           << false;
+    QTest::newRow("a folder that cannot be written") << Damage::ReadOnlyFolder << saved << SavedMarks << both
+                                                     << u"Bobby"_s << true << false;
 }
 
-void SettingsFaults::damagedFileStartsWithDefaults()
+void SettingsFaults::runInFreshProcess()
 {
+    const QString tag = QString::fromUtf8(QTest::currentDataTag());
+    QProcess child;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QString::fromLatin1(CaseVariable), u"1"_s);
+    child.setProcessEnvironment(environment);
+    child.setProcessChannelMode(QProcess::MergedChannels);
+    child.start(QCoreApplication::applicationFilePath(),
+                {QString::fromUtf8(QTest::currentTestFunction()) + u':' + tag});
+    QVERIFY(child.waitForFinished(120000));
+    const QByteArray output = child.readAll();
+    QVERIFY2(child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0, output.constData());
+    const QByteArray passed = QByteArray("PASS   : SettingsFaults::") + QTest::currentTestFunction() + '(' + tag.toUtf8() + ')';
+    QVERIFY2(output.contains(passed), output.constData());
+}
+
+void SettingsFaults::damagedStoreStartsWithWhatCanBeRead()
+{
+    if (!qEnvironmentVariableIsSet(CaseVariable)) {
+        runInFreshProcess();
+        return;
+    }
     QFETCH(Damage, damage);
     QFETCH(QByteArray, contents);
+    QFETCH(Marks, marks);
     QFETCH(QStringList, users);
     QFETCH(QString, lastUser);
+    QFETCH(bool, loginSetting);
     QFETCH(bool, savedAgain);
 
-    if (damage == Damage::Folder) {
-        QVERIFY(QDir().mkpath(m_path));
+    if (damage == Damage::NoPermission || damage == Damage::ReadOnlyFolder) {
+        QString problem;
+        QVERIFY2(runAsOrdinaryUser(problem), qPrintable(problem));
+    }
+    const QString path = SettingsStore().location();
+    const QString folder = QFileInfo(path).path();
+    OnExit restore{[&] {
+        // What was made unusable is made usable again, so that the throwaway folders can go.
+        if (damage == Damage::ReadOnlyFolder)
+            QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        if (damage == Damage::NoPermission)
+            QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    }};
+    if (damage == Damage::FileForFolder) {
+        QVERIFY(QDir().mkpath(QFileInfo(folder).path()));
+        QFile blocker(folder);
+        QVERIFY(blocker.open(QIODevice::WriteOnly));
+        blocker.write(contents);
+    } else if (damage == Damage::FolderForFile) {
+        QVERIFY(QDir().mkpath(path));
     } else {
-        QFile file(m_path);
+        QVERIFY(QDir().mkpath(folder));
+        QFile file(path);
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.write(contents);
-        // A time stamp of its own, so that no earlier reading of the file is taken for this one.
-        static qint64 stamp = 1'500'000'000;
-        file.setFileTime(QDateTime::fromSecsSinceEpoch(++stamp), QFileDevice::FileModificationTime);
     }
     if (damage == Damage::NoPermission) {
-        QFile::setPermissions(m_path, {});
-        QFile probe(m_path);
-        if (probe.open(QIODevice::ReadOnly))
-            QSKIP("this user reads files whatever their permissions (root)");
+        QVERIFY(QFile::setPermissions(path, {}));
+        QVERIFY2(!QFile(path).open(QIODevice::ReadOnly), "this user reads a file without read permission");
     }
+    if (damage == Damage::ReadOnlyFolder) {
+        QVERIFY(QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+        QVERIFY2(!QFile(folder + u"/probe"_s).open(QIODevice::WriteOnly), "this user writes into a read-only folder");
+    }
+    const QByteArray before = fileBytes(damage == Damage::FileForFolder ? folder : path);
 
     {
         Session session;
         frmMain window(session);
         QVERIFY(window.Form_Load());
-        QCOMPARE(marksOf(window), Defaults);
+        QCOMPARE(marksOf(window), marks);
         QCOMPARE(usersOf(window), users);
         QCOMPARE(window.logins().LastUser, lastUser);
-        QCOMPARE(window.logins().LoginSetting, false);
+        QCOMPARE(window.logins().LoginSetting, loginSetting);
         QCOMPARE(window.logins().ClientTime, 1);
 
+        // The exit saves. Where it cannot, it may tell the player so: such a box is answered.
+        MessageBoxAnswerer answerer;
+        if (!savedAgain)
+            answerer.arm(QMessageBox::Ok);
         window.show();
-        MessageBoxAnswerer answerer; // a file that cannot be written again is reported at the exit
-        answerer.arm(QMessageBox::Ok);
-        window.close(); // the exit saves
+        window.close();
+        // A store that cannot be written is reported once, at the exit.
         QCOMPARE(answerer.count(), savedAgain ? 0 : 1);
     }
 
-    QFile::setPermissions(m_path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    if (!savedAgain) {
-        QCOMPARE(QFileInfo(m_path).isDir(), damage == Damage::Folder);
+    // What the exit left behind, read from the disk itself.
+    switch (damage) {
+    case Damage::FolderForFile:
+        QVERIFY(QFileInfo(path).isDir());
         return;
+    case Damage::FileForFolder:
+        QVERIFY(QFileInfo(folder).isFile());
+        QCOMPARE(fileBytes(folder), before);
+        return;
+    case Damage::NoPermission:
+        QCOMPARE(QFileInfo(path).permissions() & (QFileDevice::ReadOwner | QFileDevice::WriteOwner), QFileDevice::Permissions());
+        QFile::setPermissions(path, QFileDevice::ReadOwner);
+        QCOMPARE(fileBytes(path), savedFile());
+        return;
+    case Damage::ReadOnlyFolder:
+        QCOMPARE(fileBytes(path), before);
+        QCOMPARE(QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList{QFileInfo(path).fileName()});
+        return;
+    case Damage::Contents:
+        break;
     }
+    QVERIFY(savedAgain);
     // The next start finds every key in its proper form.
-    SettingsStore store;
-    QCOMPARE(store.read(u"Menu"_s, u"LanguageFilter"_s, {}), u"True"_s);
-    QCOMPARE(store.read(u"Menu"_s, u"ScrollLock"_s, {}), u"False"_s);
-    QCOMPARE(store.read(u"Menu"_s, u"Auto Chat"_s, {}), u"True"_s);
-    QCOMPARE(store.read(u"Client Data"_s, u"Time"_s, {}), u"1"_s);
-    QCOMPARE(store.read(u"Settings"_s, u"Login"_s, {}), u"False"_s);
-    QCOMPARE(store.read(u"Logins"_s, u"Last User"_s, {}), lastUser);
+    const QString written = QString::fromUtf8(fileBytes(path));
+    const QStringList expected = {u"LanguageFilter=True"_s, u"ScrollLock=False"_s, u"Auto%20Chat=True"_s, u"Time=1"_s,
+                                  u"Login=False"_s, u"Last%20User="_s + lastUser};
+    for (const QString &line : expected) {
+        QVERIFY2(written.split(u'\n').contains(line), qPrintable(line + u" not in:\n"_s + written));
+    }
 }
 
 BRISKLORE_TEST_MAIN(SettingsFaults)

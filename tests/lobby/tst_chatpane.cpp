@@ -72,6 +72,7 @@ private Q_SLOTS:
     void scrollLockInsertsAtTheCaret();
     void scrollLockKeepsASelectionInFront();
     void clearWindow();
+    void keepsNoUndoHistory();
     void filterLanguage_data();
     void filterLanguage();
     void builtInWordList();
@@ -246,6 +247,27 @@ void ChatPaneTest::clearWindow()
 
     window.AddChatLine(u"Ann: again"_s, ChatLineKind::Tell);
     QCOMPARE(lines(*pane), (QList<Runs>{Runs{run(u"Ann:"_s, QColor(176, 0, 0)), run(u" again"_s, QColor(215, 0, 0))}, Runs{}}));
+}
+
+// The pane only grows: an undo history would hold every line a second time, for ever.
+void ChatPaneTest::keepsNoUndoHistory()
+{
+    Session session;
+    frmMain window(session);
+    window.InitClient();
+    auto *pane = window.findChild<ChatPane *>(u"rbMessages"_s);
+    QVERIFY(pane);
+    for (int i = 0; i < 50; ++i) {
+        window.AddChatLine(u"Bob: line %1"_s.arg(i), ChatLineKind::Chat);
+        window.AddChatLine(u"notice %1"_s.arg(i), ChatLineKind::Black);
+    }
+    QCOMPARE(pane->document()->blockCount(), 101);
+    QCOMPARE(pane->document()->availableUndoSteps(), 0);
+    QVERIFY(!pane->document()->isUndoAvailable());
+
+    window.findChild<QAction *>(u"mnuClear"_s)->trigger();
+    window.AddChatLine(u"after the clear"_s, ChatLineKind::Black);
+    QCOMPARE(pane->document()->availableUndoSteps(), 0);
 }
 
 void ChatPaneTest::filterLanguage_data()

@@ -19,6 +19,8 @@
 #include <QTimer>
 #include <QTreeWidget>
 
+#include <utility>
+
 using namespace Qt::Literals::StringLiterals;
 
 namespace {
@@ -81,6 +83,7 @@ private Q_SLOTS:
     void newAttemptClosesThePendingConnection();
     void lobbyMessagesReachTheWindow();
     void messagesCutByTheTransport();
+    void dataThatComesWithTheCloseIsHandledFirst();
 
 private:
     // Checks one row of the states table: caption ending, File menu item, Connected, time-out timer.
@@ -348,6 +351,38 @@ void ConnectionTest::messagesCutByTheTransport()
     server.closeClient();
     QVERIFY(QTest::qWaitFor([&] { return !m_session->Connected; }));
     QCOMPARE(chatLines(*m_window).mid(3), (QStringList{u"last words"_s, u"Disconnected"_s}));
+}
+
+void ConnectionTest::dataThatComesWithTheCloseIsHandledFirst()
+{
+    ScriptedServer server;
+    startAs(u"ann"_s, server.port());
+    QVERIFY(server.waitForTag(u"[con]"_s));
+    server.sendMessage(u"[con]"_s, u"Ann\x01" "5"_s);
+    QVERIFY(QTest::qWaitFor([&] { return m_session->Connected; }));
+
+    // The last messages and the close arrive while the client is still inside the handling of an
+    // earlier arrival (anything that runs the event loop from there, as a modal box does). The
+    // socket then announces no new data, only its close: the close itself must take what came
+    // with it, before "Disconnected".
+    QTcpSocket *socket = m_window->connection().wsClient();
+    bool held = false;
+    bool closedWhileHeld = false;
+    QObject context;
+    connect(socket, &QTcpSocket::readyRead, &context, [&] {
+        if (std::exchange(held, true))
+            return;
+        server.sendRaw(Wire::buildMessage(u"[log]", u"last words") + Wire::buildMessage(u"[log]", u"really")
+                       + QByteArray("[log]cut off"));
+        server.closeClient();
+        closedWhileHeld = QTest::qWaitFor([&] { return socket->state() == QAbstractSocket::UnconnectedState; });
+    });
+    server.sendMessage(u"[log]"_s, u"first"_s);
+    QVERIFY(QTest::qWaitFor([&] { return !m_session->Connected; }));
+    QVERIFY(closedWhileHeld);
+    QTest::qWait(50); // anything still to come would arrive now
+    QCOMPARE(chatLines(*m_window).mid(2),
+             (QStringList{u"first"_s, u"last words"_s, u"really"_s, u"Disconnected"_s}));
 }
 
 BRISKLORE_TEST_MAIN(ConnectionTest)

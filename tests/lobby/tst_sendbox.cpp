@@ -20,6 +20,12 @@ private:
     static QComboBox *box(ClientFixture &f) { return f.window.findChild<QComboBox *>(u"cboSend"_s); }
     static QPushButton *button(ClientFixture &f) { return f.window.findChild<QPushButton *>(u"btnSend"_s); }
     static void type(ClientFixture &f, const QString &text) { QTest::keyClicks(box(f)->lineEdit(), text); }
+    // Tabs and the like cannot be typed into the box, but they can be pasted.
+    static void paste(ClientFixture &f, const QString &text)
+    {
+        QGuiApplication::clipboard()->setText(text);
+        QTest::keySequence(box(f)->lineEdit(), QKeySequence::Paste);
+    }
     static void enter(ClientFixture &f) { QTest::keyClick(box(f)->lineEdit(), Qt::Key_Return); }
     static QStringList history(ClientFixture &f)
     {
@@ -35,18 +41,23 @@ private Q_SLOTS:
         QTest::addColumn<QString>("typed");
         QTest::addColumn<bool>("autoChat");
         QTest::addColumn<QString>("payload");
+        QTest::addColumn<bool>("pasted");
 
-        QTest::newRow("auto chat: text gets the chat command") << u"hello"_s << true << u"c hello"_s;
-        QTest::newRow("auto chat: slash sends a command") << u"/abc"_s << true << u"abc"_s;
-        QTest::newRow("auto chat: slash alone") << u"/"_s << true << u""_s;
-        QTest::newRow("auto chat: blanks around") << u"  hi  "_s << true << u"c hi"_s;
-        QTest::newRow("auto chat: blanks before a slash") << u"  /who"_s << true << u"who"_s;
-        QTest::newRow("auto chat: blanks only") << u"   "_s << true << u"c "_s;
-        QTest::newRow("auto chat: 250 characters") << QString(250, u'x') << true << (u"c "_s + QString(250, u'x'));
-        QTest::newRow("plain: text unchanged") << u"hello"_s << false << u"hello"_s;
-        QTest::newRow("plain: slash kept") << u"/abc"_s << false << u"/abc"_s;
-        QTest::newRow("plain: blanks around") << u"  c hi  "_s << false << u"c hi"_s;
-        QTest::newRow("plain: blanks only") << u"   "_s << false << u""_s;
+        QTest::newRow("auto chat: text gets the chat command") << u"hello"_s << true << u"c hello"_s << false;
+        QTest::newRow("auto chat: slash sends a command") << u"/abc"_s << true << u"abc"_s << false;
+        QTest::newRow("auto chat: slash alone") << u"/"_s << true << u""_s << false;
+        QTest::newRow("auto chat: blanks around") << u"  hi  "_s << true << u"c hi"_s << false;
+        QTest::newRow("auto chat: blanks before a slash") << u"  /who"_s << true << u"who"_s << false;
+        QTest::newRow("auto chat: blanks only") << u"   "_s << true << u"c "_s << false;
+        QTest::newRow("auto chat: 250 characters") << QString(250, u'x') << true << (u"c "_s + QString(250, u'x')) << false;
+        QTest::newRow("plain: text unchanged") << u"hello"_s << false << u"hello"_s << false;
+        QTest::newRow("plain: slash kept") << u"/abc"_s << false << u"/abc"_s << false;
+        QTest::newRow("plain: blanks around") << u"  c hi  "_s << false << u"c hi"_s << false;
+        QTest::newRow("plain: blanks only") << u"   "_s << false << u""_s << false;
+        // Only spaces are trimmed: other blanks at either end are part of the line.
+        QTest::newRow("auto chat: pasted tab and no-break space stay") << u"  \tgo\u00A0 "_s << true << u"c \tgo\u00A0"_s << true;
+        QTest::newRow("auto chat: a tab before the slash makes it chat") << u" \t/who"_s << true << u"c \t/who"_s << true;
+        QTest::newRow("plain: pasted tabs stay") << u"\t/who\t "_s << false << u"\t/who\t"_s << true;
     }
 
     void sendsTheLineAsBuilt()
@@ -54,11 +65,16 @@ private Q_SLOTS:
         QFETCH(QString, typed);
         QFETCH(bool, autoChat);
         QFETCH(QString, payload);
+        QFETCH(bool, pasted);
 
         ClientFixture f;
         QVERIFY(f.logIn());
         f.window.mnuAutoChat->setChecked(autoChat);
-        type(f, typed);
+        if (pasted)
+            paste(f, typed);
+        else
+            type(f, typed);
+        QCOMPARE(box(f)->currentText(), typed);
         enter(f);
 
         const QList<ReceivedMessage> sent = f.sent();

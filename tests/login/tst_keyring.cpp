@@ -1,5 +1,7 @@
 // Saved passwords in a real system keyring: the private gnome-keyring that scripts/test starts
-// on a throwaway keyring. Skipped where that keyring is not there.
+// on a throwaway keyring, and one of the test's own that has no keyring to write into. Skipped
+// where scripts/test has not asked for the keyring run; with BRISKLORE_TEST_KEYRING set, a missing
+// Secret Service fails the test.
 
 #include "KeyringIsolation.h"
 
@@ -23,8 +25,10 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QPointer>
+#include <QProcess>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <memory>
@@ -41,7 +45,8 @@ struct Options
     OptionActions actions() { return {&a, &b, &c, &d, &e, &f}; }
 };
 
-// What a login window needs around it: the session and a connection aimed at a scripted server.
+// What a login window needs around it: the session, a connection aimed at a scripted server and
+// the window that owns it.
 struct LoginWindowHost
 {
     Session session;
@@ -55,6 +60,11 @@ struct LoginWindowHost
     {
         session.ClientVersion = QStringLiteral("1.6");
         connection.setServer(QStringLiteral("127.0.0.1"), server.port());
+    }
+
+    frmLogin *open(LoginRecords &records, CredentialStore &credentials)
+    {
+        return new frmLogin(session, connection, records, credentials, &owner);
     }
 };
 
@@ -104,6 +114,9 @@ private Q_SLOTS:
     void logInsNeverPutAPasswordInTheSettings();
     void olderPasswordLeavesTheFileOnceTheKeyringHoldsIt_data();
     void olderPasswordLeavesTheFileOnceTheKeyringHoldsIt();
+    void refusedWriteIsNotCountedAsSaved();
+    // Helper of refusedWriteIsNotCountedAsSaved, run in a child process with a keyring of its own.
+    void refusedWriteChild();
 };
 
 void tst_Keyring::initTestCase()
@@ -115,8 +128,9 @@ void tst_Keyring::initTestCase()
     LoginRecords records;
     store.probe(records);
     QVERIFY(store.waitForIdle(JobTimeoutMs));
-    if (store.state() != CredentialStore::State::Available)
-        QSKIP("no Secret Service on the session bus");
+    // The keyring run was asked for: a keyring that cannot be reached is a failure, not a skip.
+    QVERIFY2(store.state() == CredentialStore::State::Available,
+             "no Secret Service on the session bus, though BRISKLORE_TEST_KEYRING says the private keyring runs");
     QVERIFY(store.stored().isEmpty());
     QVERIFY(store.canSave());
 }
@@ -187,12 +201,8 @@ void tst_Keyring::olderStorePasswordMovesToTheKeyring()
     LoginRecords records;
     modFiles::LoadSettings(store, options.actions(), records, credentials);
     QVERIFY(credentials.waitForIdle(JobTimeoutMs));
-    Session session;
-    RecordingView view;
-    Dispatcher dispatcher(session, view);
-    Connection connection(session, view, dispatcher);
-    QWidget owner;
-    auto *window = new frmLogin(session, connection, records, credentials, &owner);
+    LoginWindowHost host;
+    auto *window = host.open(records, credentials);
     QCOMPARE(window->findChild<QComboBox *>(u"cboUsernames"_s)->currentText(), u"Veteran"_s);
     QCOMPARE(window->findChild<QLineEdit *>(u"txtPassword"_s)->text(), u"oldpw99"_s);
     QVERIFY(window->findChild<QCheckBox *>(u"chkSave"_s)->isChecked());
@@ -266,12 +276,8 @@ void tst_Keyring::loginWindowShowsAPasswordThatArrivesLate()
     CredentialStore credentials(m_service);
     LoginRecords records;
     modFiles::LoadSettings(store, options.actions(), records, credentials);
-    Session session;
-    RecordingView view;
-    Dispatcher dispatcher(session, view);
-    Connection connection(session, view, dispatcher);
-    QWidget owner;
-    QPointer<frmLogin> window = new frmLogin(session, connection, records, credentials, &owner);
+    LoginWindowHost host;
+    QPointer<frmLogin> window = host.open(records, credentials);
     auto *password = window->findChild<QLineEdit *>(u"txtPassword"_s);
     auto *save = window->findChild<QCheckBox *>(u"chkSave"_s);
     QCOMPARE(window->findChild<QComboBox *>(u"cboUsernames"_s)->currentText(), u"Late1"_s);
@@ -387,6 +393,66 @@ void tst_Keyring::olderPasswordLeavesTheFileOnceTheKeyringHoldsIt()
     QVERIFY(credentials.waitForIdle(JobTimeoutMs));
     QCOMPARE(fileList(), stripped);
     QCOMPARE(keyringContents(), (QHash<QString, QString>{{u"Veteran"_s, u"oldpw99"_s}}));
+}
+
+void tst_Keyring::refusedWriteIsNotCountedAsSaved()
+{
+    // A D-Bus session of its own whose gnome-keyring has no keyring yet and no way to ask the user
+    // for the password of a new one (no display): it answers the first read, and refuses to store
+    // anything.
+    QTemporaryDir home;
+    QVERIFY(home.isValid());
+    QProcess child;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY", "DBUS_SESSION_BUS_ADDRESS"})
+        environment.remove(QString::fromLatin1(name));
+    environment.insert(u"HOME"_s, home.path());
+    environment.insert(u"XDG_DATA_HOME"_s, home.filePath(u"data"_s));
+    environment.insert(u"XDG_RUNTIME_DIR"_s, home.path());
+    environment.insert(u"BRISKLORE_KEYRING_REFUSES"_s, u"1"_s);
+    child.setProcessEnvironment(environment);
+    child.setProcessChannelMode(QProcess::MergedChannels);
+    child.start(u"dbus-run-session"_s,
+                {u"--"_s, u"sh"_s, u"-c"_s,
+                 u"gnome-keyring-daemon --daemonize --components=secrets </dev/null >/dev/null || exit 3; exec \"$@\""_s,
+                 u"own-keyring"_s, QCoreApplication::applicationFilePath(), u"refusedWriteChild"_s});
+    QVERIFY2(child.waitForStarted(), "dbus-run-session is needed for the keyring run");
+    QVERIFY(child.waitForFinished(60000));
+    const QByteArray output = child.readAll();
+    QVERIFY2(child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0, output.constData());
+    QVERIFY2(output.contains("PASS   : tst_Keyring::refusedWriteChild()"), output.constData());
+}
+
+void tst_Keyring::refusedWriteChild()
+{
+    if (!qEnvironmentVariableIsSet("BRISKLORE_KEYRING_REFUSES"))
+        QSKIP("runs only as the child process of refusedWriteIsNotCountedAsSaved");
+    CredentialStore credentials(m_service);
+    LoginRecords records;
+    credentials.probe(records);
+    QVERIFY(credentials.waitForIdle(JobTimeoutMs));
+    QCOMPARE(credentials.state(), CredentialStore::State::Available);
+
+    records.SavedLogins.append(SavedLogin{u"Ann1"_s, u"annpw1"_s});
+    QSignalSpy saved(&credentials, &CredentialStore::saved);
+    credentials.save(records);
+    QVERIFY(credentials.waitForIdle(JobTimeoutMs));
+    QCOMPARE(saved.size(), 1);
+    QCOMPARE(saved.first().first().toBool(), false);
+    // Nothing counts as saved, and saving is not offered again during the run.
+    QCOMPARE(credentials.stored(), (QHash<QString, QString>{}));
+    QCOMPARE(credentials.state(), CredentialStore::State::Unavailable);
+    QCOMPARE(credentials.unavailableReason(), u"Passwords cannot be saved: the system keyring did not accept them."_s);
+
+    LoginWindowHost host;
+    auto *window = host.open(records, credentials);
+    auto *save = window->findChild<QCheckBox *>(u"chkSave"_s);
+    QVERIFY(!save->isEnabled());
+    QVERIFY(!save->isChecked());
+    QCOMPARE(save->toolTip(), credentials.unavailableReason());
+
+    // The keyring holds nothing for the next run.
+    QCOMPARE(keyringContents(), (QHash<QString, QString>{}));
 }
 
 BRISKLORE_TEST_MAIN(tst_Keyring)

@@ -1,15 +1,15 @@
-// Start-up: the splash loads the main window hidden (single-instance test, settings) before it
-// shows; the main window and the login window appear only when the splash goes; the loading dots;
-// a second instance; a lock left by a crashed run.
+// Start-up through ClientProgram, as main() runs it: the splash loads the main window hidden
+// (single-instance test, settings) before it shows; the main window and the login window appear
+// only when the splash goes; the loading dots; a second instance; a lock left by a crashed run.
 
 #include "KeyringIsolation.h"
 
+#include "app/ClientProgram.h"
 #include "lobby/frmMain.h"
 #include "login/CredentialStore.h"
 #include "login/SettingsStore.h"
 #include "login/frmLogin.h"
 #include "login/frmSplash.h"
-#include "session/Session.h"
 
 #include "support/MessageBoxAnswerer.h"
 #include "support/TestMain.h"
@@ -27,7 +27,6 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <memory>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -38,43 +37,42 @@ QString lockPath()
     return QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation) + u"/Brisklore.lock"_s;
 }
 
-// The program's start as main() wires it.
-struct Start
+bool checked(const QWidget *window, const QString &action)
 {
-    Session session;
-    std::unique_ptr<frmMain> main;
-    QPointer<frmSplash> splash;
-    QStringList events;
+    const auto *item = window->findChild<QAction *>(action);
+    return item && item->isChecked();
+}
 
-    Start()
+// Records each window of the program as it is shown, in order, with what the program had
+// loaded by then.
+class ShowRecorder : public QObject
+{
+public:
+    explicit ShowRecorder(const ClientProgram &program) : m_program(program) { qApp->installEventFilter(this); }
+    ~ShowRecorder() override { qApp->removeEventFilter(this); }
+
+    QStringList shown;
+
+protected:
+    bool eventFilter(QObject *object, QEvent *event) override
     {
-        splash = new frmSplash([this] {
-            events << u"load main, version line \"%1\""_s.arg(splash->Label3->text());
-            main = std::make_unique<frmMain>(session);
-            const bool loaded = main->Form_Load();
-            events << u"main loaded %1, visible %2, splash visible %3"_s.arg(loaded).arg(main->isVisible()).arg(splash->isVisible());
-            return loaded;
-        });
+        if (event->type() == QEvent::Show && object->isWidgetType() && static_cast<QWidget *>(object)->isWindow()) {
+            const frmMain *main = m_program.mainWindow();
+            const frmSplash *splash = m_program.splash();
+            QString entry = object->objectName();
+            if (main)
+                entry += u": main %1, scroll lock %2"_s.arg(main->isVisible() ? u"shown"_s : u"hidden"_s,
+                                                          checked(main, u"mnuScrollLock"_s) ? u"on"_s : u"off"_s);
+            entry += u", splash "_s + (!splash ? u"gone"_s : splash->isVisible() ? u"shown"_s : u"hidden"_s);
+            if (splash)
+                entry += u" with \""_s + splash->findChild<QLabel *>(u"Label3"_s)->text() + u'"';
+            shown << entry;
+        }
+        return false;
     }
-    ~Start()
-    {
-        delete splash.data();
-        if (main)
-            main->credentials().waitForIdle(10000);
-    }
-    bool load()
-    {
-        if (!splash->Form_Load())
-            return false;
-        main->splash = splash;
-        QObject::connect(splash, &frmSplash::finished, main.get(), [this] {
-            events << u"splash finished, splash visible %1"_s.arg(splash && splash->isVisible());
-            main->show();
-            main->ShowLoginWindow();
-        });
-        splash->show();
-        return true;
-    }
+
+private:
+    const ClientProgram &m_program;
 };
 
 } // namespace
@@ -84,7 +82,11 @@ class tst_Startup : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
-    void initTestCase() { privateKeyringOrNone(); }
+    void initTestCase()
+    {
+        privateKeyringOrNone();
+        ClientProgram::setUpApplication();
+    }
 
     void splashLaysOutItsLabels();
     void startUpOrderAndDots();
@@ -150,39 +152,48 @@ void tst_Startup::startUpOrderAndDots()
         store.save(u"Menu"_s, u"Sounds"_s, u"False"_s);
         store.save(u"Menu"_s, u"ScrollLock"_s, u"True"_s);
     }
-    Start start;
-    QVERIFY(start.load());
-    QCOMPARE(start.events, (QStringList{u"load main, version line \"\""_s, u"main loaded 1, visible 0, splash visible 0"_s}));
-    QCOMPARE(start.splash->Label3->text(), u"Version: 1.6"_s);
-    QVERIFY(start.splash->isVisible());
-    QVERIFY(!start.main->isVisible());
-    QVERIFY(!start.main->mSounds->isChecked());
-    QVERIFY(start.main->mnuScrollLock->isChecked());
-    QCOMPARE(start.main->windowTitle(), u"Brisklore - v1.6 - Disconnected"_s);
-    QCOMPARE(start.main->mnuDisCon->text(), u"Connect"_s);
+    ClientProgram program;
+    ShowRecorder recorder(program);
+    QVERIFY(program.start());
+    // The main window was loaded, with its settings and the version line, before the splash
+    // became visible; nothing else is shown yet.
+    QCOMPARE(recorder.shown, QStringList{u"frmSplash: main hidden, scroll lock on, splash shown with \"Version: 1.6\""_s});
+    QPointer<frmSplash> splash = program.splash();
+    frmMain *main = program.mainWindow();
+    QVERIFY(splash && main);
+    QVERIFY(splash->isVisible());
+    QVERIFY(!main->isVisible());
+    QVERIFY(!checked(main, u"mSounds"_s));
+    QCOMPARE(main->windowTitle(), u"Brisklore - v1.6 - Disconnected"_s);
+    QCOMPARE(main->findChild<QAction *>(u"mnuDisCon"_s)->text(), u"Connect"_s);
 
-    // Each dot tick, until the splash goes: the text, and that nothing else is shown yet.
+    // The splash's own timers, shortened so that its four seconds pass quickly: each dot tick
+    // until the splash goes, and that nothing else is shown before.
+    auto *timer1 = splash->findChild<QTimer *>(u"Timer1"_s);
+    auto *timer2 = splash->findChild<QTimer *>(u"Timer2"_s);
+    QCOMPARE(timer1->interval(), 4000);
+    QCOMPARE(timer2->interval(), 200);
+    timer2->setInterval(10);
+    timer1->setInterval(150);
+    auto *label4 = splash->findChild<QLabel *>(u"Label4"_s);
     QStringList dots;
-    QStringList shownEarly;
-    QObject::connect(start.splash->Timer2, &QTimer::timeout, start.splash, [&] {
-        dots << start.splash->Label4->text();
-        if (start.main->isVisible() || start.main->findChild<frmLogin *>())
-            shownEarly << dots.last();
-    });
-    QTRY_VERIFY_WITH_TIMEOUT(start.main->isVisible(), 10000);
-    QCOMPARE(start.events.last(), u"splash finished, splash visible 0"_s);
-    QTRY_VERIFY(start.splash.isNull()); // unloaded
-    QCOMPARE(shownEarly, QStringList());
+    QObject::connect(timer2, &QTimer::timeout, splash, [&] { dots << label4->text(); });
+    QTRY_VERIFY_WITH_TIMEOUT(main->isVisible(), 10000);
+    QTRY_VERIFY(splash.isNull()); // unloaded
+    // The splash hides, then the main window shows, then the login window on top of it.
+    QCOMPARE(recorder.shown.mid(1), (QStringList{u"frmMain: main shown, scroll lock on, splash hidden with \"Version: 1.6\""_s,
+                                                 u"frmLogin: main shown, scroll lock on, splash hidden with \"Version: 1.6\""_s}));
 
     QVERIFY(dots.size() >= 5);
     for (qsizetype i = 0; i < dots.size(); ++i)
         QCOMPARE(dots.at(i), u"Now Loading"_s + QString(i % 4 + 1, u'.'));
 
-    auto *login = start.main->findChild<frmLogin *>();
+    auto *login = main->findChild<frmLogin *>();
     QVERIFY(login);
     QVERIFY(login->isVisible());
-    QCOMPARE(login->parentWidget(), start.main.get());
-    QCOMPARE(start.main->loginWindow.data(), login);
+    QCOMPARE(login->parentWidget(), main);
+    main->close();
+    program.finish();
 }
 
 void tst_Startup::secondInstanceEndsAtOnce()
@@ -190,32 +201,38 @@ void tst_Startup::secondInstanceEndsAtOnce()
     // The first instance: its lock in the user's runtime folder.
     QLockFile first(lockPath());
     QVERIFY(first.tryLock(0));
-    SettingsStore store(SettingsStore::defaultApplicationKey() + u"-never"_s);
-
-    Start start;
-    MessageBoxAnswerer answerer;
-    answerer.arm(QMessageBox::Ok);
-    QVERIFY(!start.load());
-    QCOMPARE(answerer.count(), 1);
-    QCOMPARE(answerer.text(), u"A version of Brisklore is already running."_s);
-    QCOMPARE(answerer.title(), u"Brisklore"_s);
-    QCOMPARE(answerer.buttons(), QMessageBox::StandardButtons(QMessageBox::Ok));
-    QCOMPARE(start.events.last(), u"main loaded 0, visible 0, splash visible 0"_s);
-    QVERIFY(!start.splash->isVisible());
-    QVERIFY(!start.main->isVisible());
-    QCOMPARE(start.splash->Label3->text(), QString());
-    // Nothing was read: the option marks are those the window is built with.
-    QVERIFY(!start.main->mnuAutoChat->isChecked());
-    QVERIFY(!start.main->mSounds->isChecked());
-    QCOMPARE(start.main->credentials().state(), CredentialStore::State::Unknown);
-
-    // Closing what is left writes nothing and leaves the first instance's lock alone.
     const QString settingsFile = SettingsStore(SettingsStore::defaultApplicationKey()).location();
     const bool existedBefore = QFile::exists(settingsFile);
     const QDateTime before = QFileInfo(settingsFile).lastModified();
-    start.main->close();
+
+    {
+        ClientProgram program;
+        ShowRecorder recorder(program);
+        MessageBoxAnswerer answerer;
+        answerer.arm(QMessageBox::Ok);
+        QVERIFY(!program.start());
+        QCOMPARE(answerer.count(), 1);
+        QCOMPARE(answerer.text(), u"A version of Brisklore is already running."_s);
+        QCOMPARE(answerer.title(), u"Brisklore"_s);
+        QCOMPARE(answerer.buttons(), QMessageBox::StandardButtons(QMessageBox::Ok));
+        // Only the message was shown; the splash is gone without having been shown.
+        for (const QString &window : std::as_const(recorder.shown))
+            QVERIFY2(!window.startsWith(u"frm"_s), qPrintable(window));
+        QVERIFY(!program.splash());
+        frmMain *main = program.mainWindow();
+        QVERIFY(main);
+        QVERIFY(!main->isVisible());
+        // Nothing was read: the option marks are those the window is built with.
+        QVERIFY(!checked(main, u"mnuAutoChat"_s));
+        QVERIFY(!checked(main, u"mSounds"_s));
+        QCOMPARE(main->credentials().state(), CredentialStore::State::Unknown);
+        // Closing what is left writes nothing.
+        main->close();
+        program.finish();
+    }
     QCOMPARE(QFile::exists(settingsFile), existedBefore);
     QCOMPARE(QFileInfo(settingsFile).lastModified(), before);
+    // The first instance's lock is left alone.
     QVERIFY(first.isLocked());
     QVERIFY(QFile::exists(lockPath()));
 }
@@ -232,13 +249,14 @@ void tst_Startup::lockOfACrashedRunDoesNotBlock()
     QVERIFY2(child.readAllStandardOutput().contains("locked\n"), child.readAllStandardError().constData());
     QVERIFY(QFile::exists(lockPath()));
 
-    Start start;
+    ClientProgram program;
     MessageBoxAnswerer answerer;
     answerer.arm(QMessageBox::Ok);
-    QVERIFY(start.load());
+    QVERIFY(program.start());
     QCOMPARE(answerer.count(), 0);
-    QVERIFY(start.splash->isVisible());
-    start.main->close();
+    QVERIFY(program.splash()->isVisible());
+    program.mainWindow()->close();
+    program.finish();
 }
 
 void tst_Startup::holdLockChild()

@@ -29,6 +29,7 @@ private Q_SLOTS:
 
     void failuresAreTold_data();
     void failuresAreTold();
+    void openedAddressSaysNothing_data();
     void openedAddressSaysNothing();
     void desktopOpenerMapsWhatItCannotOpen_data();
     void desktopOpenerMapsWhatItCannotOpen();
@@ -38,24 +39,33 @@ private Q_SLOTS:
 void tst_WebLinks::failuresAreTold_data()
 {
     QTest::addColumn<WebLinks::OpenResult>("result");
+    QTest::addColumn<int>("shellCode");
     QTest::addColumn<QString>("address");
     QTest::addColumn<QString>("message");
     QTest::addColumn<QMessageBox::Icon>("icon");
 
-    QTest::newRow("no browser") << WebLinks::OpenResult::NoHandler << u"https://brisklore.example/"_s
+    QTest::newRow("no browser") << WebLinks::OpenResult::NoHandler << 0 << u"https://brisklore.example/"_s
                                 << u"No Association Found for HTTP Addresses. A Web Browser Should be Installed or Reinstalled."_s
                                 << QMessageBox::Warning;
-    QTest::newRow("not found, address as passed") << WebLinks::OpenResult::NotFound << u"  htp:/odd address "_s
+    QTest::newRow("no browser, shell code 31") << WebLinks::OpenResult::NoHandler << 31 << u"https://brisklore.example/"_s
+                                               << u"No Association Found for HTTP Addresses. A Web Browser Should be Installed or Reinstalled."_s
+                                               << QMessageBox::Warning;
+    QTest::newRow("not found, address as passed") << WebLinks::OpenResult::NotFound << 0 << u"  htp:/odd address "_s
                                                   << u"The '  htp:/odd address ' File or Path was Not Found."_s
                                                   << QMessageBox::Warning;
-    QTest::newRow("other failure") << WebLinks::OpenResult::Failed << u"mailto:team@brisklore.example"_s
-                                   << u"An error occurred attempting to open 'mailto:team@brisklore.example' (ShellExecute code 1)."_s
-                                   << QMessageBox::Critical;
+    // Qt's opener tells no code of its own: the message names none.
+    QTest::newRow("other failure, no code") << WebLinks::OpenResult::Failed << 0 << u"mailto:team@brisklore.example"_s
+                                            << u"An error occurred attempting to open 'mailto:team@brisklore.example'."_s
+                                            << QMessageBox::Critical;
+    QTest::newRow("other failure, shell code 5") << WebLinks::OpenResult::Failed << 5 << u"mailto:team@brisklore.example"_s
+                                                 << u"An error occurred attempting to open 'mailto:team@brisklore.example' (ShellExecute code 5)."_s
+                                                 << QMessageBox::Critical;
 }
 
 void tst_WebLinks::failuresAreTold()
 {
     QFETCH(WebLinks::OpenResult, result);
+    QFETCH(int, shellCode);
     QFETCH(QString, address);
     QFETCH(QString, message);
     QFETCH(QMessageBox::Icon, icon);
@@ -63,7 +73,7 @@ void tst_WebLinks::failuresAreTold()
     QStringList asked;
     WebLinks links([&](const QString &a) {
         asked << a;
-        return result;
+        return WebLinks::Outcome(result, shellCode);
     });
     MessageBoxAnswerer answerer;
     answerer.arm(QMessageBox::Ok);
@@ -83,16 +93,25 @@ void tst_WebLinks::failuresAreTold()
     QCOMPARE(asked.size(), 2);
 }
 
+void tst_WebLinks::openedAddressSaysNothing_data()
+{
+    QTest::addColumn<WebLinks::OpenResult>("result");
+    QTest::newRow("opened") << WebLinks::OpenResult::Opened;
+    QTest::newRow("the shell gave up without a reason") << WebLinks::OpenResult::GaveUp;
+}
+
 void tst_WebLinks::openedAddressSaysNothing()
 {
+    QFETCH(WebLinks::OpenResult, result);
     int calls = 0;
     WebLinks links([&](const QString &) {
         ++calls;
-        return WebLinks::OpenResult::Opened;
+        return result;
     });
     MessageBoxAnswerer answerer;
     answerer.arm(QMessageBox::Ok);
     links.OpenAddress(u"https://brisklore.example/"_s);
+    QTest::qWait(50); // a box would have opened by now
     QCOMPARE(calls, 1);
     QCOMPARE(answerer.count(), 0);
 }
@@ -108,9 +127,14 @@ void tst_WebLinks::desktopOpenerMapsWhatItCannotOpen_data()
 
 void tst_WebLinks::desktopOpenerMapsWhatItCannotOpen()
 {
+#ifdef Q_OS_WIN
+    QSKIP("on Windows the shell itself judges every address; the test would launch it");
+#endif
     // These never reach the desktop: nothing is launched by this test.
     QFETCH(QString, address);
-    QCOMPARE(WebLinks::desktopOpen(address), WebLinks::OpenResult::NotFound);
+    const WebLinks::Outcome outcome = WebLinks::desktopOpen(address);
+    QCOMPARE(outcome.result, WebLinks::OpenResult::NotFound);
+    QCOMPARE(outcome.shellCode, 0);
 }
 
 void tst_WebLinks::bothHelpItemsOpenTheHomePage()

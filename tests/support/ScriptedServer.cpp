@@ -2,7 +2,6 @@
 
 #include "session/Wire.h"
 
-#include <QSignalSpy>
 #include <QTcpSocket>
 #include <QTest>
 
@@ -20,11 +19,6 @@ ScriptedServer::ScriptedServer(QObject *parent) : QObject(parent)
 quint16 ScriptedServer::port() const
 {
     return m_server.serverPort();
-}
-
-bool ScriptedServer::waitForClient(int timeoutMs)
-{
-    return QTest::qWaitFor([this] { return hasClient(); }, timeoutMs);
 }
 
 bool ScriptedServer::waitForMessages(qsizetype count, int timeoutMs)
@@ -80,11 +74,6 @@ void ScriptedServer::closeClient()
         m_client->flush();
         m_client->disconnectFromHost();
     }
-}
-
-void ScriptedServer::stopListening()
-{
-    m_server.close();
 }
 
 void ScriptedServer::onNewConnection()

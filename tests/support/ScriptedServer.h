@@ -7,7 +7,6 @@
 #include <QPointer>
 #include <QStringList>
 #include <QTcpServer>
-
 #include <QTcpSocket>
 
 // One message that the client sent, decoded and cut into its tag and fields.
@@ -29,7 +28,6 @@ public:
 
     quint16 port() const;
     bool hasClient() const { return !m_client.isNull(); }
-    bool waitForClient(int timeoutMs = 5000);
     bool waitForMessages(qsizetype count, int timeoutMs = 5000);
     bool waitForTag(const QString &tag, int timeoutMs = 5000);
     bool waitForDisconnect(int timeoutMs = 5000);
@@ -44,8 +42,6 @@ public:
     void sendRaw(const QByteArray &bytes, qsizetype chunkSize = 0);
     // Closes the connection from the server's side.
     void closeClient();
-    // Stops accepting: new connections are refused from then on.
-    void stopListening();
 
     QTcpSocket *client() const { return m_client; }
 

@@ -81,6 +81,11 @@ void GameRoom::add(const QString &name)
     for (const Player &p : m_players)
         m_lobby.lineTo(p.name, ChatLineKind::Pln, name + u" joins the next game."_s);
     m_players.push_back(Player{name, {}, 0});
+    if (m_timing.startPlayers > 0 && qsizetype(m_players.size()) >= m_timing.startPlayers) {
+        m_lobby.lineTo(name, ChatLineKind::Pln, u"You are in the next game; it starts now."_s);
+        start();
+        return;
+    }
     if (!m_startTimer.isActive())
         m_startTimer.start();
     const int seconds = (m_startTimer.remainingTime() + 999) / 1000;
@@ -110,6 +115,7 @@ void GameRoom::start()
     if (m_phase != Phase::Waiting)
         return;
     m_phase = Phase::Running;
+    m_startTimer.stop();
     m_ticksLeft = m_timing.gameTicks;
     const QByteArray time = clock(secondsLeft());
     for (const Player &p : m_players) {

@@ -5,5 +5,6 @@ struct GameTiming
 {
     int tickMs = 1000;         // one tick: research points for every player
     int startDelayMs = 5000;   // from the first player joining to the start
+    int startPlayers = 0;      // a game starts at once when this many have joined (0: the delay only)
     int gameTicks = 300;       // ticks until the clock runs out
 };

@@ -85,6 +85,10 @@ ServerOptions::Outcome ServerOptions::parse(const QStringList &arguments, Server
         {u"tick-ms"_s, u"Development: milliseconds per game tick (default 1000)."_s, u"ms"_s},
         {u"start-delay-ms"_s, u"Development: milliseconds from the first join to a game's start (default 5000)."_s,
          u"ms"_s},
+        {u"start-players"_s,
+         u"Development: a game starts as soon as <n> players have joined, before its delay is up (default 0: "
+         "only the delay starts it)."_s,
+         u"n"_s},
         {u"game-ticks"_s, u"Development: ticks until a game's clock runs out (default 300)."_s, u"ticks"_s},
     });
 
@@ -117,6 +121,7 @@ ServerOptions::Outcome ServerOptions::parse(const QStringList &arguments, Server
     if (!readNumber(parser, u"port"_s, 0, 65535, port, text)
         || !readNumber(parser, u"tick-ms"_s, 1, 3600000, result.timing.tickMs, text)
         || !readNumber(parser, u"start-delay-ms"_s, 0, 3600000, result.timing.startDelayMs, text)
+        || !readNumber(parser, u"start-players"_s, 0, 1000, result.timing.startPlayers, text)
         || !readNumber(parser, u"game-ticks"_s, 1, 1000000, result.timing.gameTicks, text))
         return Outcome::Error;
     if (!fitsTheClock(result.timing, text))

@@ -24,7 +24,6 @@ class Tournament
 public:
     Tournament(Lobby &lobby, KeyWorker &keys, int passwordIterations = PasswordHash::DefaultIterations);
 
-    bool isOpen() const { return m_open; }
     bool gamePending() const { return m_gamePending; }
     bool isTeamPlayer(QStringView name) const;
 
