@@ -25,6 +25,10 @@ QString endpoint(const QHostAddress &address, quint16 port)
 
 int main(int argc, char **argv)
 {
+    // Qt's own event dispatcher: GLib's walks a list of every socket each time one starts or
+    // stops waiting to write, which a full room does hundreds of times per chat line.
+    if (!qEnvironmentVariableIsSet("QT_NO_GLIB"))
+        qputenv("QT_NO_GLIB", "1");
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(u"brisklore-devserver"_s);
     QCoreApplication::setApplicationVersion(QString::number(BRISKLORE_VERSION_MAJOR) + u'.'
