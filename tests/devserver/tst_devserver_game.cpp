@@ -347,10 +347,10 @@ void tst_DevServerGame::winningGame()
     QVERIFY(watcher->receivedWithTag(Tag::Clr).isEmpty()); // not in the game
 
     // The winner's name turns orange in the online list: 1,000 for the win plus 300 of research.
-    const auto list = watcher->waitForTag(Tag::Onl);
-    QVERIFY(list);
-    QVERIFY2(list->records().contains(u"Annie"_s + sep() + u"8"_s + sep() + u"1"_s + sep() + u"0"_s),
-             qPrintable(list->payload));
+    // (A list from before the win may still be on its way: lists go out at most twice a second.)
+    const QString orange = u"Annie"_s + sep() + u"8"_s + sep() + u"1"_s + sep() + u"0"_s;
+    QVERIFY2(watcher->waitFor([&](const ServerMessage &m) { return m.tag == Tag::Onl && m.records().contains(orange); }),
+             qPrintable(watcher->receivedWithTag(Tag::Onl).value(0).payload));
 
     watcher->send(Tag::Bre, u"Annie"_s);
     auto stats = watcher->waitForTag(Tag::Bre);
