@@ -1,14 +1,18 @@
 // One game end to end: the scripted server logs the client in and sends the game's messages;
 // the real main window's board, clock, points label and sounds follow them, and with "Auto Ready"
 // checked the cleared board asks for the next game.
-#include "BoardFixture.h"
-
 #include "board/GameSounds.h"
+#include "session/Wire.h"
+#include "support/ClientFixture.h"
 #include "support/TestMain.h"
 
 #include <QAction>
+#include <QLabel>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
+
+using namespace Qt::Literals::StringLiterals;
 
 class tst_BoardGame : public QObject
 {
@@ -30,7 +34,7 @@ QString fields(std::initializer_list<QString> values)
 
 void tst_BoardGame::aWholeGame()
 {
-    BoardFixture f;
+    ClientFixture f;
     QVERIFY(f.logIn());
     f.server.clearReceived();
 
@@ -39,8 +43,8 @@ void tst_BoardGame::aWholeGame()
     // The test program has no sounds folder beside it: point at the shipped files.
     sounds->setSoundsFolder(QStringLiteral(BRISKLORE_SOUNDS_SOURCE_DIR));
     QSignalSpy played(sounds, &GameSounds::soundRequested);
-    f.window.mSounds->setChecked(true);
-    f.window.mAuto->setChecked(false);
+    f.action(u"mSounds"_s)->setChecked(true);
+    f.action(u"mAuto"_s)->setChecked(false);
     QTimer *timer = f.tickTimer();
     QLabel *research = f.label(QStringLiteral("Research"));
     QLabel *tickTime = f.label(QStringLiteral("TickTime"));
@@ -73,7 +77,7 @@ void tst_BoardGame::aWholeGame()
     QCOMPARE(played.at(0).at(0).toString(), QStringLiteral(BRISKLORE_SOUNDS_SOURCE_DIR "/research.wav"));
 
     // The game ends: the board clears, the clock stops, and "Auto Ready" asks for the next game.
-    f.window.mAuto->setChecked(true);
+    f.action(u"mAuto"_s)->setChecked(true);
     f.server.sendMessage(QStringLiteral("[clr]"));
     QTRY_VERIFY(f.server.receivedTags().contains(QStringLiteral("[jon]")));
     QVERIFY(!timer->isActive());
@@ -82,7 +86,7 @@ void tst_BoardGame::aWholeGame()
         QCOMPARE(f.rowState(row), QStringLiteral("..../...."));
     const QString frozen = tickTime->text();
     QVERIFY(frozen != QStringLiteral("Tick Time - 0:00"));
-    QCOMPARE(f.sentLines(), QStringList{QStringLiteral("[jon] ")});
+    QCOMPARE(f.sentLines(), QStringList{QStringLiteral("[jon]")});
     QCOMPARE(tickTime->text(), frozen);
 }
 

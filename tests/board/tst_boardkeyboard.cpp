@@ -1,9 +1,9 @@
 // The research board without a mouse: Tab reaches the tree, the arrow keys move between the
 // topics, Menu, Shift+F10 and Enter open the research pop-up at the topic with the same items and
 // requests as the right button, and the focus shows as a mark of its own.
-#include "BoardFixture.h"
-
+#include "board/BorderBox.h"
 #include "board/TopicTile.h"
+#include "support/ClientFixture.h"
 #include "support/TestMain.h"
 
 #include <QAction>
@@ -35,19 +35,19 @@ private Q_SLOTS:
 
 namespace {
 
-bool showActive(BoardFixture &f)
+bool showActive(ClientFixture &f)
 {
     f.window.show();
     f.window.activateWindow();
     return QTest::qWaitForWindowActive(&f.window);
 }
 
-QMenu *popMenu(BoardFixture &f)
+QMenu *popMenu(ClientFixture &f)
 {
     return f.control<QMenu>(u"mPopMenu"_s);
 }
 
-TopicTile *tile(BoardFixture &f, const QString &name)
+TopicTile *tile(ClientFixture &f, const QString &name)
 {
     return f.control<TopicTile>(name);
 }
@@ -103,7 +103,7 @@ void tst_BoardKeyboard::arrowKeysMoveBetweenTopics()
     QFETCH(QString, keys);
     QFETCH(QString, end);
 
-    BoardFixture f;
+    ClientFixture f;
     QVERIFY(showActive(f));
     QWidget *focus = tile(f, start);
     QVERIFY(focus);
@@ -121,7 +121,7 @@ void tst_BoardKeyboard::arrowKeysMoveBetweenTopics()
 // when the window opens.
 void tst_BoardKeyboard::tabEntersTheTreeWhereItWasLeft()
 {
-    BoardFixture f;
+    ClientFixture f;
     QVERIFY(showActive(f));
     QCOMPARE(focusName(), u"cboSend"_s);
 
@@ -145,7 +145,7 @@ void tst_BoardKeyboard::tabEntersTheTreeWhereItWasLeft()
 // Picking a topic with the mouse does not take the focus from the send box.
 void tst_BoardKeyboard::mouseLeavesTheFocusWhereItIs()
 {
-    BoardFixture f;
+    ClientFixture f;
     QVERIFY(showActive(f));
     QCOMPARE(focusName(), u"cboSend"_s);
     QTest::mouseClick(tile(f, u"Pop2"_s), Qt::RightButton, {}, QPoint(5, 5));
@@ -164,13 +164,13 @@ void tst_BoardKeyboard::keysOpenTheResearchPopup_data()
     QTest::addColumn<QString>("selected");
     QTest::addColumn<QString>("request");
     QTest::newRow("Menu on Industry level 3") << u"Industry3"_s << int(Qt::Key_Menu) << int(Qt::NoModifier)
-                                              << u"2/3"_s << u"[upg] 2|3|"_s;
+                                              << u"2/3"_s << u"[upg]2|3|"_s;
     QTest::newRow("Shift+F10 on Defense level 1") << u"Defense1"_s << int(Qt::Key_F10) << int(Qt::ShiftModifier)
-                                                  << u"4/1"_s << u"[upg] 4|1|"_s;
+                                                  << u"4/1"_s << u"[upg]4|1|"_s;
     QTest::newRow("Enter on Golden Knowledge") << u"GoldKnow"_s << int(Qt::Key_Return) << int(Qt::NoModifier)
-                                               << u"5/5"_s << u"[upg] 5|5|"_s;
+                                               << u"5/5"_s << u"[upg]5|5|"_s;
     QTest::newRow("keypad Enter on Population level 4") << u"Pop4"_s << int(Qt::Key_Enter) << int(Qt::KeypadModifier)
-                                                        << u"3/4"_s << u"[upg] 3|4|"_s;
+                                                        << u"3/4"_s << u"[upg]3|4|"_s;
 }
 
 void tst_BoardKeyboard::keysOpenTheResearchPopup()
@@ -181,7 +181,7 @@ void tst_BoardKeyboard::keysOpenTheResearchPopup()
     QFETCH(QString, selected);
     QFETCH(QString, request);
 
-    BoardFixture f;
+    ClientFixture f;
     QVERIFY(showActive(f));
     QVERIFY(f.connectSocket());
     TopicTile *target = ::tile(f, tile);
@@ -218,7 +218,7 @@ void tst_BoardKeyboard::otherKeysOpenNothing()
     QFETCH(int, key);
     QFETCH(int, modifiers);
 
-    BoardFixture f;
+    ClientFixture f;
     QVERIFY(showActive(f));
     TopicTile *target = tile(f, u"Military2"_s);
     target->setFocus();
@@ -230,7 +230,7 @@ void tst_BoardKeyboard::otherKeysOpenNothing()
 
 void tst_BoardKeyboard::informationFromTheKeyboard()
 {
-    BoardFixture f;
+    ClientFixture f;
     QVERIFY(showActive(f));
     QVERIFY(f.connectSocket());
     QWidget *focus = tile(f, u"Military1"_s);
@@ -241,7 +241,7 @@ void tst_BoardKeyboard::informationFromTheKeyboard()
     QTRY_VERIFY(popMenu(f)->isVisible());
     QTest::keyClick(popMenu(f), Qt::Key_Down);
     QTest::keyClick(popMenu(f), Qt::Key_Return);
-    QCOMPARE(f.sentLines(), QStringList{u"[inf] 4"_s});
+    QCOMPARE(f.sentLines(), QStringList{u"[inf]4"_s});
 
     // Escape closes the pop-up and sends nothing; the pick stays.
     QTest::keyClick(tile(f, u"Defense1"_s), Qt::Key_Menu);
@@ -256,7 +256,7 @@ void tst_BoardKeyboard::informationFromTheKeyboard()
 // research, is left as it is, and a lit topic shows both.
 void tst_BoardKeyboard::focusMarkIsNotTheLitBorder()
 {
-    BoardFixture f;
+    ClientFixture f;
     QVERIFY(showActive(f));
     TopicTile *target = tile(f, u"Industry2"_s);
     const QImage plain = target->grab().toImage();

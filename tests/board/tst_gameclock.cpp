@@ -1,12 +1,13 @@
 // The game clock on the real main window, driven by its own TickTimer. The tests shorten the
 // timer's interval so that a minute of game time passes quickly; the label logic is untouched.
-#include "BoardFixture.h"
-
+#include "support/ClientFixture.h"
 #include "support/TestMain.h"
 
+#include <QLabel>
 #include <QMap>
-#include <functional>
 #include <QTest>
+#include <QTimer>
+#include <functional>
 
 class tst_GameClock : public QObject
 {
@@ -36,7 +37,7 @@ struct Tick
 class TickRecorder
 {
 public:
-    explicit TickRecorder(BoardFixture &f, std::function<void(int)> afterTick = {})
+    explicit TickRecorder(ClientFixture &f, std::function<void(int)> afterTick = {})
         : m_f(f), m_afterTick(std::move(afterTick))
     {
         QTimer *timer = f.tickTimer();
@@ -58,7 +59,7 @@ public:
     QList<Tick> ticks;
 
 private:
-    BoardFixture &m_f;
+    ClientFixture &m_f;
     std::function<void(int)> m_afterTick;
     QObject m_context;
 };
@@ -67,7 +68,7 @@ private:
 
 void tst_GameClock::startsStopped()
 {
-    BoardFixture f;
+    ClientFixture f;
     QTimer *timer = f.tickTimer();
     QVERIFY(timer);
     QCOMPARE(timer->interval(), 1000);
@@ -111,7 +112,7 @@ void tst_GameClock::countdown()
     QFETCH(LabelsAtTicks, labels);
     QFETCH(int, stopsAt);
 
-    BoardFixture f;
+    ClientFixture f;
     TickRecorder recorder(f);
     f.window.StartGameClock(qint16(start));
     QVERIFY2(recorder.waitForTicks(ticks), qPrintable(QString::number(recorder.ticks.size()) + u" ticks seen"));
@@ -137,7 +138,7 @@ void tst_GameClock::countdown()
 // the next tick comes when it was due, not a whole interval after the new start.
 void tst_GameClock::restartWhileRunning()
 {
-    BoardFixture f;
+    ClientFixture f;
     TickRecorder recorder(f);
     QTimer *timer = f.tickTimer();
     timer->setInterval(400);
@@ -160,7 +161,7 @@ void tst_GameClock::restartWhileRunning()
 // Clearing the board during a running clock stops it; the label keeps the time it showed.
 void tst_GameClock::resetFreezesTheLabel()
 {
-    BoardFixture f;
+    ClientFixture f;
     TickRecorder recorder(f, [&](int tick) {
         if (tick == 5)
             f.window.ResetLights();

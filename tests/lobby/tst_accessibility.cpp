@@ -3,7 +3,7 @@
 // level and lit state, the online list's entries their name and level, and the game clock and
 // research points read as shown.
 #include "support/TestMain.h"
-#include "windows/ClientFixture.h"
+#include "support/ClientFixture.h"
 
 #include <QAccessible>
 #include <QAccessibleActionInterface>

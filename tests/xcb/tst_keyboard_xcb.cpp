@@ -5,7 +5,7 @@
 #include "XcbDesktop.h"
 
 #include "support/TestMain.h"
-#include "windows/ClientFixture.h"
+#include "support/ClientFixture.h"
 
 #include <QApplication>
 #include <QMenu>
