@@ -336,7 +336,7 @@ void MainWindowTest::resizeLeavesEverythingInPlace()
     auto *surface = window.findChild<QWidget *>(u"surface"_s);
     QVERIFY(surface);
     QCOMPARE(surface->pos(), QPoint(0, window.menuBar()->geometry().bottom() + 1));
-    QVERIFY(surface->width() >= frmMain::ClientWidth && surface->height() >= frmMain::ClientHeight);
+    QVERIFY(surface->width() >= 602 && surface->height() >= 530);
 
     const QStringList names{u"Label6"_s, u"TickTime"_s, u"Research"_s, u"rbMessages"_s, u"lstOnline"_s, u"cboSend"_s, u"btnSend"_s};
     auto positions = [&] {
@@ -355,7 +355,7 @@ void MainWindowTest::resizeLeavesEverythingInPlace()
     // The enlarged client area is black too, beyond the design size.
     const QImage image = window.grab().toImage();
     QCOMPARE(image.pixelColor(950, 750), QColor(Qt::black));
-    QCOMPARE(image.pixelColor(frmMain::ClientWidth + 10, 100), QColor(Qt::black));
+    QCOMPARE(image.pixelColor(602 + 10, 100), QColor(Qt::black));
 
     window.showMaximized();
     QTest::qWait(20);
