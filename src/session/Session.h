@@ -14,7 +14,6 @@ public:
     QString UserPassword;
     qint16 UserLevel = 0;
     QString ClientVersion;
-    qint16 ConnectTicks = 0;
     QString SelectedUser;
     qint16 SelectedBranch = 0;
     qint16 SelectedLevel = 0;

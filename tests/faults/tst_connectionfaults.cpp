@@ -62,12 +62,12 @@ void ConnectionFaults::refusedPortTimesOutOnTheEighthTick()
     for (int i = 0; i < 7; ++i)
         client.tick();
     QCOMPARE(client.chatLines(), QStringList{u"Connecting as Ann..."_s});
-    QCOMPARE(client.session.ConnectTicks, qint16(7));
+    QCOMPARE(client.connection().connectTicks(), qint16(7));
 
     client.tick();
     QCOMPARE(client.chatLines(),
              (QStringList{u"Connecting as Ann..."_s, u"No connection can be made"_s, u"Disconnected"_s}));
-    QCOMPARE(client.session.ConnectTicks, qint16(0));
+    QCOMPARE(client.connection().connectTicks(), qint16(0));
     QVERIFY(!timer->isActive());
     QVERIFY(!client.session.Connected);
     QCOMPARE(client.menuCaption(), u"Connect"_s);
@@ -96,7 +96,7 @@ void ConnectionFaults::silentServerIsGivenUpOnTheEighthTick()
     QCOMPARE(client.menuCaption(), u"Connect"_s);
     QVERIFY(!client.session.Connected);
     QVERIFY(timer->isActive());
-    QCOMPARE(client.session.ConnectTicks, qint16(0));
+    QCOMPARE(client.connection().connectTicks(), qint16(0));
     for (int i = 0; i < 7; ++i)
         client.tick();
     QCOMPARE(client.chatLines(), QStringList{u"Connecting as Ann..."_s});

@@ -113,7 +113,7 @@ void ConnectionTest::logInAndOut()
     QCOMPARE(server.received().size(), 1);
     QCOMPARE(server.received().at(0).fields(), (QStringList{u"1.6"_s, u"ann"_s, u"pw-ann"_s}));
     expectState(u" - Connected"_s, u"Connect"_s, false, true);
-    QCOMPARE(int(m_f->session.ConnectTicks), 0);
+    QCOMPARE(int(m_f->connection().connectTicks()), 0);
     QVERIFY(m_f->connection().socketConnected());
     QVERIFY(!m_f->connection().loggedIn());
 
@@ -179,12 +179,12 @@ void ConnectionTest::timeOutOnTheEighthTick()
 
     for (int i = 1; i <= 7; ++i) {
         m_f->tick();
-        QCOMPARE(int(m_f->session.ConnectTicks), i);
+        QCOMPARE(int(m_f->connection().connectTicks()), i);
         QCOMPARE(m_f->chatLines().size(), 1);
         expectState(u" - Disconnected"_s, u"Connect"_s, false, true);
     }
     m_f->tick();
-    QCOMPARE(int(m_f->session.ConnectTicks), 0);
+    QCOMPARE(int(m_f->connection().connectTicks()), 0);
     expectState(u" - Disconnected"_s, u"Connect"_s, false, false);
     QCOMPARE(m_f->chatLines(),
              (QStringList{u"Connecting as ann..."_s, u"No connection can be made"_s, u"Disconnected"_s}));
