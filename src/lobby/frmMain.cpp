@@ -312,7 +312,7 @@ void frmMain::connectBoard()
     Label6 = m_board->Label6();
     TickTime = m_board->TickTime();
     Research = m_board->Research();
-    m_clock = new GameClock(m_session, TickTime, this);
+    m_clock = new GameClock(TickTime, this);
     m_sounds = new GameSounds(this);
     m_gameEntry = new GameEntry(*m_connection, mnuCity, mAuto, this);
 }

@@ -17,5 +17,4 @@ public:
     QString SelectedUser;
     qint16 SelectedBranch = 0;
     qint16 SelectedLevel = 0;
-    qint16 TickSeconds = 0;
 };

@@ -1,6 +1,7 @@
 // One game end to end: the scripted server logs the client in and sends the game's messages;
 // the real main window's board, clock, points label and sounds follow them, and with "Auto Ready"
 // checked the cleared board asks for the next game.
+#include "board/GameClock.h"
 #include "board/GameSounds.h"
 #include "session/Wire.h"
 #include "support/ClientFixture.h"
@@ -53,7 +54,7 @@ void tst_BoardGame::aWholeGame()
     f.server.sendMessage(QStringLiteral("[clr]"));
     f.server.sendMessage(QStringLiteral("[tim]"), QStringLiteral("90"));
     QTRY_VERIFY(timer->isActive());
-    QCOMPARE(f.session.TickSeconds, qint16(90));
+    QCOMPARE(f.gameClock()->tickSeconds(), qint16(90));
     QCOMPARE(timer->interval(), 1000);
     // One real second later.
     QTRY_COMPARE(tickTime->text(), QStringLiteral("Tick Time - 1:29"));

@@ -1,5 +1,6 @@
 // The game clock on the real main window, driven by its own TickTimer. The tests shorten the
 // timer's interval so that a minute of game time passes quickly; the label logic is untouched.
+#include "board/GameClock.h"
 #include "support/ClientFixture.h"
 #include "support/TestMain.h"
 
@@ -44,7 +45,7 @@ public:
         timer->setInterval(1);
         // Connected after the clock's own handler, so each record sees the tick's result.
         QObject::connect(timer, &QTimer::timeout, &m_context, [this] {
-            ticks.append({m_f.label(QStringLiteral("TickTime"))->text(), m_f.session.TickSeconds,
+            ticks.append({m_f.label(QStringLiteral("TickTime"))->text(), m_f.gameClock()->tickSeconds(),
                           m_f.tickTimer()->isActive()});
             if (m_afterTick)
                 m_afterTick(int(ticks.size()));
@@ -78,7 +79,7 @@ void tst_GameClock::startsStopped()
     // Starting sets the count and the timer; the label waits for the first tick.
     f.window.StartGameClock(90);
     QVERIFY(timer->isActive());
-    QCOMPARE(f.session.TickSeconds, qint16(90));
+    QCOMPARE(f.gameClock()->tickSeconds(), qint16(90));
     QCOMPARE(f.label(QStringLiteral("TickTime"))->text(), QStringLiteral("Tick Time - 0:00"));
 }
 
@@ -151,7 +152,7 @@ void tst_GameClock::restartWhileRunning()
     const int dueIn = timer->remainingTime();
     f.window.StartGameClock(10);
     QVERIFY(timer->isActive());
-    QCOMPARE(f.session.TickSeconds, qint16(10));
+    QCOMPARE(f.gameClock()->tickSeconds(), qint16(10));
     QVERIFY2(timer->remainingTime() <= dueIn,
              qPrintable(QStringLiteral("next tick in %1 ms, was due in %2 ms").arg(timer->remainingTime()).arg(dueIn)));
     QVERIFY(recorder.waitForTicks(3));
@@ -172,7 +173,7 @@ void tst_GameClock::resetFreezesTheLabel()
     QTest::qWait(20);
     QCOMPARE(recorder.ticks.size(), qsizetype(5));
     QCOMPARE(f.label(QStringLiteral("TickTime"))->text(), QStringLiteral("Tick Time - 1:25"));
-    QCOMPARE(f.session.TickSeconds, qint16(85));
+    QCOMPARE(f.gameClock()->tickSeconds(), qint16(85));
 
     // The next start runs on from the new count.
     f.window.StartGameClock(30);

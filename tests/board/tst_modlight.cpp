@@ -2,6 +2,7 @@
 // dispatcher calls them, read back from the border widths of the boxes and connectors.
 #include "board/BorderBox.h"
 #include "board/Connector.h"
+#include "board/GameClock.h"
 #include "support/ClientFixture.h"
 #include "support/TestMain.h"
 
@@ -146,7 +147,7 @@ void tst_modLight::resetLightsOnAPartlyLitBoard()
     QVERIFY(!timer->isActive());
     QCOMPARE(research->text(), QStringLiteral("Research Points: 0"));
     QCOMPARE(tickTime->text(), QStringLiteral("Tick Time - 1:05"));
-    QCOMPARE(f.session.TickSeconds, qint16(65));
+    QCOMPARE(f.gameClock()->tickSeconds(), qint16(65));
 
     // The circle and the pictures are not part of the lighting.
     auto *circle = f.control<BorderBox>(QStringLiteral("Shape1"));

@@ -3,6 +3,7 @@
 // them the log-in reply whose level is no number, the numbers that overflow a double and the
 // branch codes that have no row on the board.
 
+#include "board/GameClock.h"
 #include "support/ClientFixture.h"
 #include "support/TestMain.h"
 
@@ -108,7 +109,7 @@ void UnreadableReplies::gameRepliesThatCannotBeRead()
 
     QVERIFY(m_client->deliver(tag, payload));
     QCOMPARE(m_client->boardState(), before);
-    QCOMPARE(m_client->session.TickSeconds, qint16(90));
+    QCOMPARE(m_client->gameClock()->tickSeconds(), qint16(90));
     QVERIFY(clock->isActive());
     QCOMPARE(research->text(), u"Research Points: 50"_s);
 }

@@ -2,6 +2,7 @@
 
 #include "board/BorderBox.h"
 #include "board/Connector.h"
+#include "board/GameClock.h"
 #include "lobby/ChatPane.h"
 #include "lobby/OnlineList.h"
 
@@ -46,6 +47,11 @@ QComboBox *MainWindowProbe::sendBox() const
 QPushButton *MainWindowProbe::sendButton() const
 {
     return control<QPushButton>(QStringLiteral("btnSend"));
+}
+
+GameClock *MainWindowProbe::gameClock() const
+{
+    return control<GameClock>(QStringLiteral("GameClock"));
 }
 
 QTimer *MainWindowProbe::tickTimer() const

@@ -7,6 +7,7 @@
 class BorderBox;
 class ChatPane;
 class Connector;
+class GameClock;
 class OnlineList;
 class QAction;
 class QComboBox;
@@ -50,6 +51,7 @@ public:
     OnlineList *onlineList() const;    // lstOnline
     QComboBox *sendBox() const;        // cboSend
     QPushButton *sendButton() const;   // btnSend
+    GameClock *gameClock() const;
     QTimer *tickTimer() const;         // TickTimer
 
     // The lines of the chat pane as shown: the raw text of each line, so that no character is
