@@ -308,7 +308,7 @@ void frmMain::ShowResearchPoints(double points)
 
 void frmMain::connectBoard()
 {
-    m_board = new ResearchBoard(surface, mPopMenu, mResearch, mnuInfo, m_session, *m_connection, this);
+    m_board = new ResearchBoard(surface, mPopMenu, mResearch, mnuInfo, *m_connection, this);
     Label6 = m_board->Label6();
     TickTime = m_board->TickTime();
     Research = m_board->Research();

@@ -15,6 +15,4 @@ public:
     qint16 UserLevel = 0;
     QString ClientVersion;
     QString SelectedUser;
-    qint16 SelectedBranch = 0;
-    qint16 SelectedLevel = 0;
 };

@@ -58,11 +58,6 @@ QString focusName()
     return focus ? focus->objectName() : u"(none)"_s;
 }
 
-QString selection(const Session &s)
-{
-    return QString::number(s.SelectedBranch) + u'/' + QString::number(s.SelectedLevel);
-}
-
 // Keys as written in the data rows: arrow names and Home/End, separated by blanks.
 void press(QWidget *&focus, const QString &keys)
 {
@@ -112,7 +107,7 @@ void tst_BoardKeyboard::arrowKeysMoveBetweenTopics()
     press(focus, keys);
     QCOMPARE(focusName(), end);
     // Moving picks nothing.
-    QCOMPARE(selection(f.session), u"0/0"_s);
+    QCOMPARE(f.selectedTopic(), u"0/0"_s);
     QVERIFY(!popMenu(f)->isVisible());
 }
 
@@ -153,7 +148,7 @@ void tst_BoardKeyboard::mouseLeavesTheFocusWhereItIs()
     popMenu(f)->hide();
     QTest::mouseClick(tile(f, u"Pop3"_s), Qt::LeftButton, {}, QPoint(5, 5));
     QCOMPARE(focusName(), u"cboSend"_s);
-    QCOMPARE(selection(f.session), u"3/2"_s);
+    QCOMPARE(f.selectedTopic(), u"3/2"_s);
 }
 
 void tst_BoardKeyboard::keysOpenTheResearchPopup_data()
@@ -188,7 +183,7 @@ void tst_BoardKeyboard::keysOpenTheResearchPopup()
     target->setFocus();
     QTest::keyClick(target, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
 
-    QCOMPARE(selection(f.session), selected);
+    QCOMPARE(f.selectedTopic(), selected);
     QMenu *menu = popMenu(f);
     QTRY_VERIFY(menu->isVisible());
     // The same pop-up as the right button's, with its two items, opened at the topic, "Research
@@ -225,7 +220,7 @@ void tst_BoardKeyboard::otherKeysOpenNothing()
     QTest::keyClick(target, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
     QTest::qWait(20);
     QVERIFY(!popMenu(f)->isVisible());
-    QCOMPARE(selection(f.session), u"0/0"_s);
+    QCOMPARE(f.selectedTopic(), u"0/0"_s);
 }
 
 void tst_BoardKeyboard::informationFromTheKeyboard()
@@ -249,7 +244,7 @@ void tst_BoardKeyboard::informationFromTheKeyboard()
     QTest::keyClick(popMenu(f), Qt::Key_Escape);
     QTRY_VERIFY(!popMenu(f)->isVisible());
     QCOMPARE(f.sentLines(), QStringList{});
-    QCOMPARE(selection(f.session), u"4/1"_s);
+    QCOMPARE(f.selectedTopic(), u"4/1"_s);
 }
 
 // The focused tile carries a white frame of its own; the border box, whose width marks

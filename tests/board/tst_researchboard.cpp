@@ -49,11 +49,6 @@ bool show(ClientFixture &f)
     return QTest::qWaitForWindowExposed(&f.window);
 }
 
-QString selection(const Session &s)
-{
-    return QString::number(s.SelectedBranch) + u'/' + QString::number(s.SelectedLevel);
-}
-
 } // namespace
 
 void tst_ResearchBoard::layoutOfTheTree()
@@ -174,7 +169,7 @@ void tst_ResearchBoard::rightReleaseThenResearchThis()
 
     const QPoint at(20, 15);
     QTest::mouseClick(target, Qt::RightButton, {}, at);
-    QCOMPARE(selection(f.session), selected);
+    QCOMPARE(f.selectedTopic(), selected);
     QTRY_VERIFY(f.menu(u"mPopMenu"_s)->isVisible());
     // Opened at the mouse.
     QCOMPARE(f.menu(u"mPopMenu"_s)->pos(), target->mapToGlobal(at));
@@ -196,7 +191,7 @@ void tst_ResearchBoard::informationCarriesTheBranchOnly()
     QTest::mouseClick(f.control<QWidget>(QStringLiteral("Defense2")), Qt::RightButton, {}, QPoint(5, 5));
     QTRY_VERIFY(f.menu(u"mPopMenu"_s)->isVisible());
     f.menu(u"mPopMenu"_s)->hide();
-    QCOMPARE(selection(f.session), QStringLiteral("4/2"));
+    QCOMPARE(f.selectedTopic(), QStringLiteral("4/2"));
 
     f.action(u"mnuInfo"_s)->trigger();
     QCOMPARE(f.sentLines(), QStringList{QStringLiteral("[inf]4")});
@@ -235,7 +230,7 @@ void tst_ResearchBoard::otherButtonsDoNothing()
         QTest::mouseClick(other, Qt::MouseButton(button), {}, QPoint(5, 5));
     QTest::qWait(10);
     QVERIFY(!f.menu(u"mPopMenu"_s)->isVisible());
-    QCOMPARE(selection(f.session), QStringLiteral("3/1"));
+    QCOMPARE(f.selectedTopic(), QStringLiteral("3/1"));
     if (pressOnly)
         QTest::mouseRelease(other, Qt::LeftButton, {}, QPoint(5, 5));
 
@@ -251,7 +246,7 @@ void tst_ResearchBoard::nothingSentUnlessTheSocketIsConnected()
     QVERIFY(show(f));
     QTest::mouseClick(f.control<QWidget>(QStringLiteral("Industry3")), Qt::RightButton, {}, QPoint(5, 5));
     // The pick works offline too.
-    QCOMPARE(selection(f.session), QStringLiteral("2/3"));
+    QCOMPARE(f.selectedTopic(), QStringLiteral("2/3"));
     QTRY_VERIFY(f.menu(u"mPopMenu"_s)->isVisible());
     f.menu(u"mPopMenu"_s)->hide();
 
@@ -270,7 +265,7 @@ void tst_ResearchBoard::nothingSentUnlessTheSocketIsConnected()
     const QStringList sent = f.sentLines();
     QCOMPARE(sent.size(), 1);
     QVERIFY2(sent.first().startsWith(QStringLiteral("[con]")), qPrintable(sent.first()));
-    QCOMPARE(selection(f.session), QStringLiteral("2/3"));
+    QCOMPARE(f.selectedTopic(), QStringLiteral("2/3"));
 }
 
 void tst_ResearchBoard::enterGame()

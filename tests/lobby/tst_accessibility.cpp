@@ -177,8 +177,7 @@ void tst_Accessibility::goldenKnowledge()
     actions->doAction(QAccessibleActionInterface::showMenuAction());
     auto *menu = f.window.findChild<QMenu *>(u"mPopMenu"_s);
     QTRY_VERIFY(menu->isVisible());
-    QCOMPARE(f.session.SelectedBranch, qint16(5));
-    QCOMPARE(f.session.SelectedLevel, qint16(5));
+    QCOMPARE(f.selectedTopic(), u"5/5"_s);
     menu->hide();
 }
 

@@ -3,6 +3,7 @@
 #include "board/BorderBox.h"
 #include "board/Connector.h"
 #include "board/GameClock.h"
+#include "board/ResearchBoard.h"
 #include "lobby/ChatPane.h"
 #include "lobby/OnlineList.h"
 
@@ -95,6 +96,17 @@ QString MainWindowProbe::menuCaption() const
 bool MainWindowProbe::captionSaysConnected() const
 {
     return m_window.windowTitle().endsWith(QStringLiteral(" - Connected"));
+}
+
+ResearchBoard *MainWindowProbe::board() const
+{
+    return control<ResearchBoard>(QStringLiteral("ResearchBoard"));
+}
+
+QString MainWindowProbe::selectedTopic() const
+{
+    const ResearchBoard *researchBoard = board();
+    return QString::number(researchBoard->selectedBranch()) + u'/' + QString::number(researchBoard->selectedLevel());
 }
 
 QWidget *MainWindowProbe::tile(int row, int k) const

@@ -9,6 +9,7 @@ class ChatPane;
 class Connector;
 class GameClock;
 class OnlineList;
+class ResearchBoard;
 class QAction;
 class QComboBox;
 class QLabel;
@@ -64,6 +65,9 @@ public:
     QString menuCaption() const;
     bool captionSaysConnected() const;
 
+    ResearchBoard *board() const;
+    // The topic picked last on the board as "branch/level", "0/0" before the first pick.
+    QString selectedTopic() const;
     QWidget *tile(int row, int k) const;
     BorderBox *box(int row, int k) const;
     Connector *line(int row, int k) const;

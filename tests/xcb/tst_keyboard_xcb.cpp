@@ -157,7 +157,7 @@ void tst_KeyboardXcb::popupKeysOnTheTree()
         tap(key);
     auto *menu = f.window.findChild<QMenu *>(u"mPopMenu"_s);
     QTRY_VERIFY(menu->isVisible());
-    QCOMPARE(QString::number(f.session.SelectedBranch) + u'/' + QString::number(f.session.SelectedLevel), selected);
+    QCOMPARE(f.selectedTopic(), selected);
     QWidget *target = f.window.findChild<QWidget *>(tile);
     QVERIFY(QRect(target->mapToGlobal(QPoint(0, 0)), target->size()).adjusted(0, 0, 0, 1).contains(menu->pos()));
     tap(XK_Escape);
