@@ -2,7 +2,6 @@
 
 #include "lobby/OnlineList.h"
 #include "session/Connection.h"
-#include "session/Session.h"
 #include "session/Protocol.h"
 #include "ui/ContextKeys.h"
 #include "ui/Dialogs.h"
@@ -11,12 +10,11 @@
 #include <QAction>
 #include <QMenu>
 
-PlayerActions::PlayerActions(OnlineList *lstOnline, QMenu *mnuWarMenu, const Items &items, Session &session,
-                             Connection &connection, std::function<frmStats *()> loadStats, QWidget *window)
+PlayerActions::PlayerActions(OnlineList *lstOnline, QMenu *mnuWarMenu, const Items &items, Connection &connection,
+                             std::function<frmStats *()> loadStats, QWidget *window)
     : QObject(window)
     , m_list(lstOnline)
     , m_menu(mnuWarMenu)
-    , m_session(session)
     , m_connection(connection)
     , m_loadStats(std::move(loadStats))
     , m_window(window)
@@ -34,7 +32,7 @@ bool PlayerActions::pickSelectedUser()
     const QList<QTreeWidgetItem *> selected = m_list->selectedItems();
     if (selected.isEmpty())
         return false;
-    m_session.SelectedUser = selected.first()->text(0);
+    SelectedUser = selected.first()->text(0);
     return true;
 }
 
@@ -58,7 +56,7 @@ void PlayerActions::lstOnline_PopupKeyPressed(const QPoint &globalPos)
 void PlayerActions::mnuAttack_Click()
 {
     if (m_connection.socketConnected())
-        m_connection.SendServerMessage(Protocol::AttackRequest{m_session.SelectedUser}.build());
+        m_connection.SendServerMessage(Protocol::AttackRequest{SelectedUser}.build());
 }
 
 void PlayerActions::mInfo_Click()
@@ -68,7 +66,7 @@ void PlayerActions::mInfo_Click()
     // Loading the window asks for the user's own statistics first.
     frmStats *stats = m_loadStats();
     stats->open();
-    m_connection.SendServerMessage(Protocol::StatisticsRequest{m_session.SelectedUser}.build());
+    m_connection.SendServerMessage(Protocol::StatisticsRequest{SelectedUser}.build());
 }
 
 void PlayerActions::mAlliance_Click()
@@ -77,5 +75,5 @@ void PlayerActions::mAlliance_Click()
                            QStringLiteral("Alliance?")))
         return;
     if (m_connection.socketConnected())
-        m_connection.SendServerMessage(Protocol::AllianceRequest{m_session.SelectedUser}.build());
+        m_connection.SendServerMessage(Protocol::AllianceRequest{SelectedUser}.build());
 }

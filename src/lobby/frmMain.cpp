@@ -386,7 +386,7 @@ void frmMain::arrangeKeyboardAndNames()
 void frmMain::connectChatInputAndSideWindows()
 {
     m_sendBox = new SendBox(cboSend, btnSend, mnuAutoChat, *m_connection, this);
-    m_playerActions = new PlayerActions(lstOnline, mnuWarMenu, {mnuAttack, mInfo, mAlliance}, m_session, *m_connection,
+    m_playerActions = new PlayerActions(lstOnline, mnuWarMenu, {mnuAttack, mInfo, mAlliance}, *m_connection,
                                         [this] { return loadStats(); }, this);
     connect(mnuLookup, &QAction::triggered, this, [this] { loadStats()->open(); });
     connect(mnuNews, &QAction::triggered, this, [this] { loadNews()->open(); });

@@ -89,7 +89,7 @@ private Q_SLOTS:
         f.sent();
 
         rightClick(f, u"Bob"_s);
-        QCOMPARE(f.session.SelectedUser, u"Bob"_s);
+        QCOMPARE(f.selectedUser(), u"Bob"_s);
         QVERIFY(f.menu(u"mnuWarMenu"_s)->isVisible());
 
         MessageBoxAnswerer answerer;
@@ -187,7 +187,7 @@ private Q_SLOTS:
 
         auto *menu = f.window.findChild<QMenu *>(u"mnuWarMenu"_s);
         QTRY_VERIFY(menu->isVisible());
-        QCOMPARE(f.session.SelectedUser, target);
+        QCOMPARE(f.selectedUser(), target);
         QCOMPARE(list->selectedItems().size(), 1);
         QCOMPARE(list->selectedItems().first()->text(0), target);
         const QRect entry = list->visualItemRect(list->selectedItems().first());
@@ -199,38 +199,48 @@ private Q_SLOTS:
         QCOMPARE(f.sentLines(), QStringList{u"[att]"_s + target});
     }
 
+    // A pick that finds nothing selected leaves the earlier target as it was.
     void popupKeyOnAnEmptyListOpensNothing()
     {
         ClientFixture f;
-        QVERIFY(f.logIn());
-        f.session.SelectedUser = u"Earlier"_s;
+        QVERIFY(prepare(f, LoggedIn));
         f.window.show();
-        auto *list = f.window.findChild<OnlineList *>(u"lstOnline"_s);
+        rightClick(f, u"Bob"_s);
+        QMenu *menu = f.menu(u"mnuWarMenu"_s);
+        QTRY_VERIFY(menu->isVisible());
+        menu->hide();
+        QVERIFY(f.deliver(u"[onl]"_s, QString()));
+        OnlineList *list = f.onlineList();
         QCOMPARE(list->topLevelItemCount(), 0);
         QTest::keyClick(list, Qt::Key_Menu);
         QTest::keyClick(list, Qt::Key_F10, Qt::ShiftModifier);
         QTest::qWait(20);
-        QVERIFY(!f.window.findChild<QMenu *>(u"mnuWarMenu"_s)->isVisible());
-        QCOMPARE(f.session.SelectedUser, u"Earlier"_s);
+        QVERIFY(!menu->isVisible());
+        QCOMPARE(f.selectedUser(), u"Bob"_s);
     }
 
     void rightClickWithoutSelectionOpensNothing()
     {
         ClientFixture f;
         QVERIFY(prepare(f, LoggedIn));
-        f.session.SelectedUser = u"Earlier"_s;
+        QCOMPARE(f.selectedUser(), QString());
+        rightClick(f, u"Bob"_s);
+        QMenu *menu = f.menu(u"mnuWarMenu"_s);
+        QTRY_VERIFY(menu->isVisible());
+        menu->hide();
         OnlineList *list = f.onlineList();
-        QVERIFY(list->selectedItems().isEmpty());
+        list->clearSelection();
         // Below the last entry: nothing gets selected.
         QTest::mouseClick(list->viewport(), Qt::RightButton, {}, QPoint(10, list->viewport()->height() - 4));
         QVERIFY(list->selectedItems().isEmpty());
-        QVERIFY(!f.menu(u"mnuWarMenu"_s)->isVisible());
-        QCOMPARE(f.session.SelectedUser, u"Earlier"_s);
+        QVERIFY(!menu->isVisible());
+        QCOMPARE(f.selectedUser(), u"Bob"_s);
 
-        // Other buttons never open the pop-up.
+        // Other buttons never open the pop-up, nor pick.
         const QList<QTreeWidgetItem *> items = list->findItems(u"Ann"_s, Qt::MatchExactly);
         QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(items.first()).center());
-        QVERIFY(!f.menu(u"mnuWarMenu"_s)->isVisible());
+        QVERIFY(!menu->isVisible());
+        QCOMPARE(f.selectedUser(), u"Bob"_s);
     }
 };
 

@@ -6,6 +6,7 @@
 #include "board/ResearchBoard.h"
 #include "lobby/ChatPane.h"
 #include "lobby/OnlineList.h"
+#include "lobby/PlayerActions.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -86,6 +87,16 @@ QStringList MainWindowProbe::onlineEntries() const
         entries << item->text(0) + u'/' + item->text(1);
     }
     return entries;
+}
+
+PlayerActions *MainWindowProbe::playerActions() const
+{
+    return control<PlayerActions>(QStringLiteral("PlayerActions"));
+}
+
+QString MainWindowProbe::selectedUser() const
+{
+    return playerActions()->selectedUser();
 }
 
 QString MainWindowProbe::menuCaption() const

@@ -9,6 +9,7 @@ class ChatPane;
 class Connector;
 class GameClock;
 class OnlineList;
+class PlayerActions;
 class ResearchBoard;
 class QAction;
 class QComboBox;
@@ -61,6 +62,9 @@ public:
     qsizetype chatLineCount() const;
     // The online list as "name/level" entries, in list order.
     QStringList onlineEntries() const;
+    PlayerActions *playerActions() const;
+    // The target of the online list's pop-up, as the player picked it last.
+    QString selectedUser() const;
     // The File menu's first item, "Connect" or "Disconnect".
     QString menuCaption() const;
     bool captionSaysConnected() const;
