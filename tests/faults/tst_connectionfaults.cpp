@@ -85,11 +85,11 @@ void ConnectionFaults::silentServerIsGivenUpOnTheEighthTick()
     ScriptedServer server;
     ClientFixture client(&server);
     QTimer *timer = client.connection().tmrConnect();
+    // The test delivers the ticks itself; the timer runs, but never ticks on its own.
+    timer->setInterval(24 * 3600 * 1000);
     client.start();
     QVERIFY(server.waitForTag(u"[con]"_s));
     QPointer<QTcpSocket> hanging = server.client();
-    // The test delivers the ticks itself; the timer stays on.
-    timer->setInterval(24 * 3600 * 1000);
 
     // Connected at TCP level, not logged in, and the time-out still counting.
     QVERIFY(client.captionSaysConnected());
