@@ -98,7 +98,7 @@ void onlineList(benchmark::State &state, bool client)
             QApplication::processEvents();
         }
     }
-    const int shown = client ? window->lstOnline->topLevelItemCount() : tree->count();
+    const int shown = client ? window->findChild<OnlineList *>(QStringLiteral("lstOnline"))->topLevelItemCount() : tree->count();
     if (shown != Players)
         state.SkipWithError("the list does not hold every player");
     state.SetItemsProcessed(state.iterations() * Repeats * Players);
@@ -136,9 +136,10 @@ void onlineShow(benchmark::State &state)
     frmMain window(session);
     window.show();
     QApplication::processEvents();
+    auto *lstOnline = window.findChild<OnlineList *>(QStringLiteral("lstOnline"));
     for (auto _ : state) {
         for (int i = 0; i < Repeats; ++i) {
-            window.lstOnline->ShowOnlineList(view.entries);
+            lstOnline->ShowOnlineList(view.entries);
             QApplication::processEvents();
         }
     }

@@ -48,7 +48,7 @@ bool ClientProgram::start()
         delete m_splash.data();
         return false;
     }
-    m_main->splash = m_splash.data();
+    m_main->setSplash(m_splash);
     QObject::connect(m_splash, &frmSplash::finished, m_main.get(), [this] {
         m_main->show();
         m_main->ShowLoginWindow();

@@ -1,12 +1,10 @@
 #include "board/GameClock.h"
 
-#include "session/Session.h"
-
 #include <QLabel>
 #include <QTimer>
 
-GameClock::GameClock(Session &session, QLabel *tickTime, QObject *parent)
-    : QObject(parent), m_session(session), m_label(tickTime), m_timer(new QTimer(this))
+GameClock::GameClock(QLabel *tickTime, QObject *parent)
+    : QObject(parent), m_label(tickTime), m_timer(new QTimer(this))
 {
     setObjectName(QStringLiteral("GameClock"));
     m_timer->setObjectName(QStringLiteral("TickTimer"));
@@ -16,7 +14,7 @@ GameClock::GameClock(Session &session, QLabel *tickTime, QObject *parent)
 
 void GameClock::StartGameClock(qint16 seconds)
 {
-    m_session.TickSeconds = seconds;
+    TickSeconds = seconds;
     // A clock that runs keeps its rhythm; only the count is replaced.
     if (!m_timer->isActive())
         m_timer->start();
@@ -37,11 +35,11 @@ QString GameClock::tickText(qint16 seconds)
 
 void GameClock::TickTimer_Timer()
 {
-    if (m_session.TickSeconds <= 0) {
+    if (TickSeconds <= 0) {
         m_label->setText(tickText(0));
         m_timer->stop();
         return;
     }
-    --m_session.TickSeconds;
-    m_label->setText(tickText(m_session.TickSeconds));
+    --TickSeconds;
+    m_label->setText(tickText(TickSeconds));
 }

@@ -4,7 +4,6 @@
 
 class QLabel;
 class QTimer;
-class Session;
 
 // The game clock: counts TickSeconds down once a second on TickTimer and shows the time left on
 // the TickTime label as "Tick Time - m:ss".
@@ -13,7 +12,7 @@ class GameClock : public QObject
     Q_OBJECT
 
 public:
-    GameClock(Session &session, QLabel *tickTime, QObject *parent = nullptr);
+    explicit GameClock(QLabel *tickTime, QObject *parent = nullptr);
 
     // Sets the seconds left and starts the clock; the label changes at the next tick.
     void StartGameClock(qint16 seconds);
@@ -21,6 +20,8 @@ public:
     void stop();
 
     QTimer *TickTimer() const { return m_timer; }
+    // The seconds left.
+    qint16 tickSeconds() const { return TickSeconds; }
 
     // The label text for a number of seconds left.
     static QString tickText(qint16 seconds);
@@ -28,7 +29,7 @@ public:
 private:
     void TickTimer_Timer();
 
-    Session &m_session;
     QLabel *m_label;
     QTimer *m_timer;
+    qint16 TickSeconds = 0;
 };

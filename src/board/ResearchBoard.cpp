@@ -7,7 +7,6 @@
 #include "board/TopicTile.h"
 #include "board/modLight.h"
 #include "session/Connection.h"
-#include "session/Session.h"
 #include "session/Protocol.h"
 #include "ui/ContextKeys.h"
 #include "ui/Fonts.h"
@@ -84,8 +83,8 @@ QLabel *boardLabel(QWidget *surface, const QString &name, const QString &text, c
 } // namespace
 
 ResearchBoard::ResearchBoard(QWidget *surface, QMenu *popMenu, QAction *research, QAction *information,
-                             Session &session, Connection &connection, QObject *parent)
-    : QObject(parent), m_session(session), m_connection(connection), m_popMenu(popMenu)
+                             Connection &connection, QObject *parent)
+    : QObject(parent), m_connection(connection), m_popMenu(popMenu)
 {
     setObjectName(QStringLiteral("ResearchBoard"));
     build(surface);
@@ -221,8 +220,8 @@ void ResearchBoard::topic_MouseUp(qint16 branch, qint16 level, Qt::MouseButton b
 
 void ResearchBoard::pickTopic(qint16 branch, qint16 level, const QPoint &globalPos, PickedBy by)
 {
-    m_session.SelectedBranch = branch;
-    m_session.SelectedLevel = level;
+    SelectedBranch = branch;
+    SelectedLevel = level;
     if (by == PickedBy::Keyboard)
         ContextKeys::popupFromKeyboard(m_popMenu, globalPos);
     else
@@ -233,12 +232,12 @@ void ResearchBoard::mResearch_Click()
 {
     if (!m_connection.socketConnected())
         return;
-    m_connection.SendServerMessage(Protocol::ResearchRequest{m_session.SelectedBranch, m_session.SelectedLevel}.build());
+    m_connection.SendServerMessage(Protocol::ResearchRequest{SelectedBranch, SelectedLevel}.build());
 }
 
 void ResearchBoard::mnuInfo_Click()
 {
     if (!m_connection.socketConnected())
         return;
-    m_connection.SendServerMessage(Protocol::InformationRequest{m_session.SelectedBranch}.build());
+    m_connection.SendServerMessage(Protocol::InformationRequest{SelectedBranch}.build());
 }

@@ -14,7 +14,6 @@ class QLabel;
 class QMenu;
 class QPoint;
 class QWidget;
-class Session;
 class TopicNavigator;
 class TopicTile;
 
@@ -50,7 +49,7 @@ public:
     };
 
     ResearchBoard(QWidget *surface, QMenu *popMenu, QAction *research, QAction *information,
-                  Session &session, Connection &connection, QObject *parent = nullptr);
+                  Connection &connection, QObject *parent = nullptr);
 
     // Rows 1 Military, 2 Industry, 3 Population, 4 Defense.
     const Row &row(int r) const { return m_rows.at(r - 1); }
@@ -69,6 +68,11 @@ public:
     // The tile by which Tab enters the tree.
     TopicTile *tabStop() const;
 
+    // The topic picked last, by the right button or the keyboard: its branch code (1 to 5) and
+    // level (1 to 4, 5 for Golden Knowledge); 0 until the first pick. The requests use it.
+    qint16 selectedBranch() const { return SelectedBranch; }
+    qint16 selectedLevel() const { return SelectedLevel; }
+
 private:
     enum class PickedBy { Mouse, Keyboard };
 
@@ -79,7 +83,6 @@ private:
     void mResearch_Click();
     void mnuInfo_Click();
 
-    Session &m_session;
     Connection &m_connection;
     QMenu *m_popMenu;
     std::array<Row, 4> m_rows;
@@ -90,4 +93,6 @@ private:
     QLabel *m_tickTime = nullptr;
     QLabel *m_research = nullptr;
     TopicNavigator *m_navigator = nullptr;
+    qint16 SelectedBranch = 0;
+    qint16 SelectedLevel = 0;
 };

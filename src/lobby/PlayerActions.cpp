@@ -1,9 +1,7 @@
 #include "lobby/PlayerActions.h"
 
 #include "lobby/OnlineList.h"
-#include "lobby/frmMain.h"
 #include "session/Connection.h"
-#include "session/Session.h"
 #include "session/Protocol.h"
 #include "ui/ContextKeys.h"
 #include "ui/Dialogs.h"
@@ -12,21 +10,29 @@
 #include <QAction>
 #include <QMenu>
 
-PlayerActions::PlayerActions(frmMain &main) : QObject(&main), m_main(main)
+PlayerActions::PlayerActions(OnlineList *lstOnline, QMenu *mnuWarMenu, const Items &items, Connection &connection,
+                             std::function<frmStats *()> loadStats, QWidget *window)
+    : QObject(window)
+    , m_list(lstOnline)
+    , m_menu(mnuWarMenu)
+    , m_connection(connection)
+    , m_loadStats(std::move(loadStats))
+    , m_window(window)
 {
-    connect(m_main.lstOnline, &OnlineList::rightButtonReleased, this, &PlayerActions::lstOnline_RightButtonReleased);
-    connect(m_main.lstOnline, &OnlineList::popupKeyPressed, this, &PlayerActions::lstOnline_PopupKeyPressed);
-    connect(m_main.mnuAttack, &QAction::triggered, this, &PlayerActions::mnuAttack_Click);
-    connect(m_main.mInfo, &QAction::triggered, this, &PlayerActions::mInfo_Click);
-    connect(m_main.mAlliance, &QAction::triggered, this, &PlayerActions::mAlliance_Click);
+    setObjectName(QStringLiteral("PlayerActions"));
+    connect(m_list, &OnlineList::rightButtonReleased, this, &PlayerActions::lstOnline_RightButtonReleased);
+    connect(m_list, &OnlineList::popupKeyPressed, this, &PlayerActions::lstOnline_PopupKeyPressed);
+    connect(items.mnuAttack, &QAction::triggered, this, &PlayerActions::mnuAttack_Click);
+    connect(items.mInfo, &QAction::triggered, this, &PlayerActions::mInfo_Click);
+    connect(items.mAlliance, &QAction::triggered, this, &PlayerActions::mAlliance_Click);
 }
 
 bool PlayerActions::pickSelectedUser()
 {
-    const QList<QTreeWidgetItem *> selected = m_main.lstOnline->selectedItems();
+    const QList<QTreeWidgetItem *> selected = m_list->selectedItems();
     if (selected.isEmpty())
         return false;
-    m_main.session().SelectedUser = selected.first()->text(0);
+    SelectedUser = selected.first()->text(0);
     return true;
 }
 
@@ -34,44 +40,40 @@ void PlayerActions::lstOnline_RightButtonReleased(const QPoint &globalPos)
 {
     // The list's selection, not the entry under the mouse; the press has selected it already.
     if (pickSelectedUser())
-        m_main.mnuWarMenu->popup(globalPos);
+        m_menu->popup(globalPos);
 }
 
 void PlayerActions::lstOnline_PopupKeyPressed(const QPoint &globalPos)
 {
     // Tab into the list makes an entry current without selecting it; the key selects it first,
     // as the right button's press does.
-    OnlineList *list = m_main.lstOnline;
-    if (list->selectedItems().isEmpty() && list->currentItem())
-        list->currentItem()->setSelected(true);
+    if (m_list->selectedItems().isEmpty() && m_list->currentItem())
+        m_list->currentItem()->setSelected(true);
     if (pickSelectedUser())
-        ContextKeys::popupFromKeyboard(m_main.mnuWarMenu, globalPos);
+        ContextKeys::popupFromKeyboard(m_menu, globalPos);
 }
 
 void PlayerActions::mnuAttack_Click()
 {
-    Connection &connection = m_main.connection();
-    if (connection.socketConnected())
-        connection.SendServerMessage(Protocol::AttackRequest{m_main.session().SelectedUser}.build());
+    if (m_connection.socketConnected())
+        m_connection.SendServerMessage(Protocol::AttackRequest{SelectedUser}.build());
 }
 
 void PlayerActions::mInfo_Click()
 {
-    Connection &connection = m_main.connection();
-    if (!connection.socketConnected())
+    if (!m_connection.socketConnected())
         return;
     // Loading the window asks for the user's own statistics first.
-    frmStats *stats = m_main.loadStats();
+    frmStats *stats = m_loadStats();
     stats->open();
-    connection.SendServerMessage(Protocol::StatisticsRequest{m_main.session().SelectedUser}.build());
+    m_connection.SendServerMessage(Protocol::StatisticsRequest{SelectedUser}.build());
 }
 
 void PlayerActions::mAlliance_Click()
 {
-    if (!Dialogs::question(&m_main, QStringLiteral("Are you sure you want to ally with this user?"),
+    if (!Dialogs::question(m_window, QStringLiteral("Are you sure you want to ally with this user?"),
                            QStringLiteral("Alliance?")))
         return;
-    Connection &connection = m_main.connection();
-    if (connection.socketConnected())
-        connection.SendServerMessage(Protocol::AllianceRequest{m_main.session().SelectedUser}.build());
+    if (m_connection.socketConnected())
+        m_connection.SendServerMessage(Protocol::AllianceRequest{SelectedUser}.build());
 }

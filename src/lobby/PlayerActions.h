@@ -1,20 +1,42 @@
 #pragma once
 
 #include <QObject>
+#include <QString>
 
-class frmMain;
+#include <functional>
+
+class Connection;
+class OnlineList;
+class QAction;
+class QMenu;
 class QPoint;
+class QWidget;
+class frmStats;
 
 // The online list's pop-up mnuWarMenu and its three actions on a player: attack, statistics and
 // alliance. The target is the entry selected when the right mouse button was last released over
-// the list, or when the Menu key or Shift+F10 was last pressed in it, kept in
-// Session::SelectedUser.
+// the list, or when the Menu key or Shift+F10 was last pressed in it, kept in SelectedUser.
 class PlayerActions : public QObject
 {
     Q_OBJECT
 
 public:
-    explicit PlayerActions(frmMain &main);
+    // The pop-up's items, in their order.
+    struct Items
+    {
+        QAction *mnuAttack = nullptr;
+        QAction *mInfo = nullptr;
+        QAction *mAlliance = nullptr;
+    };
+
+    // loadStats gives the statistics window, loading it hidden when it is not open. The
+    // alliance question is owned by window, which also owns this object.
+    PlayerActions(OnlineList *lstOnline, QMenu *mnuWarMenu, const Items &items, Connection &connection,
+                  std::function<frmStats *()> loadStats, QWidget *window);
+
+    // The target of the actions: empty until the first pick, then kept until the next one, also
+    // while the list changes and across disconnections.
+    QString selectedUser() const { return SelectedUser; }
 
 private:
     void lstOnline_RightButtonReleased(const QPoint &globalPos);
@@ -25,5 +47,10 @@ private:
     void mInfo_Click();
     void mAlliance_Click();
 
-    frmMain &m_main;
+    OnlineList *m_list;
+    QMenu *m_menu;
+    Connection &m_connection;
+    std::function<frmStats *()> m_loadStats;
+    QWidget *m_window;
+    QString SelectedUser;
 };

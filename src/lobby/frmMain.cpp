@@ -16,6 +16,7 @@
 #include "login/CredentialStore.h"
 #include "login/SettingsStore.h"
 #include "login/frmLogin.h"
+#include "login/frmSplash.h"
 #include "login/modFiles.h"
 #include "session/Connection.h"
 #include "session/Dispatcher.h"
@@ -223,8 +224,8 @@ void frmMain::SetConnectionState(bool connected)
     m_session.Connected = connected;
     setWindowTitle(caption(connected));
     // A log-in brings the level of its user: an open tournament window follows it.
-    if (auto *tournament = qobject_cast<frmTournament *>(tournamentWindow.data()); tournament && !tournament->unloaded())
-        tournament->FollowUserLevel();
+    if (tournamentWindow && !tournamentWindow->unloaded())
+        tournamentWindow->FollowUserLevel();
 }
 
 void frmMain::SetConnectedCaption()
@@ -263,7 +264,7 @@ void frmMain::closeEvent(QCloseEvent *event)
                                  .arg(QDir::toNativeSeparators(m_settings->location())),
                              {}, QMessageBox::Warning);
         }
-        for (QWidget *window : {loginWindow.data(), newsWindow.data(), splash.data(), statsWindow.data(), tournamentWindow.data()}) {
+        for (QWidget *window : std::initializer_list<QWidget *>{loginWindow, newsWindow, splash, statsWindow, tournamentWindow}) {
             if (window)
                 window->close();
         }
@@ -307,11 +308,11 @@ void frmMain::ShowResearchPoints(double points)
 
 void frmMain::connectBoard()
 {
-    m_board = new ResearchBoard(surface, mPopMenu, mResearch, mnuInfo, m_session, *m_connection, this);
+    m_board = new ResearchBoard(surface, mPopMenu, mResearch, mnuInfo, *m_connection, this);
     Label6 = m_board->Label6();
     TickTime = m_board->TickTime();
     Research = m_board->Research();
-    m_clock = new GameClock(m_session, TickTime, this);
+    m_clock = new GameClock(TickTime, this);
     m_sounds = new GameSounds(this);
     m_gameEntry = new GameEntry(*m_connection, mnuCity, mAuto, this);
 }
@@ -385,7 +386,8 @@ void frmMain::arrangeKeyboardAndNames()
 void frmMain::connectChatInputAndSideWindows()
 {
     m_sendBox = new SendBox(cboSend, btnSend, mnuAutoChat, *m_connection, this);
-    m_playerActions = new PlayerActions(*this);
+    m_playerActions = new PlayerActions(lstOnline, mnuWarMenu, {mnuAttack, mInfo, mAlliance}, *m_connection,
+                                        [this] { return loadStats(); }, this);
     connect(mnuLookup, &QAction::triggered, this, [this] { loadStats()->open(); });
     connect(mnuNews, &QAction::triggered, this, [this] { loadNews()->open(); });
     connect(mnuTournament, &QAction::triggered, this, &frmMain::OpenTournamentWindow);
@@ -452,15 +454,17 @@ OptionActions frmMain::optionActions() const
     return OptionActions{mnuScrollLock, mnuFilter, mnuLogins, mSounds, mnuAutoChat, mAuto};
 }
 
+void frmMain::setSplash(frmSplash *window)
+{
+    splash = window;
+}
+
 void frmMain::ShowLoginWindow()
 {
     // A window that is closing (hidden, deletion pending) counts as gone.
-    auto *login = qobject_cast<frmLogin *>(loginWindow.data());
-    if (!login || login->isHidden()) {
-        login = new frmLogin(m_session, *m_connection, m_logins, *m_credentials, this);
-        loginWindow = login;
-    }
-    login->show();
-    login->raise();
-    login->activateWindow();
+    if (!loginWindow || loginWindow->isHidden())
+        loginWindow = new frmLogin(m_session, *m_connection, m_logins, *m_credentials, this);
+    loginWindow->show();
+    loginWindow->raise();
+    loginWindow->activateWindow();
 }

@@ -18,7 +18,9 @@ class GameSounds;
 class ResearchBoard;
 class PlayerActions;
 class SendBox;
+class frmLogin;
 class frmNews;
+class frmSplash;
 class frmStats;
 class frmTournament;
 class Connection;
@@ -50,7 +52,6 @@ public:
     bool Form_Load();
     void InitClient();
 
-    Session &session() { return m_session; }
     Connection &connection() { return *m_connection; }
 
     // ClientView
@@ -88,12 +89,9 @@ public:
     CredentialStore &credentials() { return *m_credentials; }
     // The Help items open the home page through this; tests stand in their own opener.
     WebLinks &webLinks() { return m_webLinks; }
-    // The six option check items that the settings store keeps.
-    OptionActions optionActions() const;
 
-    // The client area below the menu bar, 602 x 530.
-    static constexpr int ClientWidth = 602;
-    static constexpr int ClientHeight = 530;
+    // The splash window that loaded this one; the unload closes it when it is still open.
+    void setSplash(frmSplash *window);
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -106,6 +104,8 @@ private:
     void connectLoginAndLinks();
     void arrangeKeyboardAndNames();
     QString caption(bool connected) const;
+    // The six option check items that the settings store keeps.
+    OptionActions optionActions() const;
 
     void mnuDisCon_Click();
     void mnuClear_Click();
@@ -132,8 +132,12 @@ private:
     // Tells for the player and the start of a game ask for attention while the window is away.
     AttentionRequest *m_attention = nullptr;
 
-public:
-    // Controls, by the names the rest of the client knows them by.
+    // The client area below the menu bar, 602 x 530.
+    static constexpr int ClientWidth = 602;
+    static constexpr int ClientHeight = 530;
+
+    // Controls and menu items, by the names the rest of the client knows them by; each is also
+    // its object name.
     QWidget *surface = nullptr;
     ChatPane *rbMessages = nullptr;
     OnlineList *lstOnline = nullptr;
@@ -172,9 +176,9 @@ public:
     QAction *mAlliance = nullptr;
 
     // The other windows, each open at most once; the unload closes those that are open.
-    QPointer<QWidget> loginWindow;
-    QPointer<QWidget> newsWindow;
-    QPointer<QWidget> splash;
-    QPointer<QWidget> statsWindow;
-    QPointer<QWidget> tournamentWindow;
+    QPointer<frmLogin> loginWindow;
+    QPointer<frmNews> newsWindow;
+    QPointer<frmSplash> splash;
+    QPointer<frmStats> statsWindow;
+    QPointer<frmTournament> tournamentWindow;
 };

@@ -58,7 +58,7 @@ void Connection::SendServerMessage(const QByteArray &message)
 
 void Connection::Start()
 {
-    m_session.ConnectTicks = 0;
+    ConnectTicks = 0;
     m_timer->start();
     // Whatever is open is closed without reporting it as the server's close; a session that was
     // logged in is not any more.
@@ -84,11 +84,11 @@ void Connection::setServer(const QString &host, quint16 port)
 
 void Connection::tmrConnect_Timer()
 {
-    if (m_session.ConnectTicks != TimeoutTick) {
-        ++m_session.ConnectTicks;
+    if (ConnectTicks != TimeoutTick) {
+        ++ConnectTicks;
         return;
     }
-    m_session.ConnectTicks = 0;
+    ConnectTicks = 0;
     m_timer->stop();
     m_view.AddChatLine(QStringLiteral("No connection can be made"), ChatLineKind::Black);
     m_view.AddChatLine(QStringLiteral("Disconnected"), ChatLineKind::Black);
@@ -109,7 +109,7 @@ void Connection::tmrDisconnect_Timer()
 
 void Connection::wsClient_Connect()
 {
-    m_session.ConnectTicks = 0;
+    ConnectTicks = 0;
     m_view.SetConnectedCaption();
     SendServerMessage(Protocol::LoginRequest{m_session.ClientVersion, m_session.UserName, m_session.UserPassword}.build());
 }

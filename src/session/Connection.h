@@ -44,6 +44,9 @@ public:
     // session ends as if the server had closed.
     void SendDisconnect();
 
+    // Seconds counted while an attempt waits for the server's log-in reply.
+    qint16 connectTicks() const { return ConnectTicks; }
+
     QTcpSocket *wsClient() const { return m_socket; }
     QTimer *tmrConnect() const { return m_timer; }
     QTimer *tmrDisconnect() const { return m_disconnectTimer; }
@@ -74,4 +77,5 @@ private:
     FrameReader m_reader;
     QString m_host;
     quint16 m_port;
+    qint16 ConnectTicks = 0;
 };

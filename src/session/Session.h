@@ -2,8 +2,11 @@
 
 #include <QString>
 
-// The session-wide state of one run of the client. One instance, created in main() and passed by
-// reference; only the user-interface thread touches it.
+// The session-wide state of one run of the client that several parts share: who the user is,
+// whether the session is logged in, and the version sent at log-in. One instance, created in
+// main() and passed by reference; only the user-interface thread touches it. State that one
+// object alone uses lives in that object: the connect ticks in Connection, the seconds left in
+// GameClock, the picked topic in ResearchBoard, the picked player in PlayerActions.
 class Session
 {
 public:
@@ -14,9 +17,4 @@ public:
     QString UserPassword;
     qint16 UserLevel = 0;
     QString ClientVersion;
-    qint16 ConnectTicks = 0;
-    QString SelectedUser;
-    qint16 SelectedBranch = 0;
-    qint16 SelectedLevel = 0;
-    qint16 TickSeconds = 0;
 };

@@ -26,14 +26,11 @@ public:
     // The window held by slot, created (hidden, which runs its load step) when there is none or
     // when the one there is being unloaded.
     template <class Window>
-    static Window *load(QPointer<QWidget> &slot, Session &session, Connection &connection, QWidget *owner)
+    static Window *load(QPointer<Window> &slot, Session &session, Connection &connection, QWidget *owner)
     {
-        auto *window = qobject_cast<Window *>(slot.data());
-        if (!window || window->unloaded()) {
-            window = new Window(session, connection, owner);
-            slot = window;
-        }
-        return window;
+        if (!slot || slot->unloaded())
+            slot = new Window(session, connection, owner);
+        return slot;
     }
 
     // A caption that shows every "&" as it is instead of taking it for an access key.

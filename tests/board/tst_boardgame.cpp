@@ -1,14 +1,19 @@
 // One game end to end: the scripted server logs the client in and sends the game's messages;
 // the real main window's board, clock, points label and sounds follow them, and with "Auto Ready"
 // checked the cleared board asks for the next game.
-#include "BoardFixture.h"
-
+#include "board/GameClock.h"
 #include "board/GameSounds.h"
+#include "session/Wire.h"
+#include "support/ClientFixture.h"
 #include "support/TestMain.h"
 
 #include <QAction>
+#include <QLabel>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
+
+using namespace Qt::Literals::StringLiterals;
 
 class tst_BoardGame : public QObject
 {
@@ -30,7 +35,7 @@ QString fields(std::initializer_list<QString> values)
 
 void tst_BoardGame::aWholeGame()
 {
-    BoardFixture f;
+    ClientFixture f;
     QVERIFY(f.logIn());
     f.server.clearReceived();
 
@@ -39,8 +44,8 @@ void tst_BoardGame::aWholeGame()
     // The test program has no sounds folder beside it: point at the shipped files.
     sounds->setSoundsFolder(QStringLiteral(BRISKLORE_SOUNDS_SOURCE_DIR));
     QSignalSpy played(sounds, &GameSounds::soundRequested);
-    f.window.mSounds->setChecked(true);
-    f.window.mAuto->setChecked(false);
+    f.action(u"mSounds"_s)->setChecked(true);
+    f.action(u"mAuto"_s)->setChecked(false);
     QTimer *timer = f.tickTimer();
     QLabel *research = f.label(QStringLiteral("Research"));
     QLabel *tickTime = f.label(QStringLiteral("TickTime"));
@@ -49,7 +54,7 @@ void tst_BoardGame::aWholeGame()
     f.server.sendMessage(QStringLiteral("[clr]"));
     f.server.sendMessage(QStringLiteral("[tim]"), QStringLiteral("90"));
     QTRY_VERIFY(timer->isActive());
-    QCOMPARE(f.session.TickSeconds, qint16(90));
+    QCOMPARE(f.gameClock()->tickSeconds(), qint16(90));
     QCOMPARE(timer->interval(), 1000);
     // One real second later.
     QTRY_COMPARE(tickTime->text(), QStringLiteral("Tick Time - 1:29"));
@@ -73,7 +78,7 @@ void tst_BoardGame::aWholeGame()
     QCOMPARE(played.at(0).at(0).toString(), QStringLiteral(BRISKLORE_SOUNDS_SOURCE_DIR "/research.wav"));
 
     // The game ends: the board clears, the clock stops, and "Auto Ready" asks for the next game.
-    f.window.mAuto->setChecked(true);
+    f.action(u"mAuto"_s)->setChecked(true);
     f.server.sendMessage(QStringLiteral("[clr]"));
     QTRY_VERIFY(f.server.receivedTags().contains(QStringLiteral("[jon]")));
     QVERIFY(!timer->isActive());
@@ -82,7 +87,7 @@ void tst_BoardGame::aWholeGame()
         QCOMPARE(f.rowState(row), QStringLiteral("..../...."));
     const QString frozen = tickTime->text();
     QVERIFY(frozen != QStringLiteral("Tick Time - 0:00"));
-    QCOMPARE(f.sentLines(), QStringList{QStringLiteral("[jon] ")});
+    QCOMPARE(f.sentLines(), QStringList{QStringLiteral("[jon]")});
     QCOMPARE(tickTime->text(), frozen);
 }
 

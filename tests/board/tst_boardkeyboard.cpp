@@ -1,9 +1,9 @@
 // The research board without a mouse: Tab reaches the tree, the arrow keys move between the
 // topics, Menu, Shift+F10 and Enter open the research pop-up at the topic with the same items and
 // requests as the right button, and the focus shows as a mark of its own.
-#include "BoardFixture.h"
-
+#include "board/BorderBox.h"
 #include "board/TopicTile.h"
+#include "support/ClientFixture.h"
 #include "support/TestMain.h"
 
 #include <QAction>
@@ -35,19 +35,19 @@ private Q_SLOTS:
 
 namespace {
 
-bool showActive(BoardFixture &f)
+bool showActive(ClientFixture &f)
 {
     f.window.show();
     f.window.activateWindow();
     return QTest::qWaitForWindowActive(&f.window);
 }
 
-QMenu *popMenu(BoardFixture &f)
+QMenu *popMenu(ClientFixture &f)
 {
     return f.control<QMenu>(u"mPopMenu"_s);
 }
 
-TopicTile *tile(BoardFixture &f, const QString &name)
+TopicTile *tile(ClientFixture &f, const QString &name)
 {
     return f.control<TopicTile>(name);
 }
@@ -56,11 +56,6 @@ QString focusName()
 {
     QWidget *focus = QApplication::focusWidget();
     return focus ? focus->objectName() : u"(none)"_s;
-}
-
-QString selection(const Session &s)
-{
-    return QString::number(s.SelectedBranch) + u'/' + QString::number(s.SelectedLevel);
 }
 
 // Keys as written in the data rows: arrow names and Home/End, separated by blanks.
@@ -103,7 +98,7 @@ void tst_BoardKeyboard::arrowKeysMoveBetweenTopics()
     QFETCH(QString, keys);
     QFETCH(QString, end);
 
-    BoardFixture f;
+    ClientFixture f;
     QVERIFY(showActive(f));
     QWidget *focus = tile(f, start);
     QVERIFY(focus);
@@ -112,7 +107,7 @@ void tst_BoardKeyboard::arrowKeysMoveBetweenTopics()
     press(focus, keys);
     QCOMPARE(focusName(), end);
     // Moving picks nothing.
-    QCOMPARE(selection(f.session), u"0/0"_s);
+    QCOMPARE(f.selectedTopic(), u"0/0"_s);
     QVERIFY(!popMenu(f)->isVisible());
 }
 
@@ -121,7 +116,7 @@ void tst_BoardKeyboard::arrowKeysMoveBetweenTopics()
 // when the window opens.
 void tst_BoardKeyboard::tabEntersTheTreeWhereItWasLeft()
 {
-    BoardFixture f;
+    ClientFixture f;
     QVERIFY(showActive(f));
     QCOMPARE(focusName(), u"cboSend"_s);
 
@@ -145,7 +140,7 @@ void tst_BoardKeyboard::tabEntersTheTreeWhereItWasLeft()
 // Picking a topic with the mouse does not take the focus from the send box.
 void tst_BoardKeyboard::mouseLeavesTheFocusWhereItIs()
 {
-    BoardFixture f;
+    ClientFixture f;
     QVERIFY(showActive(f));
     QCOMPARE(focusName(), u"cboSend"_s);
     QTest::mouseClick(tile(f, u"Pop2"_s), Qt::RightButton, {}, QPoint(5, 5));
@@ -153,7 +148,7 @@ void tst_BoardKeyboard::mouseLeavesTheFocusWhereItIs()
     popMenu(f)->hide();
     QTest::mouseClick(tile(f, u"Pop3"_s), Qt::LeftButton, {}, QPoint(5, 5));
     QCOMPARE(focusName(), u"cboSend"_s);
-    QCOMPARE(selection(f.session), u"3/2"_s);
+    QCOMPARE(f.selectedTopic(), u"3/2"_s);
 }
 
 void tst_BoardKeyboard::keysOpenTheResearchPopup_data()
@@ -164,13 +159,13 @@ void tst_BoardKeyboard::keysOpenTheResearchPopup_data()
     QTest::addColumn<QString>("selected");
     QTest::addColumn<QString>("request");
     QTest::newRow("Menu on Industry level 3") << u"Industry3"_s << int(Qt::Key_Menu) << int(Qt::NoModifier)
-                                              << u"2/3"_s << u"[upg] 2|3|"_s;
+                                              << u"2/3"_s << u"[upg]2|3|"_s;
     QTest::newRow("Shift+F10 on Defense level 1") << u"Defense1"_s << int(Qt::Key_F10) << int(Qt::ShiftModifier)
-                                                  << u"4/1"_s << u"[upg] 4|1|"_s;
+                                                  << u"4/1"_s << u"[upg]4|1|"_s;
     QTest::newRow("Enter on Golden Knowledge") << u"GoldKnow"_s << int(Qt::Key_Return) << int(Qt::NoModifier)
-                                               << u"5/5"_s << u"[upg] 5|5|"_s;
+                                               << u"5/5"_s << u"[upg]5|5|"_s;
     QTest::newRow("keypad Enter on Population level 4") << u"Pop4"_s << int(Qt::Key_Enter) << int(Qt::KeypadModifier)
-                                                        << u"3/4"_s << u"[upg] 3|4|"_s;
+                                                        << u"3/4"_s << u"[upg]3|4|"_s;
 }
 
 void tst_BoardKeyboard::keysOpenTheResearchPopup()
@@ -181,14 +176,14 @@ void tst_BoardKeyboard::keysOpenTheResearchPopup()
     QFETCH(QString, selected);
     QFETCH(QString, request);
 
-    BoardFixture f;
+    ClientFixture f;
     QVERIFY(showActive(f));
     QVERIFY(f.connectSocket());
     TopicTile *target = ::tile(f, tile);
     target->setFocus();
     QTest::keyClick(target, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
 
-    QCOMPARE(selection(f.session), selected);
+    QCOMPARE(f.selectedTopic(), selected);
     QMenu *menu = popMenu(f);
     QTRY_VERIFY(menu->isVisible());
     // The same pop-up as the right button's, with its two items, opened at the topic, "Research
@@ -218,19 +213,19 @@ void tst_BoardKeyboard::otherKeysOpenNothing()
     QFETCH(int, key);
     QFETCH(int, modifiers);
 
-    BoardFixture f;
+    ClientFixture f;
     QVERIFY(showActive(f));
     TopicTile *target = tile(f, u"Military2"_s);
     target->setFocus();
     QTest::keyClick(target, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
     QTest::qWait(20);
     QVERIFY(!popMenu(f)->isVisible());
-    QCOMPARE(selection(f.session), u"0/0"_s);
+    QCOMPARE(f.selectedTopic(), u"0/0"_s);
 }
 
 void tst_BoardKeyboard::informationFromTheKeyboard()
 {
-    BoardFixture f;
+    ClientFixture f;
     QVERIFY(showActive(f));
     QVERIFY(f.connectSocket());
     QWidget *focus = tile(f, u"Military1"_s);
@@ -241,7 +236,7 @@ void tst_BoardKeyboard::informationFromTheKeyboard()
     QTRY_VERIFY(popMenu(f)->isVisible());
     QTest::keyClick(popMenu(f), Qt::Key_Down);
     QTest::keyClick(popMenu(f), Qt::Key_Return);
-    QCOMPARE(f.sentLines(), QStringList{u"[inf] 4"_s});
+    QCOMPARE(f.sentLines(), QStringList{u"[inf]4"_s});
 
     // Escape closes the pop-up and sends nothing; the pick stays.
     QTest::keyClick(tile(f, u"Defense1"_s), Qt::Key_Menu);
@@ -249,14 +244,14 @@ void tst_BoardKeyboard::informationFromTheKeyboard()
     QTest::keyClick(popMenu(f), Qt::Key_Escape);
     QTRY_VERIFY(!popMenu(f)->isVisible());
     QCOMPARE(f.sentLines(), QStringList{});
-    QCOMPARE(selection(f.session), u"4/1"_s);
+    QCOMPARE(f.selectedTopic(), u"4/1"_s);
 }
 
 // The focused tile carries a white frame of its own; the border box, whose width marks
 // research, is left as it is, and a lit topic shows both.
 void tst_BoardKeyboard::focusMarkIsNotTheLitBorder()
 {
-    BoardFixture f;
+    ClientFixture f;
     QVERIFY(showActive(f));
     TopicTile *target = tile(f, u"Industry2"_s);
     const QImage plain = target->grab().toImage();

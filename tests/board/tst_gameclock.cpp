@@ -1,12 +1,14 @@
 // The game clock on the real main window, driven by its own TickTimer. The tests shorten the
 // timer's interval so that a minute of game time passes quickly; the label logic is untouched.
-#include "BoardFixture.h"
-
+#include "board/GameClock.h"
+#include "support/ClientFixture.h"
 #include "support/TestMain.h"
 
+#include <QLabel>
 #include <QMap>
-#include <functional>
 #include <QTest>
+#include <QTimer>
+#include <functional>
 
 class tst_GameClock : public QObject
 {
@@ -36,14 +38,14 @@ struct Tick
 class TickRecorder
 {
 public:
-    explicit TickRecorder(BoardFixture &f, std::function<void(int)> afterTick = {})
+    explicit TickRecorder(ClientFixture &f, std::function<void(int)> afterTick = {})
         : m_f(f), m_afterTick(std::move(afterTick))
     {
         QTimer *timer = f.tickTimer();
         timer->setInterval(1);
         // Connected after the clock's own handler, so each record sees the tick's result.
         QObject::connect(timer, &QTimer::timeout, &m_context, [this] {
-            ticks.append({m_f.label(QStringLiteral("TickTime"))->text(), m_f.session.TickSeconds,
+            ticks.append({m_f.label(QStringLiteral("TickTime"))->text(), m_f.gameClock()->tickSeconds(),
                           m_f.tickTimer()->isActive()});
             if (m_afterTick)
                 m_afterTick(int(ticks.size()));
@@ -58,7 +60,7 @@ public:
     QList<Tick> ticks;
 
 private:
-    BoardFixture &m_f;
+    ClientFixture &m_f;
     std::function<void(int)> m_afterTick;
     QObject m_context;
 };
@@ -67,7 +69,7 @@ private:
 
 void tst_GameClock::startsStopped()
 {
-    BoardFixture f;
+    ClientFixture f;
     QTimer *timer = f.tickTimer();
     QVERIFY(timer);
     QCOMPARE(timer->interval(), 1000);
@@ -77,7 +79,7 @@ void tst_GameClock::startsStopped()
     // Starting sets the count and the timer; the label waits for the first tick.
     f.window.StartGameClock(90);
     QVERIFY(timer->isActive());
-    QCOMPARE(f.session.TickSeconds, qint16(90));
+    QCOMPARE(f.gameClock()->tickSeconds(), qint16(90));
     QCOMPARE(f.label(QStringLiteral("TickTime"))->text(), QStringLiteral("Tick Time - 0:00"));
 }
 
@@ -111,7 +113,7 @@ void tst_GameClock::countdown()
     QFETCH(LabelsAtTicks, labels);
     QFETCH(int, stopsAt);
 
-    BoardFixture f;
+    ClientFixture f;
     TickRecorder recorder(f);
     f.window.StartGameClock(qint16(start));
     QVERIFY2(recorder.waitForTicks(ticks), qPrintable(QString::number(recorder.ticks.size()) + u" ticks seen"));
@@ -137,7 +139,7 @@ void tst_GameClock::countdown()
 // the next tick comes when it was due, not a whole interval after the new start.
 void tst_GameClock::restartWhileRunning()
 {
-    BoardFixture f;
+    ClientFixture f;
     TickRecorder recorder(f);
     QTimer *timer = f.tickTimer();
     timer->setInterval(400);
@@ -150,7 +152,7 @@ void tst_GameClock::restartWhileRunning()
     const int dueIn = timer->remainingTime();
     f.window.StartGameClock(10);
     QVERIFY(timer->isActive());
-    QCOMPARE(f.session.TickSeconds, qint16(10));
+    QCOMPARE(f.gameClock()->tickSeconds(), qint16(10));
     QVERIFY2(timer->remainingTime() <= dueIn,
              qPrintable(QStringLiteral("next tick in %1 ms, was due in %2 ms").arg(timer->remainingTime()).arg(dueIn)));
     QVERIFY(recorder.waitForTicks(3));
@@ -160,7 +162,7 @@ void tst_GameClock::restartWhileRunning()
 // Clearing the board during a running clock stops it; the label keeps the time it showed.
 void tst_GameClock::resetFreezesTheLabel()
 {
-    BoardFixture f;
+    ClientFixture f;
     TickRecorder recorder(f, [&](int tick) {
         if (tick == 5)
             f.window.ResetLights();
@@ -171,7 +173,7 @@ void tst_GameClock::resetFreezesTheLabel()
     QTest::qWait(20);
     QCOMPARE(recorder.ticks.size(), qsizetype(5));
     QCOMPARE(f.label(QStringLiteral("TickTime"))->text(), QStringLiteral("Tick Time - 1:25"));
-    QCOMPARE(f.session.TickSeconds, qint16(85));
+    QCOMPARE(f.gameClock()->tickSeconds(), qint16(85));
 
     // The next start runs on from the new count.
     f.window.StartGameClock(30);

@@ -1,12 +1,12 @@
 // The game's sounds: which file a "[sou]" message chooses through the real connection and main
 // window, which ones play nothing, how missing and broken files stay quiet, and the six shipped
 // wave files.
-#include "BoardFixture.h"
-
 #include "board/GameSounds.h"
 #include "session/Rules.h"
+#include "support/ClientFixture.h"
 #include "support/TestMain.h"
 
+#include <QAction>
 #include <QCoreApplication>
 #include <QFile>
 #include <QSignalSpy>
@@ -14,6 +14,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QtEndian>
+
+using namespace Qt::Literals::StringLiterals;
 
 class tst_GameSounds : public QObject
 {
@@ -42,7 +44,7 @@ using Rules::GameSound;
 
 const char *const Files[6] = {"gamestart.wav", "tick.wav", "attack.wav", "attacked.wav", "research.wav", "wingame.wav"};
 
-GameSounds *soundsOf(BoardFixture &f)
+GameSounds *soundsOf(ClientFixture &f)
 {
     return f.control<GameSounds>(QStringLiteral("GameSounds"));
 }
@@ -104,12 +106,12 @@ void tst_GameSounds::codeChoosesItsFile()
     QFETCH(QString, payload);
     QFETCH(QString, file);
 
-    BoardFixture f;
+    ClientFixture f;
     GameSounds *sounds = soundsOf(f);
     QVERIFY(sounds);
     sounds->setSoundsFolder(m_folder.path());
     QSignalSpy requested(sounds, &GameSounds::soundRequested);
-    f.window.mSounds->setChecked(true);
+    f.action(u"mSounds"_s)->setChecked(true);
     QVERIFY(f.logIn());
 
     QVERIFY(f.deliver(QStringLiteral("[sou]"), payload));
@@ -142,11 +144,11 @@ void tst_GameSounds::nothingPlays()
     QFETCH(bool, checked);
     QFETCH(QString, payload);
 
-    BoardFixture f;
+    ClientFixture f;
     GameSounds *sounds = soundsOf(f);
     sounds->setSoundsFolder(m_folder.path());
     QSignalSpy requested(sounds, &GameSounds::soundRequested);
-    f.window.mSounds->setChecked(checked);
+    f.action(u"mSounds"_s)->setChecked(checked);
     QVERIFY(f.logIn());
 
     QVERIFY(f.deliver(QStringLiteral("[sou]"), payload)); // and the next message is handled

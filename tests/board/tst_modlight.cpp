@@ -1,10 +1,14 @@
 // Lighting of the research tree on the real main window: LightBranch and ResetLights as the
 // dispatcher calls them, read back from the border widths of the boxes and connectors.
-#include "BoardFixture.h"
-
+#include "board/BorderBox.h"
+#include "board/Connector.h"
+#include "board/GameClock.h"
+#include "support/ClientFixture.h"
 #include "support/TestMain.h"
 
+#include <QLabel>
 #include <QTest>
+#include <QTimer>
 
 class tst_modLight : public QObject
 {
@@ -62,7 +66,7 @@ void tst_modLight::levelsOfEveryRow()
     QFETCH(int, level);
     QFETCH(QString, look);
 
-    BoardFixture f;
+    ClientFixture f;
     f.window.LightBranch(qint16(branch), qint16(level));
     QCOMPARE(f.rowState(branch), look);
 
@@ -109,7 +113,7 @@ void tst_modLight::sequences()
     QFETCH(QList<Call>, calls);
     QFETCH(QStringList, rows);
 
-    BoardFixture f;
+    ClientFixture f;
     for (const Call &call : calls)
         f.window.LightBranch(call.branch, call.level);
     QStringList actual;
@@ -121,7 +125,7 @@ void tst_modLight::sequences()
 // Everything goes back to thin, the clock stops with its label frozen, the points read 0.
 void tst_modLight::resetLightsOnAPartlyLitBoard()
 {
-    BoardFixture f;
+    ClientFixture f;
     QTimer *timer = f.tickTimer();
     QVERIFY(timer);
     QLabel *tickTime = f.label(QStringLiteral("TickTime"));
@@ -143,7 +147,7 @@ void tst_modLight::resetLightsOnAPartlyLitBoard()
     QVERIFY(!timer->isActive());
     QCOMPARE(research->text(), QStringLiteral("Research Points: 0"));
     QCOMPARE(tickTime->text(), QStringLiteral("Tick Time - 1:05"));
-    QCOMPARE(f.session.TickSeconds, qint16(65));
+    QCOMPARE(f.gameClock()->tickSeconds(), qint16(65));
 
     // The circle and the pictures are not part of the lighting.
     auto *circle = f.control<BorderBox>(QStringLiteral("Shape1"));

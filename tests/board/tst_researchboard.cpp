@@ -1,15 +1,19 @@
 // The research board on the real main window: its controls where the layout puts them, picking a
 // topic with the right mouse button, and the requests of the pop-up and of the Game menu as the
 // scripted server receives them.
-#include "BoardFixture.h"
-
+#include "board/BorderBox.h"
+#include "board/Connector.h"
 #include "board/TopicTile.h"
+#include "support/ClientFixture.h"
 #include "support/TestMain.h"
 
 #include <QAction>
 #include <QImage>
+#include <QLabel>
 #include <QMenu>
 #include <QTest>
+
+using namespace Qt::Literals::StringLiterals;
 
 class tst_ResearchBoard : public QObject
 {
@@ -39,22 +43,17 @@ QColor textColour(const QLabel *label)
 }
 
 // Shows the window, so that mouse events and the pop-up behave as on screen.
-bool show(BoardFixture &f)
+bool show(ClientFixture &f)
 {
     f.window.show();
     return QTest::qWaitForWindowExposed(&f.window);
-}
-
-QString selection(const Session &s)
-{
-    return QString::number(s.SelectedBranch) + u'/' + QString::number(s.SelectedLevel);
 }
 
 } // namespace
 
 void tst_ResearchBoard::layoutOfTheTree()
 {
-    BoardFixture f;
+    ClientFixture f;
     static constexpr int tileLeft[4] = {72, 176, 280, 384};
     static constexpr int boxLeft[4] = {64, 168, 272, 376};
     static constexpr int rowTop[4] = {40, 112, 184, 256};
@@ -66,7 +65,7 @@ void tst_ResearchBoard::layoutOfTheTree()
             QWidget *tile = f.tile(row, k);
             BorderBox *box = f.box(row, k);
             Connector *line = f.line(row, k);
-            QVERIFY2(tile && box && line, BoardFixture::Rows[row - 1].tile);
+            QVERIFY2(tile && box && line, ClientFixture::Rows[row - 1].tile);
             QCOMPARE(tile->geometry(), QRect(tileLeft[k - 1], rowTop[row - 1] + 8, 57, 41));
             QCOMPARE(box->geometry(), QRect(boxLeft[k - 1], rowTop[row - 1], 73, 57));
             QCOMPARE(box->colour(), RowColour[row - 1]);
@@ -118,7 +117,7 @@ void tst_ResearchBoard::layoutOfTheTree()
 // Seventeen different pictures, each mostly in the colour of its row.
 void tst_ResearchBoard::everyTopicHasItsOwnPicture()
 {
-    BoardFixture f;
+    ClientFixture f;
     QList<QImage> pictures;
     QList<QWidget *> tiles;
     for (int row = 1; row <= 4; ++row) {
@@ -149,11 +148,11 @@ void tst_ResearchBoard::rightReleaseThenResearchThis_data()
     QTest::addColumn<QString>("tile");
     QTest::addColumn<QString>("selected");
     QTest::addColumn<QString>("request");
-    QTest::newRow("Industry level 3") << QStringLiteral("Industry3") << QStringLiteral("2/3") << QStringLiteral("[upg] 2|3|");
-    QTest::newRow("Golden Knowledge") << QStringLiteral("GoldKnow") << QStringLiteral("5/5") << QStringLiteral("[upg] 5|5|");
-    QTest::newRow("Military level 1") << QStringLiteral("Military1") << QStringLiteral("1/1") << QStringLiteral("[upg] 1|1|");
-    QTest::newRow("Population level 2") << QStringLiteral("Pop2") << QStringLiteral("3/2") << QStringLiteral("[upg] 3|2|");
-    QTest::newRow("Defense level 4") << QStringLiteral("Defense4") << QStringLiteral("4/4") << QStringLiteral("[upg] 4|4|");
+    QTest::newRow("Industry level 3") << QStringLiteral("Industry3") << QStringLiteral("2/3") << QStringLiteral("[upg]2|3|");
+    QTest::newRow("Golden Knowledge") << QStringLiteral("GoldKnow") << QStringLiteral("5/5") << QStringLiteral("[upg]5|5|");
+    QTest::newRow("Military level 1") << QStringLiteral("Military1") << QStringLiteral("1/1") << QStringLiteral("[upg]1|1|");
+    QTest::newRow("Population level 2") << QStringLiteral("Pop2") << QStringLiteral("3/2") << QStringLiteral("[upg]3|2|");
+    QTest::newRow("Defense level 4") << QStringLiteral("Defense4") << QStringLiteral("4/4") << QStringLiteral("[upg]4|4|");
 }
 
 void tst_ResearchBoard::rightReleaseThenResearchThis()
@@ -162,7 +161,7 @@ void tst_ResearchBoard::rightReleaseThenResearchThis()
     QFETCH(QString, selected);
     QFETCH(QString, request);
 
-    BoardFixture f;
+    ClientFixture f;
     QVERIFY(show(f));
     QVERIFY(f.connectSocket());
     QWidget *target = f.control<QWidget>(tile);
@@ -170,38 +169,38 @@ void tst_ResearchBoard::rightReleaseThenResearchThis()
 
     const QPoint at(20, 15);
     QTest::mouseClick(target, Qt::RightButton, {}, at);
-    QCOMPARE(selection(f.session), selected);
-    QTRY_VERIFY(f.window.mPopMenu->isVisible());
+    QCOMPARE(f.selectedTopic(), selected);
+    QTRY_VERIFY(f.menu(u"mPopMenu"_s)->isVisible());
     // Opened at the mouse.
-    QCOMPARE(f.window.mPopMenu->pos(), target->mapToGlobal(at));
-    f.window.mPopMenu->hide();
+    QCOMPARE(f.menu(u"mPopMenu"_s)->pos(), target->mapToGlobal(at));
+    f.menu(u"mPopMenu"_s)->hide();
 
-    f.window.mResearch->trigger();
+    f.action(u"mResearch"_s)->trigger();
     QCOMPARE(f.sentLines(), QStringList{request});
 }
 
 void tst_ResearchBoard::informationCarriesTheBranchOnly()
 {
-    BoardFixture f;
+    ClientFixture f;
     QVERIFY(show(f));
     QVERIFY(f.connectSocket());
 
     // The second pick before choosing an item is the one that counts.
     QTest::mouseClick(f.control<QWidget>(QStringLiteral("Military1")), Qt::RightButton, {}, QPoint(5, 5));
-    f.window.mPopMenu->hide();
+    f.menu(u"mPopMenu"_s)->hide();
     QTest::mouseClick(f.control<QWidget>(QStringLiteral("Defense2")), Qt::RightButton, {}, QPoint(5, 5));
-    QTRY_VERIFY(f.window.mPopMenu->isVisible());
-    f.window.mPopMenu->hide();
-    QCOMPARE(selection(f.session), QStringLiteral("4/2"));
+    QTRY_VERIFY(f.menu(u"mPopMenu"_s)->isVisible());
+    f.menu(u"mPopMenu"_s)->hide();
+    QCOMPARE(f.selectedTopic(), QStringLiteral("4/2"));
 
-    f.window.mnuInfo->trigger();
-    QCOMPARE(f.sentLines(), QStringList{QStringLiteral("[inf] 4")});
+    f.action(u"mnuInfo"_s)->trigger();
+    QCOMPARE(f.sentLines(), QStringList{QStringLiteral("[inf]4")});
 
     QTest::mouseClick(f.control<QWidget>(QStringLiteral("GoldKnow")), Qt::RightButton, {}, QPoint(5, 5));
-    f.window.mPopMenu->hide();
-    f.window.mnuInfo->trigger();
-    f.window.mResearch->trigger();
-    QCOMPARE(f.sentLines(), (QStringList{QStringLiteral("[inf] 5"), QStringLiteral("[upg] 5|5|")}));
+    f.menu(u"mPopMenu"_s)->hide();
+    f.action(u"mnuInfo"_s)->trigger();
+    f.action(u"mResearch"_s)->trigger();
+    QCOMPARE(f.sentLines(), (QStringList{QStringLiteral("[inf]5"), QStringLiteral("[upg]5|5|")}));
 }
 
 void tst_ResearchBoard::otherButtonsDoNothing_data()
@@ -218,11 +217,11 @@ void tst_ResearchBoard::otherButtonsDoNothing()
     QFETCH(int, button);
     QFETCH(bool, pressOnly);
 
-    BoardFixture f;
+    ClientFixture f;
     QVERIFY(show(f));
     QVERIFY(f.connectSocket());
     QTest::mouseClick(f.control<QWidget>(QStringLiteral("Pop1")), Qt::RightButton, {}, QPoint(5, 5));
-    f.window.mPopMenu->hide();
+    f.menu(u"mPopMenu"_s)->hide();
 
     QWidget *other = f.control<QWidget>(QStringLiteral("Industry4"));
     if (pressOnly)
@@ -230,52 +229,52 @@ void tst_ResearchBoard::otherButtonsDoNothing()
     else
         QTest::mouseClick(other, Qt::MouseButton(button), {}, QPoint(5, 5));
     QTest::qWait(10);
-    QVERIFY(!f.window.mPopMenu->isVisible());
-    QCOMPARE(selection(f.session), QStringLiteral("3/1"));
+    QVERIFY(!f.menu(u"mPopMenu"_s)->isVisible());
+    QCOMPARE(f.selectedTopic(), QStringLiteral("3/1"));
     if (pressOnly)
         QTest::mouseRelease(other, Qt::LeftButton, {}, QPoint(5, 5));
 
-    f.window.mResearch->trigger();
-    QCOMPARE(f.sentLines(), QStringList{QStringLiteral("[upg] 3|1|")});
+    f.action(u"mResearch"_s)->trigger();
+    QCOMPARE(f.sentLines(), QStringList{QStringLiteral("[upg]3|1|")});
 }
 
 // Requests while the socket is down, or still connecting, are dropped: a socket that is
 // connecting would otherwise send them as soon as it stands.
 void tst_ResearchBoard::nothingSentUnlessTheSocketIsConnected()
 {
-    BoardFixture f;
+    ClientFixture f;
     QVERIFY(show(f));
     QTest::mouseClick(f.control<QWidget>(QStringLiteral("Industry3")), Qt::RightButton, {}, QPoint(5, 5));
     // The pick works offline too.
-    QCOMPARE(selection(f.session), QStringLiteral("2/3"));
-    QTRY_VERIFY(f.window.mPopMenu->isVisible());
-    f.window.mPopMenu->hide();
+    QCOMPARE(f.selectedTopic(), QStringLiteral("2/3"));
+    QTRY_VERIFY(f.menu(u"mPopMenu"_s)->isVisible());
+    f.menu(u"mPopMenu"_s)->hide();
 
-    f.window.mResearch->trigger();
-    f.window.mnuInfo->trigger();
-    f.window.mnuCity->trigger();
+    f.action(u"mResearch"_s)->trigger();
+    f.action(u"mnuInfo"_s)->trigger();
+    f.action(u"mnuCity"_s)->trigger();
 
     f.window.connection().Start();
     QVERIFY(!f.window.connection().socketConnected());
-    f.window.mResearch->trigger();
-    f.window.mnuInfo->trigger();
-    f.window.mnuCity->trigger();
+    f.action(u"mResearch"_s)->trigger();
+    f.action(u"mnuInfo"_s)->trigger();
+    f.action(u"mnuCity"_s)->trigger();
 
     QVERIFY(f.server.waitForTag(QStringLiteral("[con]")));
     QTRY_VERIFY(f.window.connection().socketConnected());
     const QStringList sent = f.sentLines();
     QCOMPARE(sent.size(), 1);
-    QVERIFY2(sent.first().startsWith(QStringLiteral("[con] ")), qPrintable(sent.first()));
-    QCOMPARE(selection(f.session), QStringLiteral("2/3"));
+    QVERIFY2(sent.first().startsWith(QStringLiteral("[con]")), qPrintable(sent.first()));
+    QCOMPARE(f.selectedTopic(), QStringLiteral("2/3"));
 }
 
 void tst_ResearchBoard::enterGame()
 {
-    BoardFixture f;
-    f.window.mnuCity->trigger(); // not connected: nothing
+    ClientFixture f;
+    f.action(u"mnuCity"_s)->trigger(); // not connected: nothing
     QVERIFY(f.connectSocket());
-    f.window.mnuCity->trigger();
-    QCOMPARE(f.sentLines(), QStringList{QStringLiteral("[jon] ")});
+    f.action(u"mnuCity"_s)->trigger();
+    QCOMPARE(f.sentLines(), QStringList{QStringLiteral("[jon]")});
 }
 
 void tst_ResearchBoard::autoJoin_data()
@@ -283,7 +282,7 @@ void tst_ResearchBoard::autoJoin_data()
     QTest::addColumn<bool>("autoReady");
     QTest::addColumn<bool>("connected");
     QTest::addColumn<QStringList>("sent");
-    QTest::newRow("Auto Ready, connected") << true << true << QStringList{QStringLiteral("[jon] ")};
+    QTest::newRow("Auto Ready, connected") << true << true << QStringList{QStringLiteral("[jon]")};
     QTest::newRow("Auto Ready off, connected") << false << true << QStringList{};
     QTest::newRow("Auto Ready, not connected") << true << false << QStringList{};
 }
@@ -294,8 +293,8 @@ void tst_ResearchBoard::autoJoin()
     QFETCH(bool, connected);
     QFETCH(QStringList, sent);
 
-    BoardFixture f;
-    f.window.mAuto->setChecked(autoReady);
+    ClientFixture f;
+    f.action(u"mAuto"_s)->setChecked(autoReady);
     if (connected)
         QVERIFY(f.connectSocket());
     f.window.AutoJoin();

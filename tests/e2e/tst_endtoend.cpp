@@ -6,8 +6,6 @@
 #include "DevServerProcess.h"
 
 #include "app/ClientProgram.h"
-#include "board/BorderBox.h"
-#include "board/Connector.h"
 #include "board/GameSounds.h"
 #include "lobby/ChatPane.h"
 #include "lobby/OnlineList.h"
@@ -20,6 +18,7 @@
 #include "session/Connection.h"
 #include "windows/frmStats.h"
 
+#include "support/MainWindowProbe.h"
 #include "support/MessageBoxAnswerer.h"
 #include "support/TestMain.h"
 
@@ -52,45 +51,30 @@ const QString BorisPassword = u"Open4Boris"_s;
 
 QStringList chatLines(const frmMain &window)
 {
-    QStringList lines = window.rbMessages->toPlainText().split(u'\n');
-    if (!lines.isEmpty() && lines.last().isEmpty())
-        lines.removeLast();
-    return lines;
+    return MainWindowProbe(window).chatLines();
 }
 
-// The online list as "name/level" entries, in list order.
 QStringList onlineEntries(const frmMain &window)
 {
-    QStringList entries;
-    for (int i = 0; i < window.lstOnline->topLevelItemCount(); ++i) {
-        const QTreeWidgetItem *item = window.lstOnline->topLevelItem(i);
-        entries << item->text(0) + u'/' + item->text(1);
-    }
-    return entries;
+    return MainWindowProbe(window).onlineEntries();
 }
 
 // The number shown by the "Research Points: N" label.
 int researchPoints(const frmMain &window)
 {
     static const QRegularExpression shown(u"^Research Points: (\\d+)$"_s);
-    const QRegularExpressionMatch match = shown.match(window.Research->text());
+    const QRegularExpressionMatch match = shown.match(MainWindowProbe(window).label(u"Research"_s)->text());
     return match.hasMatch() ? match.captured(1).toInt() : -1;
 }
 
-// One row of the research tree as "boxes/connectors": '#' lit, '.' unlit.
-QString rowState(const frmMain &window, const QString &boxName, const QString &lineName)
+// The login window the main window has open; one that is closing does not count.
+frmLogin *loginWindowOf(const frmMain &window)
 {
-    QString state;
-    for (int k = 1; k <= 4; ++k) {
-        const auto *box = window.findChild<BorderBox *>(boxName + QString::number(k));
-        state += !box ? u'?' : box->borderWidth() == 4 ? u'#' : u'.';
+    for (frmLogin *login : window.findChildren<frmLogin *>()) {
+        if (!login->isHidden())
+            return login;
     }
-    state += u'/';
-    for (int k = 1; k <= 4; ++k) {
-        const auto *line = window.findChild<Connector *>(lineName + QString::number(k));
-        state += !line ? u'?' : line->borderWidth() == 4 ? u'#' : u'.';
-    }
-    return state;
+    return nullptr;
 }
 
 // Types a name and a password into the open login window and presses "Login". Returns what
@@ -98,8 +82,8 @@ QString rowState(const frmMain &window, const QString &boxName, const QString &l
 // is answered and reported.
 QString typeLogIn(frmMain &window, const QString &name, const QString &password)
 {
-    auto *login = qobject_cast<frmLogin *>(window.loginWindow.data());
-    if (!login || !QTest::qWaitFor([login] { return login->isVisible(); }))
+    frmLogin *login = nullptr;
+    if (!QTest::qWaitFor([&] { return (login = loginWindowOf(window)) && login->isVisible(); }))
         return u"no login window"_s;
     auto *users = login->findChild<QComboBox *>(u"cboUsernames"_s);
     auto *passwordBox = login->findChild<QLineEdit *>(u"txtPassword"_s);
@@ -121,24 +105,27 @@ QString typeLogIn(frmMain &window, const QString &name, const QString &password)
 // Types a line into the send box and presses Enter.
 void typeChat(frmMain &window, const QString &text)
 {
-    QTest::keyClicks(window.cboSend->lineEdit(), text);
-    QTest::keyClick(window.cboSend->lineEdit(), Qt::Key_Return);
+    QLineEdit *line = MainWindowProbe(window).sendBox()->lineEdit();
+    QTest::keyClicks(line, text);
+    QTest::keyClick(line, Qt::Key_Return);
 }
 
 // Releases the right button over a research tile and chooses "Research This" in the pop-up.
 bool researchTopic(frmMain &window, const QString &tileName)
 {
-    auto *tile = window.findChild<QWidget *>(tileName);
-    if (!tile)
+    const MainWindowProbe ui(window);
+    auto *tile = ui.control(tileName);
+    QMenu *popup = ui.menu(u"mPopMenu"_s);
+    if (!tile || !popup)
         return false;
     QTest::mouseClick(tile, Qt::RightButton, {}, QPoint(10, 10));
-    if (!QTest::qWaitFor([&] { return window.mPopMenu->isVisible(); }))
+    if (!QTest::qWaitFor([&] { return popup->isVisible(); }))
         return false;
-    const QRect item = window.mPopMenu->actionGeometry(window.mResearch);
+    const QRect item = popup->actionGeometry(ui.action(u"mResearch"_s));
     if (item.isEmpty())
         return false;
-    QTest::mouseClick(window.mPopMenu, Qt::LeftButton, {}, item.center());
-    return QTest::qWaitFor([&] { return !window.mPopMenu->isVisible(); });
+    QTest::mouseClick(popup, Qt::LeftButton, {}, item.center());
+    return QTest::qWaitFor([&] { return !popup->isVisible(); });
 }
 
 } // namespace
@@ -182,7 +169,7 @@ void tst_EndToEnd::cleanup()
         return;
     qInfo().noquote() << "development server log:\n" << QString::fromUtf8(m_server.log());
     if (anna())
-        qInfo().noquote() << "chat pane:\n" << anna()->rbMessages->toPlainText();
+        qInfo().noquote() << "chat pane:\n" << chatLines(*anna()).join(u'\n');
 }
 
 void tst_EndToEnd::cleanupTestCase()
@@ -210,7 +197,7 @@ void tst_EndToEnd::startUpFromTheSplash()
 
     QTRY_VERIFY_WITH_TIMEOUT(anna()->isVisible(), 10000);
     QTRY_VERIFY(splash.isNull());
-    auto *login = qobject_cast<frmLogin *>(anna()->loginWindow.data());
+    frmLogin *login = loginWindowOf(*anna());
     QVERIFY(login);
     QVERIFY(login->isVisible());
     QCOMPARE(login->parentWidget(), anna());
@@ -220,11 +207,11 @@ void tst_EndToEnd::startUpFromTheSplash()
 void tst_EndToEnd::logInThroughTheLoginWindow()
 {
     QVERIFY(anna());
-    QPointer<QWidget> login = anna()->loginWindow.data();
+    QPointer<QWidget> login = loginWindowOf(*anna());
     QCOMPARE(typeLogIn(*anna(), u"Anna"_s, AnnaPassword), QString());
     QTRY_VERIFY(login.isNull()); // the login window unloads
     QTRY_COMPARE(anna()->windowTitle(), u"Brisklore - v1.6 - Connected"_s);
-    QTRY_COMPARE(anna()->mnuDisCon->text(), u"Disconnect"_s);
+    QTRY_COMPARE(MainWindowProbe(*anna()).menuCaption(), u"Disconnect"_s);
     QTRY_VERIFY(chatLines(*anna()).size() >= 3);
     const QStringList lines = chatLines(*anna());
     QCOMPARE(lines.mid(0, 2), (QStringList{u"Connecting as Anna..."_s, u"Connected as Anna"_s}));
@@ -237,9 +224,10 @@ void tst_EndToEnd::chatLineComesBack()
     QVERIFY(anna());
     typeChat(*anna(), u"Good morning, who wants a game?"_s);
     QTRY_VERIFY(chatLines(*anna()).contains(u"Anna: Good morning, who wants a game?"_s));
-    QCOMPARE(anna()->cboSend->currentText(), QString());
+    const QComboBox *sendBox = MainWindowProbe(*anna()).sendBox();
+    QCOMPARE(sendBox->currentText(), QString());
     // The line sent stays in the send box's drop-down, as it went out.
-    QCOMPARE(anna()->cboSend->itemText(anna()->cboSend->count() - 1), u"c Good morning, who wants a game?"_s);
+    QCOMPARE(sendBox->itemText(sendBox->count() - 1), u"c Good morning, who wants a game?"_s);
 }
 
 void tst_EndToEnd::twoPlayersSeeEachOther()
@@ -276,7 +264,7 @@ void tst_EndToEnd::twoPlayersSeeEachOther()
     QTRY_VERIFY(chatLines(boris).contains(u"Anna: Welcome, Boris!"_s));
 
     // Boris leaves through File > Exit; Anna sees him go.
-    boris.mnuExit->trigger();
+    MainWindowProbe(boris).action(u"mnuExit"_s)->trigger();
     QTRY_VERIFY(chatLines(*anna()).contains(u"Boris has logged out."_s));
     QTRY_COMPARE(onlineEntries(*anna()), QStringList{u"Anna/1"_s});
     QTRY_COMPARE(boris.windowTitle(), u"Brisklore - v1.6 - Disconnected"_s);
@@ -286,44 +274,44 @@ void tst_EndToEnd::enterGameAndResearch()
 {
     QVERIFY(anna());
     frmMain &window = *anna();
-    auto *sounds = window.findChild<GameSounds *>(u"GameSounds"_s);
+    const MainWindowProbe ui(window);
+    auto *sounds = ui.control<GameSounds>(u"GameSounds"_s);
     QVERIFY(sounds);
     QSignalSpy soundsRequested(sounds, &GameSounds::soundRequested);
-    auto *tickTimer = window.findChild<QTimer *>(u"TickTimer"_s);
-    QVERIFY(tickTimer);
+    QTimer *tickTimer = ui.tickTimer();
+    QLabel *tickTime = ui.label(u"TickTime"_s);
+    QVERIFY(tickTimer && tickTime);
     QVERIFY(!tickTimer->isActive());
-    QCOMPARE(window.TickTime->text(), u"Tick Time - 0:00"_s);
+    QCOMPARE(tickTime->text(), u"Tick Time - 0:00"_s);
 
-    window.mnuCity->trigger();
+    ui.action(u"mnuCity"_s)->trigger();
     // The game starts: the clock runs and counts down from the game's length.
     QTRY_VERIFY(tickTimer->isActive());
-    QTRY_VERIFY(window.TickTime->text() != u"Tick Time - 0:00"_s);
+    QTRY_VERIFY(tickTime->text() != u"Tick Time - 0:00"_s);
     static const QRegularExpression clock(u"^Tick Time - (\\d+):(\\d\\d)$"_s);
-    const QRegularExpressionMatch shown = clock.match(window.TickTime->text());
-    QVERIFY2(shown.hasMatch(), qPrintable(window.TickTime->text()));
+    const QRegularExpressionMatch shown = clock.match(tickTime->text());
+    QVERIFY2(shown.hasMatch(), qPrintable(tickTime->text()));
     const int secondsShown = shown.captured(1).toInt() * 60 + shown.captured(2).toInt();
-    QVERIFY2(secondsShown > 200 && secondsShown < 300, qPrintable(window.TickTime->text()));
-    for (const auto &[box, line] : {std::pair{u"MilitaryBord"_s, u"MLine"_s}, std::pair{u"IndustryBord"_s, u"ILine"_s},
-                                    std::pair{u"PopBord"_s, u"PLine"_s}, std::pair{u"DefenseBorder"_s, u"DLine"_s}})
-        QCOMPARE(rowState(window, box, line), u"..../...."_s);
+    QVERIFY2(secondsShown > 200 && secondsShown < 300, qPrintable(tickTime->text()));
+    QCOMPARE(ui.boardState(), QStringList(4, u"..../...."_s));
 
     // A topic whose level before is missing is refused, and the server says why.
     QVERIFY(researchTopic(window, u"Military3"_s));
     QTRY_VERIFY(chatLines(window).contains(u"Research Military level 1 first."_s));
-    QCOMPARE(rowState(window, u"MilitaryBord"_s, u"MLine"_s), u"..../...."_s);
+    QCOMPARE(ui.rowState(1), u"..../...."_s);
 
     // With the points for it, Military level 1 is granted: its box lights, with the sound.
     QTRY_VERIFY(researchPoints(window) >= 10);
     QVERIFY(researchTopic(window, u"Military1"_s));
-    QTRY_COMPARE(rowState(window, u"MilitaryBord"_s, u"MLine"_s), u"#.../...."_s);
+    QTRY_COMPARE(ui.rowState(1), u"#.../...."_s);
     QTRY_VERIFY(std::any_of(soundsRequested.cbegin(), soundsRequested.cend(), [](const QList<QVariant> &args) {
         return args.at(0).toString().endsWith(u"/sounds/research.wav"_s);
     }));
     // Then Military level 2, which joins the first two boxes.
     QTRY_VERIFY(researchPoints(window) >= 20);
     QVERIFY(researchTopic(window, u"Military2"_s));
-    QTRY_COMPARE(rowState(window, u"MilitaryBord"_s, u"MLine"_s), u"##../#..."_s);
-    QCOMPARE(rowState(window, u"IndustryBord"_s, u"ILine"_s), u"..../...."_s);
+    QTRY_COMPARE(ui.rowState(1), u"##../#..."_s);
+    QCOMPARE(ui.rowState(2), u"..../...."_s);
     QVERIFY(tickTimer->isActive());
 }
 
@@ -331,8 +319,8 @@ void tst_EndToEnd::statisticsLookup()
 {
     QVERIFY(anna());
     // Global > Statistics Lookup opens the window, whose load asks for the player's own figures.
-    anna()->mnuLookup->trigger();
-    auto *stats = qobject_cast<frmStats *>(anna()->statsWindow.data());
+    MainWindowProbe(*anna()).action(u"mnuLookup"_s)->trigger();
+    auto *stats = anna()->findChild<frmStats *>();
     QVERIFY(stats);
     QVERIFY(stats->isVisible());
     QTRY_COMPARE(stats->frmUserData->title(), u"Statistics for 'Anna'"_s);
@@ -358,7 +346,7 @@ void tst_EndToEnd::exitSendsDisconnectAndSavesTheUser()
 {
     QVERIFY(anna());
     frmMain &window = *anna();
-    QPointer<QWidget> stats = window.statsWindow.data();
+    QPointer<QWidget> stats = window.findChild<frmStats *>();
     QVERIFY(stats);
     QSignalSpy closedByServer(window.connection().wsClient(), &QTcpSocket::disconnected);
 

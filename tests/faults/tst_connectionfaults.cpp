@@ -3,9 +3,9 @@
 // and after the log-in reply and in the middle of a message, and a new attempt that fails while
 // the player was logged in.
 
-#include "ClientUnderTest.h"
-
 #include "login/frmLogin.h"
+#include "session/Connection.h"
+#include "support/ClientFixture.h"
 #include "session/Wire.h"
 #include "support/TestMain.h"
 
@@ -13,37 +13,17 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
-#include <QTcpServer>
 #include <QTcpSocket>
 #include <QTest>
+#include <QTimer>
 
 using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-// A loopback port on which nothing listens: taken from the system, then given back.
-quint16 refusedPort()
-{
-    QTcpServer probe;
-    probe.listen(QHostAddress::LocalHost, 0);
-    const quint16 port = probe.serverPort();
-    probe.close();
-    return port;
-}
-
 QByteArray message(const QString &tag, const QString &payload)
 {
     return Wire::buildMessage(tag, payload);
-}
-
-// Logs the client in as Ann, level 1: the connection, "[con]" both ways.
-bool logInAnswered(ClientUnderTest &client, ScriptedServer &server)
-{
-    client.logIn(server.port());
-    if (!server.waitForTag(u"[con]"_s))
-        return false;
-    server.sendMessage(u"[con]"_s, u"Ann\x01" "1"_s);
-    return QTest::qWaitFor([&] { return client.session.Connected; }, 5000);
 }
 
 } // namespace
@@ -66,12 +46,13 @@ private Q_SLOTS:
 
 void ConnectionFaults::refusedPortTimesOutOnTheEighthTick()
 {
-    ClientUnderTest client;
+    ClientFixture client;
     QVERIFY(client.loaded);
     QTimer *timer = client.connection().tmrConnect();
     QCOMPARE(timer->interval(), 1000);
 
-    client.logIn(refusedPort());
+    client.aimAt(ClientFixture::refusedPort());
+    client.start();
     QVERIFY(timer->isActive());
     timer->stop(); // the test delivers the ticks itself
     QTcpSocket *socket = client.connection().wsClient();
@@ -81,41 +62,41 @@ void ConnectionFaults::refusedPortTimesOutOnTheEighthTick()
     for (int i = 0; i < 7; ++i)
         client.tick();
     QCOMPARE(client.chatLines(), QStringList{u"Connecting as Ann..."_s});
-    QCOMPARE(client.session.ConnectTicks, qint16(7));
+    QCOMPARE(client.connection().connectTicks(), qint16(7));
 
     client.tick();
     QCOMPARE(client.chatLines(),
              (QStringList{u"Connecting as Ann..."_s, u"No connection can be made"_s, u"Disconnected"_s}));
-    QCOMPARE(client.session.ConnectTicks, qint16(0));
+    QCOMPARE(client.connection().connectTicks(), qint16(0));
     QVERIFY(!timer->isActive());
     QVERIFY(!client.session.Connected);
     QCOMPARE(client.menuCaption(), u"Connect"_s);
     QVERIFY(!client.captionSaysConnected());
 
     // The next attempt, to a server that listens, works without a restart.
-    ScriptedServer server;
-    client.logIn(server.port());
-    QVERIFY(server.waitForTag(u"[con]"_s));
-    QCOMPARE(server.received().last().fields(), (QStringList{u"1.6"_s, u"Ann"_s, u"secret1"_s}));
+    client.aimAt(client.server.port());
+    client.start();
+    QVERIFY(client.server.waitForTag(u"[con]"_s));
+    QCOMPARE(client.server.received().last().fields(), (QStringList{u"1.6"_s, u"Ann"_s, u"secret1"_s}));
 }
 
 void ConnectionFaults::silentServerIsGivenUpOnTheEighthTick()
 {
     ScriptedServer server;
-    ClientUnderTest client;
+    ClientFixture client(&server);
     QTimer *timer = client.connection().tmrConnect();
-    client.logIn(server.port());
+    // The test delivers the ticks itself; the timer runs, but never ticks on its own.
+    timer->setInterval(24 * 3600 * 1000);
+    client.start();
     QVERIFY(server.waitForTag(u"[con]"_s));
     QPointer<QTcpSocket> hanging = server.client();
-    // The test delivers the ticks itself; the timer stays on.
-    timer->setInterval(24 * 3600 * 1000);
 
     // Connected at TCP level, not logged in, and the time-out still counting.
     QVERIFY(client.captionSaysConnected());
     QCOMPARE(client.menuCaption(), u"Connect"_s);
     QVERIFY(!client.session.Connected);
     QVERIFY(timer->isActive());
-    QCOMPARE(client.session.ConnectTicks, qint16(0));
+    QCOMPARE(client.connection().connectTicks(), qint16(0));
     for (int i = 0; i < 7; ++i)
         client.tick();
     QCOMPARE(client.chatLines(), QStringList{u"Connecting as Ann..."_s});
@@ -135,7 +116,7 @@ void ConnectionFaults::silentServerIsGivenUpOnTheEighthTick()
 
     // A reply that comes too late reaches nobody; the next attempt starts afresh.
     server.clearReceived();
-    client.logIn(server.port(), u"Bert"_s);
+    client.start(u"Bert"_s);
     QVERIFY(server.waitForTag(u"[con]"_s));
     server.sendMessage(u"[con]"_s, u"Bert\x01" "3"_s);
     QVERIFY(QTest::qWaitFor([&] { return client.session.Connected; }, 5000));
@@ -146,24 +127,24 @@ void ConnectionFaults::silentServerIsGivenUpOnTheEighthTick()
 void ConnectionFaults::serverIgnoringDisconnectIsClosedByTheClient()
 {
     ScriptedServer server;
-    ClientUnderTest client;
-    QVERIFY(logInAnswered(client, server));
+    ClientFixture client(&server);
+    QVERIFY(client.logIn(u"Ann"_s, 1));
     QTimer *wait = client.connection().tmrDisconnect();
     QCOMPARE(wait->interval(), 3000);
     QVERIFY(wait->isSingleShot());
     QVERIFY(!wait->isActive());
 
     // "Disconnect" sends "[dis]" and changes nothing on screen while the server may still close.
-    client.window.mnuDisCon->trigger();
+    client.action(u"mnuDisCon"_s)->trigger();
     QVERIFY(server.waitForTag(u"[dis]"_s));
     QVERIFY(wait->isActive());
     QVERIFY(client.captionSaysConnected());
     QCOMPARE(client.menuCaption(), u"Disconnect"_s);
     // Asking again sends "[dis]" again and keeps the first deadline.
     QTest::qWait(500);
-    client.window.mnuDisCon->trigger();
-    QVERIFY(server.waitForMessages(3));
-    QCOMPARE(server.receivedTags(), (QStringList{u"[con]"_s, u"[dis]"_s, u"[dis]"_s}));
+    client.action(u"mnuDisCon"_s)->trigger();
+    QVERIFY(server.waitForMessages(2));
+    QCOMPARE(server.receivedTags(), (QStringList{u"[dis]"_s, u"[dis]"_s}));
     QVERIFY(wait->isActive());
     QVERIFY2(wait->remainingTime() < 2750, qPrintable(QString::number(wait->remainingTime())));
     wait->setInterval(24 * 3600 * 1000); // from here the test delivers the deadline itself
@@ -183,19 +164,19 @@ void ConnectionFaults::serverIgnoringDisconnectIsClosedByTheClient()
     // Once: nothing more is reported, and "Connect" opens the login window.
     QTest::qWait(50);
     QCOMPARE(client.chatLines().size(), 4);
-    client.window.mnuDisCon->trigger();
+    client.action(u"mnuDisCon"_s)->trigger();
     QVERIFY(client.window.findChild<frmLogin *>());
-    QCOMPARE(server.receivedTags().size(), 3);
+    QCOMPARE(server.receivedTags().size(), 2);
 }
 
 void ConnectionFaults::disconnectAnsweredInTimeEndsOnce()
 {
     ScriptedServer server;
-    ClientUnderTest client;
-    QVERIFY(logInAnswered(client, server));
+    ClientFixture client(&server);
+    QVERIFY(client.logIn(u"Ann"_s, 1));
     QTimer *wait = client.connection().tmrDisconnect();
 
-    client.window.mnuDisCon->trigger();
+    client.action(u"mnuDisCon"_s)->trigger();
     QVERIFY(server.waitForTag(u"[dis]"_s));
     server.closeClient();
     QVERIFY(QTest::qWaitFor([&] { return !client.session.Connected; }, 5000));
@@ -216,8 +197,8 @@ void ConnectionFaults::failedAttemptWhileLoggedInLogsOut()
 {
     QFETCH(bool, refused);
     ScriptedServer server;
-    ClientUnderTest client;
-    client.logIn(server.port());
+    ClientFixture client(&server);
+    client.start();
     QVERIFY(server.waitForTag(u"[con]"_s));
     // The login window was opened before the reply came; the player logs in again from it.
     client.window.ShowLoginWindow();
@@ -226,7 +207,7 @@ void ConnectionFaults::failedAttemptWhileLoggedInLogsOut()
     QCOMPARE(client.menuCaption(), u"Disconnect"_s);
 
     ScriptedServer silent;
-    client.connection().setServer(u"127.0.0.1"_s, refused ? refusedPort() : silent.port());
+    client.aimAt(refused ? ClientFixture::refusedPort() : silent.port());
     QPointer<frmLogin> login = client.window.findChild<frmLogin *>();
     QVERIFY(login);
     login->findChild<QComboBox *>(u"cboUsernames"_s)->setEditText(u"Ann2"_s);
@@ -256,7 +237,7 @@ void ConnectionFaults::failedAttemptWhileLoggedInLogsOut()
     QVERIFY(!client.captionSaysConnected());
 
     // The File menu opens the login window again; nothing goes to a server.
-    client.window.mnuDisCon->trigger();
+    client.action(u"mnuDisCon"_s)->trigger();
     login = client.window.findChild<frmLogin *>();
     QVERIFY(login);
     QVERIFY(login->isVisible());
@@ -278,8 +259,8 @@ void ConnectionFaults::serverCloses()
     QFETCH(bool, replyFirst);
     QFETCH(QStringList, lines);
     ScriptedServer server;
-    ClientUnderTest client;
-    client.logIn(server.port(), u"ann"_s);
+    ClientFixture client(&server);
+    client.start(u"ann"_s);
     QVERIFY(server.waitForTag(u"[con]"_s));
     if (replyFirst) {
         server.sendMessage(u"[con]"_s, u"Ann\x01" "95"_s);
@@ -306,8 +287,8 @@ void ConnectionFaults::serverCloses()
 void ConnectionFaults::closeInsideAMessageLeavesNothingBehind()
 {
     ScriptedServer server;
-    ClientUnderTest client;
-    client.logIn(server.port());
+    ClientFixture client(&server);
+    client.start();
     QVERIFY(server.waitForTag(u"[con]"_s));
     server.sendMessage(u"[con]"_s, u"Ann\x01" "1"_s);
     // A whole login notice, then a line cut off before its end.
@@ -321,7 +302,7 @@ void ConnectionFaults::closeInsideAMessageLeavesNothingBehind()
 
     // The half message does not stick to the first message of the next connection.
     server.clearReceived();
-    client.logIn(server.port());
+    client.start();
     QVERIFY(server.waitForTag(u"[con]"_s));
     QVERIFY(QTest::qWaitFor([&] { return server.hasClient() && server.client()->state() == QAbstractSocket::ConnectedState; }, 5000));
     server.sendMessage(u"[log]"_s, u"Cy has logged in."_s);

@@ -82,7 +82,7 @@ void SettingsSave::failedSaveIsReported()
     frmMain window(session);
     QVERIFY(window.Form_Load());
     window.show();
-    window.mnuScrollLock->trigger(); // a change of this run
+    window.findChild<QAction *>(u"mnuScrollLock"_s)->trigger(); // a change of this run
     MessageBoxAnswerer answerer;
     answerer.arm(QMessageBox::Ok);
     window.close();

@@ -2,10 +2,10 @@
 // messages in one write, a message a byte per write, an oversized news text, a run of bytes with
 // no terminator, and every byte of the upper half of the code page.
 
-#include "ClientUnderTest.h"
-
+#include "session/Connection.h"
 #include "session/FrameReader.h"
 #include "session/Wire.h"
+#include "support/ClientFixture.h"
 #include "support/TestMain.h"
 
 #include <QComboBox>
@@ -45,46 +45,32 @@ private Q_SLOTS:
     void upperHalfOfTheCodePageRoundTrips();
 
 private:
-    // A logged-in client and its server.
-    void logIn();
-
-    std::unique_ptr<ScriptedServer> m_server;
-    std::unique_ptr<ClientUnderTest> m_client;
+    std::unique_ptr<ClientFixture> m_client;
 };
 
 void StreamFaults::init()
 {
-    m_server = std::make_unique<ScriptedServer>();
-    m_client = std::make_unique<ClientUnderTest>();
-    logIn();
+    // A logged-in client, its window not shown.
+    m_client = std::make_unique<ClientFixture>();
+    QVERIFY(m_client->logIn(u"Ann"_s, 1));
+    QCOMPARE(m_client->chatLineCount(), 2); // "Connecting as", "Connected as"
 }
 
 void StreamFaults::cleanup()
 {
     m_client.reset();
-    m_server.reset();
-}
-
-void StreamFaults::logIn()
-{
-    m_client->logIn(m_server->port());
-    QVERIFY(m_server->waitForTag(u"[con]"_s));
-    m_server->sendMessage(u"[con]"_s, u"Ann\x01" "1"_s);
-    QVERIFY(QTest::qWaitFor([this] { return m_client->session.Connected; }, 5000));
-    QCOMPARE(m_client->chatLineCount(), 2); // "Connecting as", "Connected as"
 }
 
 void StreamFaults::hundredThousandMessagesInOneWrite()
 {
     // Counted in the pane of a hidden window: shown, each line would also scroll the pane, which
     // the chat pane's own tests cover; here it is about the framing, and the test stays quick.
-    m_client->window.hide();
     constexpr int Count = 100'000;
     QByteArray flood;
     flood.reserve(Count * 32);
     for (int i = 0; i < Count; ++i)
         flood += message(u"[msg]"_s, chatPayload(u"P%1: line %1"_s.arg(i)));
-    m_server->sendRaw(flood);
+    m_client->server.sendRaw(flood);
 
     QVERIFY(QTest::qWaitFor([this] { return m_client->chatLineCount() >= 2 + Count; }, 120'000));
     QTest::qWait(20);
@@ -98,12 +84,12 @@ void StreamFaults::hundredThousandMessagesInOneWrite()
 
 void StreamFaults::oneMessageAByteAtATime()
 {
-    m_server->client()->setSocketOption(QAbstractSocket::LowDelayOption, 1);
+    m_client->server.client()->setSocketOption(QAbstractSocket::LowDelayOption, 1);
     int reads = 0;
     QObject::connect(m_client->connection().wsClient(), &QTcpSocket::readyRead, [&reads] { ++reads; });
     const QByteArray bytes = message(u"[msg]"_s, u"tel\x01" "Bob: psst\x01" "True"_s)
         + message(u"[log]"_s, u"Cy has logged in."_s);
-    m_server->sendRaw(bytes, 1);
+    m_client->server.sendRaw(bytes, 1);
     QVERIFY(QTest::qWaitFor([this] { return m_client->chatLineCount() >= 4; }, 10'000));
     QTest::qWait(20);
     QCOMPARE(m_client->chatLines().mid(2), (QStringList{u"Bob: psst"_s, u"Cy has logged in."_s}));
@@ -121,7 +107,7 @@ void StreamFaults::eightMebibyteNewsIsShownWhole()
     }
     const QByteArray bytes = message(u"[nws]"_s, news);
     QVERIFY(bytes.size() > 8 * 1024 * 1024);
-    m_server->sendRaw(bytes);
+    m_client->server.sendRaw(bytes);
 
     // The window was not open: the reply loads it, hidden, and fills it.
     QPlainTextEdit *rbNews = nullptr;
@@ -150,7 +136,7 @@ void StreamFaults::unfinishedFloodIsDroppedAndReadingResumes()
     QByteArray junk(32 * 1024 * 1024, 'x');
     for (qsizetype at = 0; at + 64 < junk.size(); at += 1024 * 1024)
         junk.replace(at, 5, "[log]");
-    m_server->sendRaw(junk + '\0' + message(u"[msg]"_s, chatPayload(u"Bob: still here"_s)));
+    m_client->server.sendRaw(junk + '\0' + message(u"[msg]"_s, chatPayload(u"Bob: still here"_s)));
 
     QVERIFY(QTest::qWaitFor([this] { return m_client->chatLineCount() >= 3; }, 60'000));
     QTest::qWait(20);
@@ -167,7 +153,7 @@ void StreamFaults::upperHalfOfTheCodePageRoundTrips()
     for (int b = 0x80; b <= 0xFF; ++b)
         upper += char(b);
     const QByteArray line = QByteArray("Bob: ") + upper;
-    m_server->sendRaw(QByteArray("[msg]cht\x01") + line + QByteArray("\x01" "False") + '\0');
+    m_client->server.sendRaw(QByteArray("[msg]cht\x01") + line + QByteArray("\x01" "False") + '\0');
     QVERIFY(QTest::qWaitFor([this] { return m_client->chatLineCount() >= 3; }, 5000));
 
     // Shown as the code page's characters; the five bytes it leaves open as the same controls.
@@ -182,11 +168,11 @@ void StreamFaults::upperHalfOfTheCodePageRoundTrips()
     QCOMPARE(shown.at(5 + 0x7F), QChar(0x00FF));  // 0xFF y with diaeresis
 
     // Typed back into the send box, what is shown goes out as the very same bytes.
-    m_server->clearReceived();
-    m_client->window.cboSend->setEditText(shown);
-    m_client->window.btnSend->click();
-    QVERIFY(m_server->waitForTag(u"[ctc]"_s));
-    QCOMPARE(Wire::encode(m_server->received().last().payload), QByteArray("c ") + line);
+    m_client->server.clearReceived();
+    m_client->sendBox()->setEditText(shown);
+    m_client->sendButton()->click();
+    QVERIFY(m_client->server.waitForTag(u"[ctc]"_s));
+    QCOMPARE(Wire::encode(m_client->server.received().last().payload), QByteArray("c ") + line);
 }
 
 BRISKLORE_TEST_MAIN(StreamFaults)

@@ -3,24 +3,15 @@
 // them the log-in reply whose level is no number, the numbers that overflow a double and the
 // branch codes that have no row on the board.
 
-#include "ClientUnderTest.h"
-
-#include "board/BorderBox.h"
-#include "board/Connector.h"
-#include "session/Wire.h"
+#include "board/GameClock.h"
+#include "support/ClientFixture.h"
 #include "support/TestMain.h"
 
 #include <QLabel>
 #include <QTest>
+#include <QTimer>
 
 using namespace Qt::Literals::StringLiterals;
-
-namespace {
-
-const char *const BoxNames[4] = {"MilitaryBord", "IndustryBord", "PopBord", "DefenseBorder"};
-const char *const LineNames[4] = {"MLine", "ILine", "PLine", "DLine"};
-
-} // namespace
 
 class UnreadableReplies : public QObject
 {
@@ -36,58 +27,19 @@ private Q_SLOTS:
     void gameRepliesThatCannotBeRead();
 
 private:
-    // Sends a message ("|" for the field separator), then a chat line as a marker, and waits
-    // until the pane shows the marker: by then the message has been handled.
-    bool deliver(const QString &tag, QString payload);
-    // The four rows of the board, each as "boxes/connectors" with '#' lit and '.' unlit.
-    QStringList board() const;
-
-    std::unique_ptr<ScriptedServer> m_server;
-    std::unique_ptr<ClientUnderTest> m_client;
-    int m_markers = 0;
+    std::unique_ptr<ClientFixture> m_client;
 };
 
 void UnreadableReplies::init()
 {
-    m_server = std::make_unique<ScriptedServer>();
-    m_client = std::make_unique<ClientUnderTest>();
-    m_markers = 0;
-    m_client->logIn(m_server->port(), u"Ann"_s);
-    QVERIFY(m_server->waitForTag(u"[con]"_s));
+    m_client = std::make_unique<ClientFixture>();
+    m_client->start(u"Ann"_s);
+    QVERIFY(m_client->server.waitForTag(u"[con]"_s));
 }
 
 void UnreadableReplies::cleanup()
 {
     m_client.reset();
-    m_server.reset();
-}
-
-bool UnreadableReplies::deliver(const QString &tag, QString payload)
-{
-    payload.replace(u'|', QChar(Wire::FieldSeparator));
-    const QString marker = u"marker %1"_s.arg(++m_markers);
-    m_server->sendMessage(tag, payload);
-    m_server->sendMessage(u"[msg]"_s, u"blk\x01"_s + marker + u"\x01" "False"_s);
-    return QTest::qWaitFor([&] { return m_client->chatLines().contains(marker); });
-}
-
-QStringList UnreadableReplies::board() const
-{
-    QStringList rows;
-    for (int r = 0; r < 4; ++r) {
-        QString row;
-        for (int k = 1; k <= 4; ++k) {
-            const auto *box = m_client->window.findChild<BorderBox *>(QLatin1String(BoxNames[r]) + QString::number(k));
-            row += box && box->borderWidth() == 4 ? u'#' : u'.';
-        }
-        row += u'/';
-        for (int k = 1; k <= 4; ++k) {
-            const auto *line = m_client->window.findChild<Connector *>(QLatin1String(LineNames[r]) + QString::number(k));
-            row += line && line->borderWidth() == 4 ? u'#' : u'.';
-        }
-        rows << row;
-    }
-    return rows;
 }
 
 void UnreadableReplies::logInReplyWithAnUnreadableLevel_data()
@@ -105,13 +57,13 @@ void UnreadableReplies::logInReplyWithAnUnreadableLevel_data()
 void UnreadableReplies::logInReplyWithAnUnreadableLevel()
 {
     QFETCH(QString, payload);
-    QVERIFY(deliver(u"[con]"_s, payload));
+    QVERIFY(m_client->deliver(u"[con]"_s, payload));
     QCOMPARE(m_client->session.UserName, u"Ann"_s);
     QVERIFY(!m_client->session.Connected);
     QCOMPARE(m_client->menuCaption(), u"Connect"_s);
     QCOMPARE(m_client->chatLines(), (QStringList{u"Connecting as Ann..."_s, u"marker 1"_s}));
 
-    QVERIFY(deliver(u"[con]"_s, u"ANN|7"_s));
+    QVERIFY(m_client->deliver(u"[con]"_s, u"ANN|7"_s));
     QVERIFY(m_client->session.Connected);
     QCOMPARE(m_client->session.UserName, u"ANN"_s);
     QCOMPARE(m_client->chatLines().at(2), u"Connected as ANN"_s);
@@ -141,23 +93,23 @@ void UnreadableReplies::gameRepliesThatCannotBeRead()
     QFETCH(QString, tag);
     QFETCH(QString, payload);
 
-    QVERIFY(deliver(u"[con]"_s, u"Ann|1"_s));
-    QVERIFY(deliver(u"[upg]"_s, u"1|2"_s));
-    QVERIFY(deliver(u"[upg]"_s, u"4|1"_s));
+    QVERIFY(m_client->deliver(u"[con]"_s, u"Ann|1"_s));
+    QVERIFY(m_client->deliver(u"[upg]"_s, u"1|2"_s));
+    QVERIFY(m_client->deliver(u"[upg]"_s, u"4|1"_s));
     // The clock runs, but never ticks during the test.
-    QTimer *clock = m_client->window.findChild<QTimer *>(u"TickTimer"_s);
+    QTimer *clock = m_client->tickTimer();
     QVERIFY(clock);
     clock->setInterval(24 * 3600 * 1000);
-    QVERIFY(deliver(u"[tim]"_s, u"90"_s));
-    QVERIFY(deliver(u"[poi]"_s, u"50"_s));
-    QLabel *research = m_client->window.Research;
+    QVERIFY(m_client->deliver(u"[tim]"_s, u"90"_s));
+    QVERIFY(m_client->deliver(u"[poi]"_s, u"50"_s));
+    QLabel *research = m_client->label(u"Research"_s);
     QVERIFY(clock->isActive());
     const QStringList before{u"##../#..."_s, u"..../...."_s, u"..../...."_s, u"#.../...."_s};
-    QCOMPARE(board(), before);
+    QCOMPARE(m_client->boardState(), before);
 
-    QVERIFY(deliver(tag, payload));
-    QCOMPARE(board(), before);
-    QCOMPARE(m_client->session.TickSeconds, qint16(90));
+    QVERIFY(m_client->deliver(tag, payload));
+    QCOMPARE(m_client->boardState(), before);
+    QCOMPARE(m_client->gameClock()->tickSeconds(), qint16(90));
     QVERIFY(clock->isActive());
     QCOMPARE(research->text(), u"Research Points: 50"_s);
 }

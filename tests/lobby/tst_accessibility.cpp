@@ -3,7 +3,7 @@
 // level and lit state, the online list's entries their name and level, and the game clock and
 // research points read as shown.
 #include "support/TestMain.h"
-#include "windows/ClientFixture.h"
+#include "support/ClientFixture.h"
 
 #include <QAccessible>
 #include <QAccessibleActionInterface>
@@ -177,8 +177,7 @@ void tst_Accessibility::goldenKnowledge()
     actions->doAction(QAccessibleActionInterface::showMenuAction());
     auto *menu = f.window.findChild<QMenu *>(u"mPopMenu"_s);
     QTRY_VERIFY(menu->isVisible());
-    QCOMPARE(f.session.SelectedBranch, qint16(5));
-    QCOMPARE(f.session.SelectedLevel, qint16(5));
+    QCOMPARE(f.selectedTopic(), u"5/5"_s);
     menu->hide();
 }
 

@@ -4,15 +4,12 @@
 
 #include "lobby/ChatPane.h"
 #include "lobby/OnlineList.h"
-#include "lobby/frmMain.h"
 #include "session/Connection.h"
-#include "session/Session.h"
 #include "session/Wire.h"
-#include "support/ScriptedServer.h"
+#include "support/ClientFixture.h"
 #include "support/TestMain.h"
 
 #include <QAction>
-#include <QTcpServer>
 #include <QTcpSocket>
 #include <QTest>
 #include <QTextBlock>
@@ -28,19 +25,10 @@ namespace {
 constexpr QChar F = u'\x01';
 constexpr QChar R = u'\x02';
 
-// The lines of the chat pane, without the empty line where the next one would start.
-QStringList chatLines(const frmMain &window)
-{
-    QStringList lines = window.findChild<ChatPane *>(u"rbMessages"_s)->toPlainText().split(u'\n');
-    if (!lines.isEmpty() && lines.last().isEmpty())
-        lines.removeLast();
-    return lines;
-}
-
 // Whether every character of line n is black.
-bool lineIsBlack(const frmMain &window, int n)
+bool lineIsBlack(const ChatPane *pane, int n)
 {
-    const QTextBlock block = window.findChild<ChatPane *>(u"rbMessages"_s)->document()->findBlockByNumber(n);
+    const QTextBlock block = pane->document()->findBlockByNumber(n);
     if (!block.isValid() || block.text().isEmpty())
         return false;
     for (auto it = block.begin(); !it.atEnd(); ++it) {
@@ -48,22 +36,6 @@ bool lineIsBlack(const frmMain &window, int n)
             return false;
     }
     return true;
-}
-
-// A loopback port on which nothing listens: attempts to it are refused.
-quint16 closedPort()
-{
-    QTcpServer probe;
-    probe.listen(QHostAddress::LocalHost, 0);
-    const quint16 port = probe.serverPort();
-    probe.close();
-    return port;
-}
-
-// One tick of the time-out timer, delivered the way the timer delivers it.
-void tick(QTimer *timer)
-{
-    QVERIFY(QMetaObject::invokeMethod(timer, "timeout", Qt::DirectConnection));
 }
 
 } // namespace
@@ -88,56 +60,51 @@ private Q_SLOTS:
 private:
     // Checks one row of the states table: caption ending, File menu item, Connected, time-out timer.
     void expectState(const QString &captionEnd, const QString &menuItem, bool connected, bool timerOn);
-    void startAs(const QString &name, quint16 port);
+    // The log-in's last steps for the name, with a password of its own.
+    void startAs(const QString &name);
 
-    std::unique_ptr<Session> m_session;
-    std::unique_ptr<frmMain> m_window;
+    std::unique_ptr<ClientFixture> m_f;
     QAction *m_disCon = nullptr;
 };
 
 void ConnectionTest::init()
 {
-    m_session = std::make_unique<Session>();
-    m_window = std::make_unique<frmMain>(*m_session);
-    QVERIFY(m_window->Form_Load());
-    m_window->show();
-    m_disCon = m_window->findChild<QAction *>(u"mnuDisCon"_s);
+    m_f = std::make_unique<ClientFixture>();
+    QVERIFY(m_f->loaded);
+    m_f->window.show();
+    m_disCon = m_f->action(u"mnuDisCon"_s);
     QVERIFY(m_disCon);
 }
 
 void ConnectionTest::cleanup()
 {
-    m_window.reset();
-    m_session.reset();
+    m_f.reset();
 }
 
 void ConnectionTest::expectState(const QString &captionEnd, const QString &menuItem, bool connected, bool timerOn)
 {
-    QCOMPARE(m_window->windowTitle(), u"Brisklore - v1.6"_s + captionEnd);
+    QCOMPARE(m_f->window.windowTitle(), u"Brisklore - v1.6"_s + captionEnd);
     QCOMPARE(m_disCon->text(), menuItem);
-    QCOMPARE(m_session->Connected, connected);
-    QCOMPARE(m_window->connection().tmrConnect()->isActive(), timerOn);
+    QCOMPARE(m_f->session.Connected, connected);
+    QCOMPARE(m_f->connection().tmrConnect()->isActive(), timerOn);
 }
 
-void ConnectionTest::startAs(const QString &name, quint16 port)
+void ConnectionTest::startAs(const QString &name)
 {
-    m_window->connection().setServer(u"127.0.0.1"_s, port);
-    m_session->UserName = name;
-    m_session->UserPassword = u"pw-" + name;
-    m_window->connection().Start();
+    m_f->start(name, u"pw-" + name);
 }
 
 void ConnectionTest::logInAndOut()
 {
-    ScriptedServer server;
+    ScriptedServer &server = m_f->server;
     expectState(u" - Disconnected"_s, u"Connect"_s, false, false);
 
     // Connecting.
-    startAs(u"ann"_s, server.port());
-    QCOMPARE(chatLines(*m_window), QStringList{u"Connecting as ann..."_s});
-    QVERIFY(lineIsBlack(*m_window, 0));
-    QCOMPARE(m_window->connection().tmrConnect()->interval(), 1000);
-    if (!m_window->connection().socketConnected())
+    startAs(u"ann"_s);
+    QCOMPARE(m_f->chatLines(), QStringList{u"Connecting as ann..."_s});
+    QVERIFY(lineIsBlack(m_f->chatPane(), 0));
+    QCOMPARE(m_f->connection().tmrConnect()->interval(), 1000);
+    if (!m_f->connection().socketConnected())
         expectState(u" - Disconnected"_s, u"Connect"_s, false, true);
 
     // TCP connected, log-in pending: the client has sent "[con]"; the time-out runs on until
@@ -146,18 +113,18 @@ void ConnectionTest::logInAndOut()
     QCOMPARE(server.received().size(), 1);
     QCOMPARE(server.received().at(0).fields(), (QStringList{u"1.6"_s, u"ann"_s, u"pw-ann"_s}));
     expectState(u" - Connected"_s, u"Connect"_s, false, true);
-    QCOMPARE(int(m_session->ConnectTicks), 0);
-    QVERIFY(m_window->connection().socketConnected());
-    QVERIFY(!m_window->connection().loggedIn());
+    QCOMPARE(int(m_f->connection().connectTicks()), 0);
+    QVERIFY(m_f->connection().socketConnected());
+    QVERIFY(!m_f->connection().loggedIn());
 
     // Logged in by the server's reply, with the server's spelling of the name.
     server.sendMessage(u"[con]"_s, u"Ann"_s + F + u"95"_s);
-    QVERIFY(QTest::qWaitFor([&] { return m_session->Connected; }));
+    QVERIFY(QTest::qWaitFor([&] { return m_f->session.Connected; }));
     expectState(u" - Connected"_s, u"Disconnect"_s, true, false);
-    QCOMPARE(m_session->UserName, u"Ann"_s);
-    QCOMPARE(int(m_session->UserLevel), 95);
-    QCOMPARE(chatLines(*m_window), (QStringList{u"Connecting as ann..."_s, u"Connected as Ann"_s}));
-    QVERIFY(lineIsBlack(*m_window, 1));
+    QCOMPARE(m_f->session.UserName, u"Ann"_s);
+    QCOMPARE(int(m_f->session.UserLevel), 95);
+    QCOMPARE(m_f->chatLines(), (QStringList{u"Connecting as ann..."_s, u"Connected as Ann"_s}));
+    QVERIFY(lineIsBlack(m_f->chatPane(), 1));
 
     // Leaving: "Disconnect" sends "[dis]" and changes nothing else.
     m_disCon->trigger();
@@ -165,20 +132,20 @@ void ConnectionTest::logInAndOut()
     QCOMPARE(server.received().at(1).tag, u"[dis]"_s);
     QCOMPARE(server.received().at(1).payload, QString());
     expectState(u" - Connected"_s, u"Disconnect"_s, true, false);
-    QVERIFY(m_window->connection().socketConnected());
-    QCOMPARE(chatLines(*m_window).size(), 2);
-    QVERIFY(m_window->connection().tmrDisconnect()->isActive());
+    QVERIFY(m_f->connection().socketConnected());
+    QCOMPARE(m_f->chatLines().size(), 2);
+    QVERIFY(m_f->connection().tmrDisconnect()->isActive());
 
     // The server closes: disconnected, and the client has nothing left to close.
     server.closeClient();
-    QVERIFY(QTest::qWaitFor([&] { return !m_session->Connected; }));
+    QVERIFY(QTest::qWaitFor([&] { return !m_f->session.Connected; }));
     expectState(u" - Disconnected"_s, u"Connect"_s, false, false);
-    QVERIFY(!m_window->connection().tmrDisconnect()->isActive());
-    QCOMPARE(chatLines(*m_window), (QStringList{u"Connecting as ann..."_s, u"Connected as Ann"_s, u"Disconnected"_s}));
-    QVERIFY(lineIsBlack(*m_window, 2));
+    QVERIFY(!m_f->connection().tmrDisconnect()->isActive());
+    QCOMPARE(m_f->chatLines(), (QStringList{u"Connecting as ann..."_s, u"Connected as Ann"_s, u"Disconnected"_s}));
+    QVERIFY(lineIsBlack(m_f->chatPane(), 2));
     // The name and level stay until the next log-in writes them.
-    QCOMPARE(m_session->UserName, u"Ann"_s);
-    QCOMPARE(int(m_session->UserLevel), 95);
+    QCOMPARE(m_f->session.UserName, u"Ann"_s);
+    QCOMPARE(int(m_f->session.UserLevel), 95);
 
     // "Connect" while disconnected sends nothing.
     m_disCon->trigger();
@@ -186,131 +153,133 @@ void ConnectionTest::logInAndOut()
 
     // A second log-in, without restarting, with another name.
     server.clearReceived();
-    startAs(u"bob"_s, server.port());
-    QCOMPARE(chatLines(*m_window).last(), u"Connecting as bob..."_s);
+    startAs(u"bob"_s);
+    QCOMPARE(m_f->chatLines().last(), u"Connecting as bob..."_s);
     QVERIFY(server.waitForTag(u"[con]"_s));
     QCOMPARE(server.received().at(0).fields(), (QStringList{u"1.6"_s, u"bob"_s, u"pw-bob"_s}));
-    QCOMPARE(int(m_session->UserLevel), 95); // the previous level until the reply
+    QCOMPARE(int(m_f->session.UserLevel), 95); // the previous level until the reply
     server.sendMessage(u"[con]"_s, u"Bob"_s + F + u"3"_s);
-    QVERIFY(QTest::qWaitFor([&] { return m_session->Connected; }));
+    QVERIFY(QTest::qWaitFor([&] { return m_f->session.Connected; }));
     expectState(u" - Connected"_s, u"Disconnect"_s, true, false);
-    QCOMPARE(chatLines(*m_window).last(), u"Connected as Bob"_s);
-    QCOMPARE(int(m_session->UserLevel), 3);
+    QCOMPARE(m_f->chatLines().last(), u"Connected as Bob"_s);
+    QCOMPARE(int(m_f->session.UserLevel), 3);
 }
 
 void ConnectionTest::timeOutOnTheEighthTick()
 {
     // The ticks are delivered by hand, so the timer's own interval never fires during the test.
-    QTimer *timer = m_window->connection().tmrConnect();
-    startAs(u"ann"_s, closedPort());
+    QTimer *timer = m_f->connection().tmrConnect();
+    m_f->aimAt(ClientFixture::refusedPort());
+    startAs(u"ann"_s);
     timer->setInterval(24 * 3600 * 1000);
     timer->start();
     // Let the refusal arrive: it says nothing.
-    QVERIFY(QTest::qWaitFor([&] { return m_window->connection().wsClient()->state() == QAbstractSocket::UnconnectedState; }));
-    QCOMPARE(chatLines(*m_window), QStringList{u"Connecting as ann..."_s});
+    QVERIFY(QTest::qWaitFor([&] { return m_f->connection().wsClient()->state() == QAbstractSocket::UnconnectedState; }));
+    QCOMPARE(m_f->chatLines(), QStringList{u"Connecting as ann..."_s});
 
     for (int i = 1; i <= 7; ++i) {
-        tick(timer);
-        QCOMPARE(int(m_session->ConnectTicks), i);
-        QCOMPARE(chatLines(*m_window).size(), 1);
+        m_f->tick();
+        QCOMPARE(int(m_f->connection().connectTicks()), i);
+        QCOMPARE(m_f->chatLines().size(), 1);
         expectState(u" - Disconnected"_s, u"Connect"_s, false, true);
     }
-    tick(timer);
-    QCOMPARE(int(m_session->ConnectTicks), 0);
+    m_f->tick();
+    QCOMPARE(int(m_f->connection().connectTicks()), 0);
     expectState(u" - Disconnected"_s, u"Connect"_s, false, false);
-    QCOMPARE(chatLines(*m_window),
+    QCOMPARE(m_f->chatLines(),
              (QStringList{u"Connecting as ann..."_s, u"No connection can be made"_s, u"Disconnected"_s}));
-    QVERIFY(lineIsBlack(*m_window, 1));
-    QVERIFY(lineIsBlack(*m_window, 2));
-    QCOMPARE(m_window->connection().wsClient()->state(), QAbstractSocket::UnconnectedState);
+    QVERIFY(lineIsBlack(m_f->chatPane(), 1));
+    QVERIFY(lineIsBlack(m_f->chatPane(), 2));
+    QCOMPARE(m_f->connection().wsClient()->state(), QAbstractSocket::UnconnectedState);
 }
 
 void ConnectionTest::timeOutWithTheRunningTimer()
 {
-    startAs(u"ann"_s, closedPort());
-    QTimer *timer = m_window->connection().tmrConnect();
+    m_f->aimAt(ClientFixture::refusedPort());
+    startAs(u"ann"_s);
+    QTimer *timer = m_f->connection().tmrConnect();
     QVERIFY(timer->isActive());
     timer->setInterval(5);
     QVERIFY(QTest::qWaitFor([&] { return !timer->isActive(); }));
-    QCOMPARE(chatLines(*m_window),
+    QCOMPARE(m_f->chatLines(),
              (QStringList{u"Connecting as ann..."_s, u"No connection can be made"_s, u"Disconnected"_s}));
     expectState(u" - Disconnected"_s, u"Connect"_s, false, false);
 
     // Nothing more follows: the attempt is over.
     QTest::qWait(50);
-    QCOMPARE(chatLines(*m_window).size(), 3);
+    QCOMPARE(m_f->chatLines().size(), 3);
 }
 
 void ConnectionTest::serverClosesBeforeTheLoginReply()
 {
-    ScriptedServer server;
-    startAs(u"ann"_s, server.port());
+    ScriptedServer &server = m_f->server;
+    startAs(u"ann"_s);
     QVERIFY(server.waitForTag(u"[con]"_s));
     expectState(u" - Connected"_s, u"Connect"_s, false, true);
 
     server.closeClient();
-    QVERIFY(QTest::qWaitFor([&] { return chatLines(*m_window).size() == 2; }));
-    QCOMPARE(chatLines(*m_window), (QStringList{u"Connecting as ann..."_s, u"Disconnected"_s}));
+    QVERIFY(QTest::qWaitFor([&] { return m_f->chatLines().size() == 2; }));
+    QCOMPARE(m_f->chatLines(), (QStringList{u"Connecting as ann..."_s, u"Disconnected"_s}));
     expectState(u" - Disconnected"_s, u"Connect"_s, false, false);
 }
 
 void ConnectionTest::newAttemptClosesThePendingConnection()
 {
-    ScriptedServer server;
-    startAs(u"ann"_s, server.port());
+    ScriptedServer &server = m_f->server;
+    startAs(u"ann"_s);
     QVERIFY(server.waitForTag(u"[con]"_s));
     QPointer<QTcpSocket> first = server.client();
 
     // The server never answers; the user logs in again.
-    startAs(u"ann"_s, server.port());
+    startAs(u"ann"_s);
     QVERIFY(QTest::qWaitFor([&] { return server.client() != first && server.received().size() == 2; }));
     QVERIFY(QTest::qWaitFor([&] { return first.isNull() || first->state() == QAbstractSocket::UnconnectedState; }));
     // Closing the old connection is the client's own doing: no "Disconnected" line.
-    QCOMPARE(chatLines(*m_window), (QStringList{u"Connecting as ann..."_s, u"Connecting as ann..."_s}));
+    QCOMPARE(m_f->chatLines(), (QStringList{u"Connecting as ann..."_s, u"Connecting as ann..."_s}));
     expectState(u" - Connected"_s, u"Connect"_s, false, true);
 
     server.sendMessage(u"[con]"_s, u"Ann"_s + F + u"1"_s);
-    QVERIFY(QTest::qWaitFor([&] { return m_session->Connected; }));
-    QCOMPARE(chatLines(*m_window).last(), u"Connected as Ann"_s);
+    QVERIFY(QTest::qWaitFor([&] { return m_f->session.Connected; }));
+    QCOMPARE(m_f->chatLines().last(), u"Connected as Ann"_s);
     expectState(u" - Connected"_s, u"Disconnect"_s, true, false);
 }
 
 void ConnectionTest::lobbyMessagesReachTheWindow()
 {
-    ScriptedServer server;
-    startAs(u"ann"_s, server.port());
+    ScriptedServer &server = m_f->server;
+    startAs(u"ann"_s);
     QVERIFY(server.waitForTag(u"[con]"_s));
     server.sendMessage(u"[con]"_s, u"Ann"_s + F + u"1"_s);
-    QVERIFY(QTest::qWaitFor([&] { return m_session->Connected; }));
+    QVERIFY(QTest::qWaitFor([&] { return m_f->session.Connected; }));
 
-    auto *filter = m_window->findChild<QAction *>(u"mnuFilter"_s);
-    auto *logins = m_window->findChild<QAction *>(u"mnuLogins"_s);
+    auto *filter = m_f->window.findChild<QAction *>(u"mnuFilter"_s);
+    auto *logins = m_f->window.findChild<QAction *>(u"mnuLogins"_s);
     QVERIFY(filter->isChecked());
 
     // Chat lines are masked while "Language Filter" is checked, login notices only while
     // "Ignore Logins" is not.
     server.sendMessage(u"[msg]"_s, u"cht"_s + F + u"Bob: damn it"_s + F + u"False"_s);
-    QVERIFY(QTest::qWaitFor([&] { return chatLines(*m_window).size() == 3; }));
-    QCOMPARE(chatLines(*m_window).last(), u"Bob: **** it"_s);
+    QVERIFY(QTest::qWaitFor([&] { return m_f->chatLines().size() == 3; }));
+    QCOMPARE(m_f->chatLines().last(), u"Bob: **** it"_s);
 
     filter->setChecked(false);
     logins->setChecked(true);
     server.sendMessage(u"[log]"_s, u"Cy has logged in."_s);
     server.sendMessage(u"[msg]"_s, u"tel"_s + F + u"Bob: hell yes"_s + F + u"1"_s);
-    QVERIFY(QTest::qWaitFor([&] { return chatLines(*m_window).size() == 4; }));
-    QCOMPARE(chatLines(*m_window).last(), u"Bob: hell yes"_s);
+    QVERIFY(QTest::qWaitFor([&] { return m_f->chatLines().size() == 4; }));
+    QCOMPARE(m_f->chatLines().last(), u"Bob: hell yes"_s);
 
     logins->setChecked(false);
     server.sendMessage(u"[log]"_s, u"Dee has logged in."_s);
-    QVERIFY(QTest::qWaitFor([&] { return chatLines(*m_window).size() == 5; }));
-    QCOMPARE(chatLines(*m_window).last(), u"Dee has logged in."_s);
-    QVERIFY(lineIsBlack(*m_window, 4));
+    QVERIFY(QTest::qWaitFor([&] { return m_f->chatLines().size() == 5; }));
+    QCOMPARE(m_f->chatLines().last(), u"Dee has logged in."_s);
+    QVERIFY(lineIsBlack(m_f->chatPane(), 4));
 
     // The online list, replaced as a whole: coloured names, the mark in bold, keyed by index.
     server.sendMessage(u"[onl]"_s, u"Zed"_s + F + u"2"_s + F + u"1"_s + F + u"0"_s);
     server.sendMessage(u"[onl]"_s, u"Ann"_s + F + u"1"_s + F + u"95"_s + F + u"1"_s + R + R + u"Bob"_s + F + u"word"_s
                                        + F + u"7"_s + F + u"0"_s);
-    auto *list = m_window->findChild<QTreeWidget *>(u"lstOnline"_s);
+    auto *list = m_f->window.findChild<QTreeWidget *>(u"lstOnline"_s);
     QVERIFY(list);
     QVERIFY(QTest::qWaitFor([&] { return list->topLevelItemCount() == 2 && list->topLevelItem(0)->text(0) == u"Ann"_s; }));
     QCOMPARE(list->headerItem()->text(0), u"Name"_s);
@@ -333,39 +302,39 @@ void ConnectionTest::lobbyMessagesReachTheWindow()
 
 void ConnectionTest::messagesCutByTheTransport()
 {
-    ScriptedServer server;
-    startAs(u"ann"_s, server.port());
+    ScriptedServer &server = m_f->server;
+    startAs(u"ann"_s);
     QVERIFY(server.waitForTag(u"[con]"_s));
 
     // The log-in reply and a chat line, three bytes per write.
     QByteArray stream = Wire::buildMessage(u"[con]", u"Ann\x01" "5");
     stream += Wire::buildMessage(u"[msg]", u"cht\x01" "Bob: caf\u00E9 \u20AC1\x01" "False");
     server.sendRaw(stream, 3);
-    QVERIFY(QTest::qWaitFor([&] { return chatLines(*m_window).size() == 3; }));
-    QCOMPARE(chatLines(*m_window), (QStringList{u"Connecting as ann..."_s, u"Connected as Ann"_s, u"Bob: caf\u00E9 \u20AC1"_s}));
-    QVERIFY(m_session->Connected);
+    QVERIFY(QTest::qWaitFor([&] { return m_f->chatLines().size() == 3; }));
+    QCOMPARE(m_f->chatLines(), (QStringList{u"Connecting as ann..."_s, u"Connected as Ann"_s, u"Bob: caf\u00E9 \u20AC1"_s}));
+    QVERIFY(m_f->session.Connected);
 
     // What the server sends just before it closes is still shown, before "Disconnected"; an
     // unfinished message at the close is not.
     server.sendRaw(Wire::buildMessage(u"[log]", u"last words") + QByteArray("[log]cut off"));
     server.closeClient();
-    QVERIFY(QTest::qWaitFor([&] { return !m_session->Connected; }));
-    QCOMPARE(chatLines(*m_window).mid(3), (QStringList{u"last words"_s, u"Disconnected"_s}));
+    QVERIFY(QTest::qWaitFor([&] { return !m_f->session.Connected; }));
+    QCOMPARE(m_f->chatLines().mid(3), (QStringList{u"last words"_s, u"Disconnected"_s}));
 }
 
 void ConnectionTest::dataThatComesWithTheCloseIsHandledFirst()
 {
-    ScriptedServer server;
-    startAs(u"ann"_s, server.port());
+    ScriptedServer &server = m_f->server;
+    startAs(u"ann"_s);
     QVERIFY(server.waitForTag(u"[con]"_s));
     server.sendMessage(u"[con]"_s, u"Ann\x01" "5"_s);
-    QVERIFY(QTest::qWaitFor([&] { return m_session->Connected; }));
+    QVERIFY(QTest::qWaitFor([&] { return m_f->session.Connected; }));
 
     // The last messages and the close arrive while the client is still inside the handling of an
     // earlier arrival (anything that runs the event loop from there, as a modal box does). The
     // socket then announces no new data, only its close: the close itself must take what came
     // with it, before "Disconnected".
-    QTcpSocket *socket = m_window->connection().wsClient();
+    QTcpSocket *socket = m_f->connection().wsClient();
     bool held = false;
     bool closedWhileHeld = false;
     QObject context;
@@ -378,10 +347,10 @@ void ConnectionTest::dataThatComesWithTheCloseIsHandledFirst()
         closedWhileHeld = QTest::qWaitFor([&] { return socket->state() == QAbstractSocket::UnconnectedState; });
     });
     server.sendMessage(u"[log]"_s, u"first"_s);
-    QVERIFY(QTest::qWaitFor([&] { return !m_session->Connected; }));
+    QVERIFY(QTest::qWaitFor([&] { return !m_f->session.Connected; }));
     QVERIFY(closedWhileHeld);
     QTest::qWait(50); // anything still to come would arrive now
-    QCOMPARE(chatLines(*m_window).mid(2),
+    QCOMPARE(m_f->chatLines().mid(2),
              (QStringList{u"first"_s, u"last words"_s, u"really"_s, u"Disconnected"_s}));
 }
 

@@ -4,8 +4,8 @@
 #include "lobby/frmMain.h"
 #include "session/Connection.h"
 #include "session/Session.h"
+#include "support/ClientFixture.h"
 #include "support/MessageBoxAnswerer.h"
-#include "support/ScriptedServer.h"
 #include "support/TestMain.h"
 
 #include <QAction>
@@ -49,19 +49,6 @@ QStringList itemNames(const QMenu *menu)
     for (const QAction *action : menu->actions())
         names << action->objectName();
     return names;
-}
-
-// Logs the window in against the server: connect, "[con]" both ways.
-bool logIn(frmMain &window, ScriptedServer &server)
-{
-    window.connection().setServer(u"127.0.0.1"_s, server.port());
-    window.session().UserName = u"ann"_s;
-    window.session().UserPassword = u"pw"_s;
-    window.connection().Start();
-    if (!server.waitForTag(u"[con]"_s))
-        return false;
-    server.sendMessage(u"[con]"_s, u"Ann\x01" "5"_s);
-    return QTest::qWaitFor([&] { return window.session().Connected; });
 }
 
 #ifdef Q_OS_LINUX
@@ -349,7 +336,7 @@ void MainWindowTest::resizeLeavesEverythingInPlace()
     auto *surface = window.findChild<QWidget *>(u"surface"_s);
     QVERIFY(surface);
     QCOMPARE(surface->pos(), QPoint(0, window.menuBar()->geometry().bottom() + 1));
-    QVERIFY(surface->width() >= frmMain::ClientWidth && surface->height() >= frmMain::ClientHeight);
+    QVERIFY(surface->width() >= 602 && surface->height() >= 530);
 
     const QStringList names{u"Label6"_s, u"TickTime"_s, u"Research"_s, u"rbMessages"_s, u"lstOnline"_s, u"cboSend"_s, u"btnSend"_s};
     auto positions = [&] {
@@ -368,7 +355,7 @@ void MainWindowTest::resizeLeavesEverythingInPlace()
     // The enlarged client area is black too, beyond the design size.
     const QImage image = window.grab().toImage();
     QCOMPARE(image.pixelColor(950, 750), QColor(Qt::black));
-    QCOMPARE(image.pixelColor(frmMain::ClientWidth + 10, 100), QColor(Qt::black));
+    QCOMPARE(image.pixelColor(602 + 10, 100), QColor(Qt::black));
 
     window.showMaximized();
     QTest::qWait(20);
@@ -505,40 +492,36 @@ void MainWindowTest::closingWhileLoggedInSendsOneDis()
 {
     ScriptedServer server;
     {
-        Session session;
-        frmMain window(session);
-        QVERIFY(window.Form_Load());
-        window.show();
-        QVERIFY(logIn(window, server));
+        ClientFixture f(&server);
+        QVERIFY(f.loaded);
+        f.window.show();
+        QVERIFY(f.logIn());
 
-        window.findChild<QAction *>(u"mnuExit"_s)->trigger(); // "Exit" closes the window
-        QVERIFY(!window.isVisible());
+        f.action(u"mnuExit"_s)->trigger(); // "Exit" closes the window
+        QVERIFY(!f.window.isVisible());
         QVERIFY(server.waitForTag(u"[dis]"_s));
     }
     // The window is gone and with it the connection: everything it sent has arrived.
     QVERIFY(server.waitForDisconnect());
-    QCOMPARE(server.receivedTags(), (QStringList{u"[con]"_s, u"[dis]"_s}));
-    QCOMPARE(server.received().at(1).payload, QString());
+    QCOMPARE(server.receivedTags(), QStringList{u"[dis]"_s});
+    QCOMPARE(server.received().at(0).payload, QString());
 }
 
 void MainWindowTest::closingWhileNotLoggedInSendsNothing()
 {
     ScriptedServer server;
     {
-        Session session;
-        frmMain window(session);
-        QVERIFY(window.Form_Load());
-        window.show();
+        ClientFixture f(&server);
+        QVERIFY(f.loaded);
+        f.window.show();
         // TCP connected but the server never answered "[con]": not logged in.
-        window.connection().setServer(u"127.0.0.1"_s, server.port());
-        window.session().UserName = u"ann"_s;
-        window.connection().Start();
+        f.start();
         QVERIFY(server.waitForTag(u"[con]"_s));
-        QVERIFY(window.connection().socketConnected());
-        QVERIFY(!session.Connected);
+        QVERIFY(f.connection().socketConnected());
+        QVERIFY(!f.session.Connected);
 
-        window.close();
-        QVERIFY(!window.isVisible());
+        f.window.close();
+        QVERIFY(!f.window.isVisible());
     }
     QVERIFY(server.waitForDisconnect());
     QCOMPARE(server.receivedTags(), QStringList{u"[con]"_s});

@@ -1,6 +1,6 @@
 #include "support/MessageBoxAnswerer.h"
 #include "support/TestMain.h"
-#include "windows/ClientFixture.h"
+#include "support/ClientFixture.h"
 
 #include "lobby/OnlineList.h"
 #include "windows/frmStats.h"
@@ -37,13 +37,13 @@ private:
         f.server.sendMessage(u"[onl]"_s, ClientFixture::wire(records));
         const QString first = records.section(u'|', 0, 0);
         return QTest::qWaitFor([&] {
-            return f.window.lstOnline->topLevelItemCount() > 0 && f.window.lstOnline->topLevelItem(0)->text(0) == first;
+            return f.onlineList()->topLevelItemCount() > 0 && f.onlineList()->topLevelItem(0)->text(0) == first;
         });
     }
 
     static void rightClick(ClientFixture &f, const QString &name)
     {
-        OnlineList *list = f.window.lstOnline;
+        OnlineList *list = f.onlineList();
         const QList<QTreeWidgetItem *> items = list->findItems(name, Qt::MatchExactly);
         QVERIFY(!items.isEmpty());
         QTest::mouseClick(list->viewport(), Qt::RightButton, {}, list->visualItemRect(items.first()).center());
@@ -51,7 +51,7 @@ private:
 
     static void choose(ClientFixture &f, QAction *item)
     {
-        QMenu *menu = f.window.mnuWarMenu;
+        QMenu *menu = f.menu(u"mnuWarMenu"_s);
         QVERIFY(menu->isVisible());
         QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(item).center());
         QTRY_VERIFY(!menu->isVisible());
@@ -89,8 +89,8 @@ private Q_SLOTS:
         f.sent();
 
         rightClick(f, u"Bob"_s);
-        QCOMPARE(f.session.SelectedUser, u"Bob"_s);
-        QVERIFY(f.window.mnuWarMenu->isVisible());
+        QCOMPARE(f.selectedUser(), u"Bob"_s);
+        QVERIFY(f.menu(u"mnuWarMenu"_s)->isVisible());
 
         MessageBoxAnswerer answerer;
         const QString name = item.section(u':', 0, 0);
@@ -123,11 +123,11 @@ private Q_SLOTS:
     {
         ClientFixture f;
         QVERIFY(prepare(f, LoggedIn));
-        f.window.mnuLookup->trigger();
+        f.action(u"mnuLookup"_s)->trigger();
         QCOMPARE(f.sentLines(), QStringList{u"[bre]Ann"_s});
 
         rightClick(f, u"Cy"_s);
-        choose(f, f.window.mInfo);
+        choose(f, f.action(u"mInfo"_s));
         QCOMPARE(f.sentLines(), QStringList{u"[bre]Cy"_s});
         QCOMPARE(f.window.findChildren<frmStats *>().size(), 1);
     }
@@ -140,12 +140,12 @@ private Q_SLOTS:
 
         rightClick(f, u"Bob"_s);
         QVERIFY(showList(f, u"Dan|4|1|0#Eve|5|2|0"_s));
-        choose(f, f.window.mnuAttack);
+        choose(f, f.action(u"mnuAttack"_s));
         QCOMPARE(f.sentLines(), QStringList{u"[att]Bob"_s});
 
         // The next right-click takes the new selection.
         rightClick(f, u"Eve"_s);
-        choose(f, f.window.mnuAttack);
+        choose(f, f.action(u"mnuAttack"_s));
         QCOMPARE(f.sentLines(), QStringList{u"[att]Eve"_s});
     }
 
@@ -187,7 +187,7 @@ private Q_SLOTS:
 
         auto *menu = f.window.findChild<QMenu *>(u"mnuWarMenu"_s);
         QTRY_VERIFY(menu->isVisible());
-        QCOMPARE(f.session.SelectedUser, target);
+        QCOMPARE(f.selectedUser(), target);
         QCOMPARE(list->selectedItems().size(), 1);
         QCOMPARE(list->selectedItems().first()->text(0), target);
         const QRect entry = list->visualItemRect(list->selectedItems().first());
@@ -199,38 +199,48 @@ private Q_SLOTS:
         QCOMPARE(f.sentLines(), QStringList{u"[att]"_s + target});
     }
 
+    // A pick that finds nothing selected leaves the earlier target as it was.
     void popupKeyOnAnEmptyListOpensNothing()
     {
         ClientFixture f;
-        QVERIFY(f.logIn());
-        f.session.SelectedUser = u"Earlier"_s;
+        QVERIFY(prepare(f, LoggedIn));
         f.window.show();
-        auto *list = f.window.findChild<OnlineList *>(u"lstOnline"_s);
+        rightClick(f, u"Bob"_s);
+        QMenu *menu = f.menu(u"mnuWarMenu"_s);
+        QTRY_VERIFY(menu->isVisible());
+        menu->hide();
+        QVERIFY(f.deliver(u"[onl]"_s, QString()));
+        OnlineList *list = f.onlineList();
         QCOMPARE(list->topLevelItemCount(), 0);
         QTest::keyClick(list, Qt::Key_Menu);
         QTest::keyClick(list, Qt::Key_F10, Qt::ShiftModifier);
         QTest::qWait(20);
-        QVERIFY(!f.window.findChild<QMenu *>(u"mnuWarMenu"_s)->isVisible());
-        QCOMPARE(f.session.SelectedUser, u"Earlier"_s);
+        QVERIFY(!menu->isVisible());
+        QCOMPARE(f.selectedUser(), u"Bob"_s);
     }
 
     void rightClickWithoutSelectionOpensNothing()
     {
         ClientFixture f;
         QVERIFY(prepare(f, LoggedIn));
-        f.session.SelectedUser = u"Earlier"_s;
-        OnlineList *list = f.window.lstOnline;
-        QVERIFY(list->selectedItems().isEmpty());
+        QCOMPARE(f.selectedUser(), QString());
+        rightClick(f, u"Bob"_s);
+        QMenu *menu = f.menu(u"mnuWarMenu"_s);
+        QTRY_VERIFY(menu->isVisible());
+        menu->hide();
+        OnlineList *list = f.onlineList();
+        list->clearSelection();
         // Below the last entry: nothing gets selected.
         QTest::mouseClick(list->viewport(), Qt::RightButton, {}, QPoint(10, list->viewport()->height() - 4));
         QVERIFY(list->selectedItems().isEmpty());
-        QVERIFY(!f.window.mnuWarMenu->isVisible());
-        QCOMPARE(f.session.SelectedUser, u"Earlier"_s);
+        QVERIFY(!menu->isVisible());
+        QCOMPARE(f.selectedUser(), u"Bob"_s);
 
-        // Other buttons never open the pop-up.
+        // Other buttons never open the pop-up, nor pick.
         const QList<QTreeWidgetItem *> items = list->findItems(u"Ann"_s, Qt::MatchExactly);
         QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(items.first()).center());
-        QVERIFY(!f.window.mnuWarMenu->isVisible());
+        QVERIFY(!menu->isVisible());
+        QCOMPARE(f.selectedUser(), u"Bob"_s);
     }
 };
 

@@ -1,5 +1,5 @@
 #include "support/TestMain.h"
-#include "windows/ClientFixture.h"
+#include "support/ClientFixture.h"
 
 #include <QAction>
 #include <QClipboard>
@@ -69,7 +69,7 @@ private Q_SLOTS:
 
         ClientFixture f;
         QVERIFY(f.logIn());
-        f.window.mnuAutoChat->setChecked(autoChat);
+        f.action(u"mnuAutoChat"_s)->setChecked(autoChat);
         if (pasted)
             paste(f, typed);
         else
@@ -113,7 +113,7 @@ private Q_SLOTS:
 
         ClientFixture f;
         QVERIFY(f.logIn());
-        f.window.mnuAutoChat->setChecked(autoChat);
+        f.action(u"mnuAutoChat"_s)->setChecked(autoChat);
         QGuiApplication::clipboard()->setText(pasted);
         QTest::keySequence(box(f)->lineEdit(), QKeySequence::Paste);
         QCOMPARE(box(f)->currentText(), pasted); // the box shows what was pasted
@@ -130,7 +130,7 @@ private Q_SLOTS:
     {
         ClientFixture f;
         QVERIFY(f.logIn());
-        f.window.mnuAutoChat->setChecked(true);
+        f.action(u"mnuAutoChat"_s)->setChecked(true);
 
         type(f, QString(250, u'a'));
         QVERIFY(button(f)->isEnabled());
@@ -157,7 +157,7 @@ private Q_SLOTS:
     {
         ClientFixture f;
         QVERIFY(f.logIn());
-        f.window.mnuAutoChat->setChecked(true);
+        f.action(u"mnuAutoChat"_s)->setChecked(true);
 
         type(f, u"hello"_s);
         enter(f);
@@ -191,7 +191,7 @@ private Q_SLOTS:
             QVERIFY(f.logIn());
             QVERIFY(f.dropConnection());
         }
-        f.window.mnuAutoChat->setChecked(true);
+        f.action(u"mnuAutoChat"_s)->setChecked(true);
         box(f)->addItem(u"c hello"_s); // an earlier line of the same words
         box(f)->clearEditText();
 
@@ -209,7 +209,7 @@ private Q_SLOTS:
     {
         ClientFixture f;
         QVERIFY(f.logIn());
-        f.window.mnuAutoChat->setChecked(true);
+        f.action(u"mnuAutoChat"_s)->setChecked(true);
         enter(f);
         QTest::mouseClick(button(f), Qt::LeftButton);
         QCOMPARE(f.sent().size(), 0);

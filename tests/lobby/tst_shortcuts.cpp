@@ -3,8 +3,7 @@
 // key scheme (the xcb platform under Xvfb: there a line edit binds Ctrl+E, Ctrl+K and others to
 // keys of its own). The send box keeps the keys no menu item uses.
 
-#include "lobby/frmMain.h"
-#include "session/Session.h"
+#include "support/ClientFixture.h"
 #include "support/TestMain.h"
 
 #include <QAction>
@@ -21,15 +20,12 @@ using namespace Qt::Literals::StringLiterals;
 namespace {
 
 // The main window, shown and active, with the home page opener stood in.
-struct ShownWindow
+struct ShownWindow : ClientFixture
 {
-    Session session;
-    frmMain window{session};
     int pagesOpened = 0;
 
     ShownWindow()
     {
-        window.InitClient();
         window.webLinks().setOpener([this](const QString &) {
             ++pagesOpened;
             return WebLinks::OpenResult::Opened;
@@ -38,7 +34,7 @@ struct ShownWindow
         window.activateWindow();
     }
 
-    QLineEdit *sendLine() const { return window.cboSend->lineEdit(); }
+    QLineEdit *sendLine() const { return sendBox()->lineEdit(); }
 };
 
 } // namespace
@@ -155,7 +151,7 @@ void ShortcutsTest::sendBoxKeepsItsOwnKeys()
         spies << std::make_shared<QSignalSpy>(action, &QAction::triggered);
 
     QLineEdit *line = shown.sendLine();
-    shown.window.cboSend->setFocus(Qt::OtherFocusReason);
+    shown.sendBox()->setFocus(Qt::OtherFocusReason);
     QTest::keyClicks(QApplication::focusWidget(), u"half a line"_s);
     line->setCursorPosition(4);
     QTest::keyClick(QApplication::focusWidget(), keys.key(), keys.keyboardModifiers());

@@ -10,12 +10,8 @@
 #include "login/SettingsStore.h"
 #include "login/frmLogin.h"
 #include "login/modFiles.h"
-#include "session/Connection.h"
-#include "session/Dispatcher.h"
-#include "session/Session.h"
 
-#include "support/RecordingView.h"
-#include "support/ScriptedServer.h"
+#include "support/LoginWindowHost.h"
 #include "support/TestMain.h"
 
 #include <QAction>
@@ -43,29 +39,6 @@ struct Options
 {
     QAction a, b, c, d, e, f;
     OptionActions actions() { return {&a, &b, &c, &d, &e, &f}; }
-};
-
-// What a login window needs around it: the session, a connection aimed at a scripted server and
-// the window that owns it.
-struct LoginWindowHost
-{
-    Session session;
-    RecordingView view;
-    Dispatcher dispatcher{session, view};
-    Connection connection{session, view, dispatcher};
-    ScriptedServer server;
-    QWidget owner;
-
-    LoginWindowHost()
-    {
-        session.ClientVersion = QStringLiteral("1.6");
-        connection.setServer(QStringLiteral("127.0.0.1"), server.port());
-    }
-
-    frmLogin *open(LoginRecords &records, CredentialStore &credentials)
-    {
-        return new frmLogin(session, connection, records, credentials, &owner);
-    }
 };
 
 QString fileText(const SettingsStore &store)
@@ -310,7 +283,7 @@ void tst_Keyring::logInsNeverPutAPasswordInTheSettings()
         modFiles::LoadSettings(store, options.actions(), records, credentials);
         QVERIFY(credentials.waitForIdle(JobTimeoutMs));
         for (const Step &step : run) {
-            QPointer<frmLogin> window = new frmLogin(host.session, host.connection, records, credentials, &host.owner);
+            QPointer<frmLogin> window = host.open(records, credentials);
             window->show();
             window->findChild<QComboBox *>(u"cboUsernames"_s)->setEditText(step.user);
             window->findChild<QLineEdit *>(u"txtPassword"_s)->setText(step.password);
@@ -374,7 +347,7 @@ void tst_Keyring::olderPasswordLeavesTheFileOnceTheKeyringHoldsIt()
     QVERIFY(credentials.waitForIdle(JobTimeoutMs));
     if (run == u"forgotten"_s) {
         LoginWindowHost host;
-        QPointer<frmLogin> window = new frmLogin(host.session, host.connection, records, credentials, &host.owner);
+        QPointer<frmLogin> window = host.open(records, credentials);
         QCOMPARE(window->findChild<QLineEdit *>(u"txtPassword"_s)->text(), u"oldpw99"_s);
         window->findChild<QCheckBox *>(u"chkSave"_s)->setChecked(false);
         window->findChild<QPushButton *>(u"btnLogin"_s)->click();

@@ -2,15 +2,13 @@
 // why, logging in works as always, and a password that an older client left in the settings file
 // stays there while no new one is written.
 
-#include "lobby/frmMain.h"
 #include "login/CredentialStore.h"
 #include "login/SettingsStore.h"
 #include "login/frmLogin.h"
 #include "login/modFiles.h"
 #include "session/Connection.h"
-#include "session/Session.h"
 
-#include "support/ScriptedServer.h"
+#include "support/ClientFixture.h"
 #include "support/TestMain.h"
 
 #include <QAction>
@@ -49,21 +47,20 @@ void tst_LoginNoKeyring::savePasswordDisabledAndLoginWorks()
                  modFiles::ScrambleText(u"Legacy1"_s, true) + u',' + modFiles::ScrambleText(u"oldpw12"_s, true) + u';');
     }
 
-    ScriptedServer server;
-    Session session;
-    frmMain main(session);
-    main.connection().setServer(u"127.0.0.1"_s, server.port());
-    QVERIFY(main.Form_Load());
+    ClientFixture f;
+    QVERIFY(f.loaded);
+    frmMain &main = f.window;
+    ScriptedServer &server = f.server;
     QTRY_COMPARE(main.credentials().state(), CredentialStore::State::Unavailable);
     QVERIFY(!main.credentials().canSave());
 
     // File "Connect" while not connected opens the login window, owned by the main window, once.
-    main.mnuDisCon->trigger();
+    f.action(u"mnuDisCon"_s)->trigger();
     QPointer<frmLogin> login = main.findChild<frmLogin *>();
     QVERIFY(login);
     QVERIFY(login->isVisible());
-    QCOMPARE(main.loginWindow.data(), login.data());
-    main.mnuDisCon->trigger();
+    QCOMPARE(login->parentWidget(), &main);
+    f.action(u"mnuDisCon"_s)->trigger();
     QCOMPARE(main.findChildren<frmLogin *>().size(), 1);
 
     auto *save = login->findChild<QCheckBox *>(u"chkSave"_s);
@@ -80,7 +77,7 @@ void tst_LoginNoKeyring::savePasswordDisabledAndLoginWorks()
     QTRY_VERIFY(login.isNull());
 
     // A new user logs in the same way; the older password is still offered.
-    main.mnuDisCon->trigger();
+    f.action(u"mnuDisCon"_s)->trigger();
     login = main.findChild<frmLogin *>();
     QVERIFY(login && login->isVisible());
     QVERIFY(!login->findChild<QCheckBox *>(u"chkSave"_s)->isEnabled());

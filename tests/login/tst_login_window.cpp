@@ -8,13 +8,10 @@
 #include "login/SettingsStore.h"
 #include "login/frmLogin.h"
 #include "login/modFiles.h"
-#include "session/Connection.h"
-#include "session/Dispatcher.h"
 #include "session/Session.h"
 
 #include "support/MessageBoxAnswerer.h"
-#include "support/RecordingView.h"
-#include "support/ScriptedServer.h"
+#include "support/LoginWindowHost.h"
 #include "support/TestMain.h"
 
 #include <QAction>
@@ -42,25 +39,17 @@ struct SavedUser
     QString password;
 };
 
-// One run of the client as far as the login window sees it: the session, the connection aimed
-// at a scripted server, the saved users and an owner window.
-struct Client
+// One run of the client as far as the login window sees it: the host (session, connection aimed
+// at a scripted server, owner window) with the saved users.
+struct Client : LoginWindowHost
 {
-    Session session;
-    RecordingView view;
-    Dispatcher dispatcher{session, view};
-    Connection connection{session, view, dispatcher};
     LoginRecords records;
     // Never asked: "Save Password" is offered, and nothing here touches a keyring.
     CredentialStore credentials{u"LoginWindowTest"_s};
-    ScriptedServer server;
-    QWidget owner;
     QPointer<frmLogin> window;
 
     explicit Client(const QList<SavedUser> &saved = {}, const QString &lastUser = {})
     {
-        session.ClientVersion = u"1.6"_s;
-        connection.setServer(u"127.0.0.1"_s, server.port());
         for (const SavedUser &s : saved)
             records.SavedLogins.append(SavedLogin{s.user, s.password});
         records.LastUser = lastUser;
@@ -68,7 +57,7 @@ struct Client
 
     frmLogin *open()
     {
-        window = new frmLogin(session, connection, records, credentials, &owner);
+        window = LoginWindowHost::open(records, credentials);
         window->show();
         return window;
     }

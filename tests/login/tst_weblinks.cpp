@@ -146,18 +146,21 @@ void tst_WebLinks::bothHelpItemsOpenTheHomePage()
         opened << address;
         return WebLinks::OpenResult::Opened;
     });
-    main.mnuHelpSite->trigger();
-    main.mnuHomepage->trigger();
+    auto *help = main.findChild<QAction *>(u"mnuHelpSite"_s);
+    auto *homepageItem = main.findChild<QAction *>(u"mnuHomepage"_s);
+    QVERIFY(help && homepageItem);
+    help->trigger();
+    homepageItem->trigger();
     const QString homepage = QString::fromUtf8(BuildConfig::HomepageAddress);
     QCOMPARE(opened, (QStringList{homepage, homepage}));
-    QCOMPARE(main.mnuHelpSite->text(), u"Brisklore Help"_s);
-    QCOMPARE(main.mnuHomepage->text(), u"Homepage"_s);
+    QCOMPARE(help->text(), u"Brisklore Help"_s);
+    QCOMPARE(homepageItem->text(), u"Homepage"_s);
 
     // A failure from the menu is told the same way, owned by the main window.
     main.webLinks().setOpener([](const QString &) { return WebLinks::OpenResult::NoHandler; });
     MessageBoxAnswerer answerer;
     answerer.arm(QMessageBox::Ok);
-    main.mnuHomepage->trigger();
+    homepageItem->trigger();
     QCOMPARE(answerer.count(), 1);
     QVERIFY(answerer.text().startsWith(u"No Association Found for HTTP Addresses. "_s));
 }

@@ -3,7 +3,7 @@
 // caption, label or button text is cut off, and the pictures and icons are drawn for the
 // screen's resolution instead of being stretched from a smaller bitmap.
 #include "support/TestMain.h"
-#include "windows/ClientFixture.h"
+#include "support/ClientFixture.h"
 
 #include "board/FittedLabel.h"
 #include "board/TopicArt.h"

@@ -1,5 +1,5 @@
 #include "support/TestMain.h"
-#include "windows/ClientFixture.h"
+#include "support/ClientFixture.h"
 
 #include "windows/frmNews.h"
 
@@ -22,7 +22,7 @@ private Q_SLOTS:
     {
         ClientFixture f;
         QVERIFY(f.logIn());
-        f.window.mnuNews->trigger();
+        f.action(u"mnuNews"_s)->trigger();
         auto *w = f.window.findChild<frmNews *>();
         QVERIFY(w);
         QVERIFY(w->isVisible());
@@ -32,7 +32,7 @@ private Q_SLOTS:
         QCOMPARE(f.sentLines(), QStringList{u"[nws]"_s});
 
         // Chosen again while open: the same window, no new request.
-        f.window.mnuNews->trigger();
+        f.action(u"mnuNews"_s)->trigger();
         QCOMPARE(f.sentLines(), QStringList{});
 
         auto *close = w->findChild<QPushButton *>(u"btnClose"_s);
@@ -41,7 +41,7 @@ private Q_SLOTS:
         QTest::mouseClick(close, Qt::LeftButton);
         QTRY_VERIFY(!f.window.findChild<frmNews *>());
 
-        f.window.mnuNews->trigger();
+        f.action(u"mnuNews"_s)->trigger();
         QVERIFY(f.window.findChild<frmNews *>());
         QCOMPARE(f.sentLines(), QStringList{u"[nws]"_s});
     }
@@ -50,7 +50,7 @@ private Q_SLOTS:
     {
         ClientFixture f;
         QVERIFY(f.connectSocket());
-        f.window.mnuNews->trigger();
+        f.action(u"mnuNews"_s)->trigger();
         auto *w = f.window.findChild<frmNews *>();
         QVERIFY(w);
         QCOMPARE(f.sentLines(), QStringList{});
@@ -61,7 +61,7 @@ private Q_SLOTS:
     {
         ClientFixture f;
         QVERIFY(f.logIn());
-        f.window.mnuNews->trigger();
+        f.action(u"mnuNews"_s)->trigger();
         auto *w = f.window.findChild<frmNews *>();
         QVERIFY(w);
 

@@ -1,5 +1,5 @@
 #include "support/TestMain.h"
-#include "windows/ClientFixture.h"
+#include "support/ClientFixture.h"
 
 #include "windows/frmNews.h"
 #include "windows/frmStats.h"
@@ -114,7 +114,7 @@ private Q_SLOTS:
         // The closed window is deleted later; until then it no longer counts as loaded.
         ClientFixture f;
         QVERIFY(f.logIn());
-        f.window.mnuLookup->trigger();
+        f.action(u"mnuLookup"_s)->trigger();
         QPointer<frmStats> first = f.window.findChild<frmStats *>();
         QVERIFY(first);
         first->close();
@@ -136,8 +136,8 @@ private Q_SLOTS:
         ClientFixture f;
         QVERIFY(f.logIn(u"Ann"_s, 95));
         f.window.show();
-        f.window.mnuLookup->trigger();
-        f.window.mnuNews->trigger();
+        f.action(u"mnuLookup"_s)->trigger();
+        f.action(u"mnuNews"_s)->trigger();
         // The tournament window loaded hidden by a reply is closed as well.
         f.server.sendMessage(u"[tif]"_s, ClientFixture::wire(u"1|2|3|4"_s));
         QTRY_VERIFY(f.window.findChild<frmTournament *>());

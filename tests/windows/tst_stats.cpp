@@ -1,6 +1,6 @@
 #include "support/MessageBoxAnswerer.h"
 #include "support/TestMain.h"
-#include "windows/ClientFixture.h"
+#include "support/ClientFixture.h"
 
 #include "windows/frmStats.h"
 
@@ -207,7 +207,7 @@ private Q_SLOTS:
         ClientFixture f;
         QVERIFY(loggedIn ? f.logIn() : f.connectSocket());
 
-        f.window.mnuLookup->trigger();
+        f.action(u"mnuLookup"_s)->trigger();
         auto *w = f.window.findChild<frmStats *>();
         QVERIFY(w);
         QVERIFY(w->isVisible());
@@ -219,14 +219,14 @@ private Q_SLOTS:
         QCOMPARE(f.sentLines(), expected);
 
         // Shown again while open: no new load.
-        f.window.mnuLookup->trigger();
+        f.action(u"mnuLookup"_s)->trigger();
         QCOMPARE(f.sentLines(), QStringList{});
         QCOMPARE(f.window.findChildren<frmStats *>().size(), 1);
 
         // Closed and opened again: loaded anew.
         w->close();
         QTRY_VERIFY(!f.window.findChild<frmStats *>());
-        f.window.mnuLookup->trigger();
+        f.action(u"mnuLookup"_s)->trigger();
         QCOMPARE(f.sentLines(), expected);
     }
 
@@ -249,7 +249,7 @@ private Q_SLOTS:
         QFETCH(QStringList, expected);
         ClientFixture f;
         QVERIFY(f.logIn());
-        f.window.mnuLookup->trigger();
+        f.action(u"mnuLookup"_s)->trigger();
         auto *w = f.window.findChild<frmStats *>();
         QVERIFY(w);
         f.sent();
@@ -271,7 +271,7 @@ private Q_SLOTS:
     {
         ClientFixture f;
         QVERIFY(f.connectSocket());
-        f.window.mnuLookup->trigger();
+        f.action(u"mnuLookup"_s)->trigger();
         auto *w = f.window.findChild<frmStats *>();
         QVERIFY(w);
         QTest::keyClicks(w->UserInput, u"Bob"_s);

@@ -1,6 +1,6 @@
 #include "support/MessageBoxAnswerer.h"
 #include "support/TestMain.h"
-#include "windows/ClientFixture.h"
+#include "support/ClientFixture.h"
 
 #include "ui/Dialogs.h"
 #include "windows/frmTournament.h"
@@ -28,7 +28,7 @@ private:
     {
         if (!f.logIn(u"Ann"_s, level))
             return nullptr;
-        f.window.mnuTournament->trigger();
+        f.action(u"mnuTournament"_s)->trigger();
         auto *w = f.window.findChild<frmTournament *>();
         if (!w || f.sentLines() != QStringList{u"[tif]"_s})
             return nullptr;
@@ -155,7 +155,7 @@ private Q_SLOTS:
     void adminTabComesWithALogInAfterTheWindowOpened()
     {
         ClientFixture f;
-        f.window.mnuTournament->trigger(); // before any log-in: level 0
+        f.action(u"mnuTournament"_s)->trigger(); // before any log-in: level 0
         auto *w = f.window.findChild<frmTournament *>();
         QVERIFY(w);
         QCOMPARE(tabs(w), (QStringList{u"Info"_s, u"Teams"_s}));
@@ -325,7 +325,7 @@ private Q_SLOTS:
         // Before the log-in reply the socket is connected: the tournament requests go out.
         ClientFixture f;
         QVERIFY(f.connectSocket());
-        f.window.mnuTournament->trigger();
+        f.action(u"mnuTournament"_s)->trigger();
         auto *w = f.window.findChild<frmTournament *>();
         QVERIFY(w);
         QCOMPARE(tabs(w), (QStringList{u"Info"_s, u"Teams"_s})); // level 0

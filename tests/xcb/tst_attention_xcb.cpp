@@ -4,7 +4,7 @@
 #include "XcbDesktop.h"
 
 #include "support/TestMain.h"
-#include "windows/ClientFixture.h"
+#include "support/ClientFixture.h"
 
 #include <QDeadlineTimer>
 #include <QGuiApplication>

@@ -5,7 +5,7 @@
 #include "XcbDesktop.h"
 
 #include "support/TestMain.h"
-#include "windows/ClientFixture.h"
+#include "support/ClientFixture.h"
 
 #include <QApplication>
 #include <QMenu>
@@ -111,7 +111,7 @@ void tst_KeyboardXcb::enterResearchAndAttack()
     tap(XK_Menu);
     auto *player = f.window.findChild<QMenu *>(u"mnuWarMenu"_s);
     QTRY_VERIFY(player->isVisible());
-    QCOMPARE(f.session.SelectedUser, u"Bob"_s);
+    QCOMPARE(f.selectedUser(), u"Bob"_s);
     tap(XK_Return);
     QTRY_VERIFY(!player->isVisible());
     QCOMPARE(f.sentLines(), QStringList{u"[att]Bob"_s});
@@ -157,7 +157,7 @@ void tst_KeyboardXcb::popupKeysOnTheTree()
         tap(key);
     auto *menu = f.window.findChild<QMenu *>(u"mPopMenu"_s);
     QTRY_VERIFY(menu->isVisible());
-    QCOMPARE(QString::number(f.session.SelectedBranch) + u'/' + QString::number(f.session.SelectedLevel), selected);
+    QCOMPARE(f.selectedTopic(), selected);
     QWidget *target = f.window.findChild<QWidget *>(tile);
     QVERIFY(QRect(target->mapToGlobal(QPoint(0, 0)), target->size()).adjusted(0, 0, 0, 1).contains(menu->pos()));
     tap(XK_Escape);
@@ -190,7 +190,7 @@ void tst_KeyboardXcb::popupKeysOnTheOnlineList()
     auto *menu = f.window.findChild<QMenu *>(u"mnuWarMenu"_s);
     QTRY_VERIFY(menu->isVisible());
     // The entry Tab made current is the target.
-    QCOMPARE(f.session.SelectedUser, u"Ann"_s);
+    QCOMPARE(f.selectedUser(), u"Ann"_s);
     tap(XK_Escape);
     QTRY_VERIFY(!menu->isVisible());
     QTRY_COMPARE(focusName(), u"lstOnline"_s);
