@@ -165,8 +165,10 @@ void ClientSession::finishClosing()
 
 void ClientSession::discardInput()
 {
-    while (m_connection->isOpen() && m_connection->bytesAvailable() > 0)
-        m_connection->skip(m_connection->bytesAvailable());
+    while (m_connection->isOpen() && m_connection->bytesAvailable() > 0) {
+        if (m_connection->skip(m_connection->bytesAvailable()) <= 0)
+            break;
+    }
 }
 
 void ClientSession::connection_ReadyRead()
