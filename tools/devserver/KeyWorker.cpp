@@ -2,8 +2,19 @@
 
 #include <QRunnable>
 #include <QThread>
+#include <QThreadPool>
 
 #include <algorithm>
+
+namespace {
+
+QThreadPool &sharedThreads()
+{
+    static QThreadPool pool;
+    return pool;
+}
+
+} // namespace
 
 int KeyWorker::defaultThreads()
 {
@@ -12,7 +23,6 @@ int KeyWorker::defaultThreads()
 
 KeyWorker::KeyWorker(int threads, QObject *parent) : QObject(parent), m_threads(std::max(threads, 1))
 {
-    m_pool.setMaxThreadCount(m_threads);
 }
 
 KeyWorker::~KeyWorker()
@@ -23,7 +33,8 @@ KeyWorker::~KeyWorker()
     m_declined.clear();
     m_running.clear();
     // What the running jobs post back is dropped with this object.
-    m_pool.waitForDone();
+    std::unique_lock lock(m_outstanding->mutex);
+    m_outstanding->none.wait(lock, [this] { return m_outstanding->count == 0; });
 }
 
 KeyWorker::JobId KeyWorker::submit(Job job)
@@ -79,9 +90,16 @@ void KeyWorker::startNext()
             continue;
         }
         m_running.insert(next.id, std::move(next.job.done));
-        m_pool.start(QRunnable::create([this, id = next.id, work = std::move(next.job.work)] {
+        {
+            const std::lock_guard lock(m_outstanding->mutex);
+            ++m_outstanding->count;
+        }
+        sharedThreads().start(QRunnable::create([this, outstanding = m_outstanding, id = next.id, work = std::move(next.job.work)] {
             work();
             QMetaObject::invokeMethod(this, [this, id] { finished(id, true); }, Qt::QueuedConnection);
+            const std::lock_guard lock(outstanding->mutex);
+            if (--outstanding->count == 0)
+                outstanding->none.notify_all();
         }));
     }
 }

@@ -3,15 +3,19 @@
 #include <QHash>
 #include <QObject>
 #include <QString>
-#include <QThreadPool>
 
+#include <condition_variable>
 #include <deque>
 #include <functional>
+#include <memory>
+#include <mutex>
 
 // Runs the password key derivations (PasswordHash) on threads of its own, so that the event loop
 // goes on serving the players online while a log-in or a team password is checked. Jobs wait in
 // one queue per source (a client's address); the sources take turns, so that one address sending
-// many log-ins delays its own, not everyone's.
+// many log-ins delays its own, not everyone's. The threads are the process's, shared by every
+// worker (a test or the fuzz target makes many servers); each worker runs at most its own number
+// of jobs at a time.
 class KeyWorker : public QObject
 {
     Q_OBJECT
@@ -51,10 +55,18 @@ private:
         Job job;
     };
 
+    // The jobs of this worker on the threads, which its destructor waits for.
+    struct Outstanding
+    {
+        std::mutex mutex;
+        std::condition_variable none;
+        int count = 0;
+    };
+
     void startNext();
     void finished(JobId id, bool ran);
 
-    QThreadPool m_pool;
+    std::shared_ptr<Outstanding> m_outstanding = std::make_shared<Outstanding>();
     int m_threads;
     JobId m_nextId = 1;
     QHash<QString, std::deque<Waiting>> m_waiting; // by source, each in the order submitted
