@@ -11,6 +11,11 @@ namespace {
 QThreadPool &sharedThreads()
 {
     static QThreadPool pool;
+    static const bool sized = [] {
+        pool.setMaxThreadCount(KeyWorker::defaultThreads());
+        return true;
+    }();
+    Q_UNUSED(sized);
     return pool;
 }
 
