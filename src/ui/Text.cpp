@@ -13,4 +13,18 @@ QString trimSpaces(const QString &text)
     return text.sliced(start, end - start);
 }
 
+QString cutForDisplay(const QString &text)
+{
+    if (!needsCut(text))
+        return text;
+    qsizetype keep = DisplayLimit;
+    if (text[keep - 1].isHighSurrogate() && text[keep].isLowSurrogate())
+        --keep;
+    QString shown;
+    shown.reserve(keep + CutMark.size());
+    shown.append(QStringView(text).first(keep));
+    shown.append(CutMark);
+    return shown;
+}
+
 } // namespace Text
