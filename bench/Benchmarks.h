@@ -11,8 +11,8 @@
 // "<benchmark>/client..." and "<benchmark>/baseline...".
 namespace Benchmarks {
 
-// Every benchmark also reports the best of its repetitions: on a shared machine the slowest runs
-// measure the neighbours, the fastest the code.
+// Every benchmark also reports the best of its repetitions beside the median that the summary
+// uses: on a shared machine the gap between them shows how much the neighbours took.
 inline benchmark::internal::Benchmark *withBest(benchmark::internal::Benchmark *b)
 {
     return b->ComputeStatistics("min", [](const std::vector<double> &v) { return *std::min_element(v.begin(), v.end()); });

@@ -36,9 +36,9 @@ void RatioReporter::ReportRuns(const std::vector<Run> &runs)
         if (run.error_occurred)
             continue;
         const std::string name = run.run_name.function_name;
-        // The best of several repetitions, else the single run.
+        // The median of several repetitions, else the single run.
         if (run.run_type == Run::RT_Aggregate) {
-            if (run.aggregate_name == "min")
+            if (run.aggregate_name == "median")
                 m_runs[name] = run;
         } else if (!m_runs.count(name) || m_runs[name].run_type != Run::RT_Aggregate) {
             m_runs[name] = run;
@@ -52,7 +52,7 @@ void RatioReporter::printSummary() const
         const auto it = m_runs.find(name);
         return it == m_runs.end() ? nullptr : &it->second;
     };
-    std::printf("\n== Client against baseline (best of the repetitions; ratio = client time / baseline time) ==\n");
+    std::printf("\n== Client against baseline (median of the repetitions; ratio = client time / baseline time) ==\n");
 
     const Run *smallest = nullptr;
     const Run *largest = nullptr;

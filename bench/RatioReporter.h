@@ -17,6 +17,6 @@ public:
     void printSummary() const;
 
 private:
-    // By registered name; the best of the repetitions where there are several.
+    // By registered name; the median of the repetitions where there are several.
     std::map<std::string, Run> m_runs;
 };
