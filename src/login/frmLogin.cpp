@@ -130,6 +130,16 @@ void frmLogin::buildControls()
     setTabOrder(btnClear, btnCancel);
 }
 
+void frmLogin::setVisible(bool visible)
+{
+    const bool handOver = !visible && isVisible() && isActiveWindow();
+    QDialog::setVisible(visible);
+    if (!handOver)
+        return;
+    if (QWidget *owner = parentWidget(); owner && owner->window()->isVisible())
+        owner->window()->activateWindow();
+}
+
 void frmLogin::Form_Load()
 {
     FillUserList();

@@ -37,6 +37,10 @@ public:
     // Every character an ASCII letter or digit; true for the empty text.
     static bool IsAlphaNumeric(const QString &text);
 
+    // Hiding the window while it has the keyboard hands the keyboard to the window that owns it,
+    // so the main window's shortcuts work at once after "Login" or "Cancel".
+    void setVisible(bool visible) override;
+
     // Controls.
     QGroupBox *frmValues = nullptr;
     QLabel *lblServer = nullptr;

@@ -8,6 +8,9 @@
 #include "support/ClientFixture.h"
 
 #include <QApplication>
+#include <QAction>
+#include <QComboBox>
+#include <QLineEdit>
 #include <QMenu>
 #include <QTest>
 
@@ -26,6 +29,8 @@ private Q_SLOTS:
     void popupKeysOnTheTree();
     void popupKeysOnTheOnlineList_data();
     void popupKeysOnTheOnlineList();
+    void loginWindowHandsTheKeysBack_data();
+    void loginWindowHandsTheKeysBack();
 
 private:
     bool start(ClientFixture &f);
@@ -199,3 +204,34 @@ void tst_KeyboardXcb::popupKeysOnTheOnlineList()
 
 BRISKLORE_TEST_MAIN(tst_KeyboardXcb)
 #include "tst_keyboard_xcb.moc"
+
+void tst_KeyboardXcb::loginWindowHandsTheKeysBack_data()
+{
+    QTest::addColumn<quint32>("key");
+    QTest::newRow("Login") << quint32(XK_Return);
+    QTest::newRow("Cancel") << quint32(XK_Escape);
+}
+
+// The login window closes with the keyboard; the next shortcut reaches the main window without a
+// click: Ctrl+K flips "Scroll Lock".
+void tst_KeyboardXcb::loginWindowHandsTheKeysBack()
+{
+    QFETCH(quint32, key);
+    ClientFixture f;
+    QWidget *login = f.showWindow(u"frmLogin"_s);
+    QVERIFY(login);
+    QVERIFY(QTest::qWaitForWindowActive(login));
+    auto *name = login->findChild<QComboBox *>(u"cboUsernames"_s);
+    auto *password = login->findChild<QLineEdit *>(u"txtPassword"_s);
+    QVERIFY(name && password);
+    name->setEditText(u"Annie"_s);
+    password->setText(ClientFixture::Password);
+    password->setFocus();
+    tap(key);
+    QTRY_VERIFY(f.window.isActiveWindow());
+    auto *scrollLock = f.window.findChild<QAction *>(u"mnuScrollLock"_s);
+    QVERIFY(scrollLock);
+    const bool before = scrollLock->isChecked();
+    tap(XK_k, {XK_Control_L});
+    QTRY_COMPARE(scrollLock->isChecked(), !before);
+}
