@@ -40,7 +40,7 @@ struct Client
     {
         reader.append(bytes);
         while (const auto message = reader.next())
-            dispatcher.dispatch(Wire::decode(*message));
+            dispatcher.receive(*message);
     }
 };
 
