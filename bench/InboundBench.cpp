@@ -35,11 +35,27 @@ const QByteArray &stream(int count)
     return it->second;
 }
 
+// The stream as the socket hands it over: one byte array per read.
+const QList<QByteArray> &reads(int count)
+{
+    static std::map<int, QList<QByteArray>> all;
+    auto it = all.find(count);
+    if (it == all.end()) {
+        const QByteArray &bytes = stream(count);
+        QList<QByteArray> slices;
+        for (qsizetype at = 0; at < bytes.size(); at += ReadSlice)
+            slices.append(bytes.sliced(at, std::min(ReadSlice, bytes.size() - at)));
+        it = all.emplace(count, std::move(slices)).first;
+    }
+    return it->second;
+}
+
 enum class Run { Client, Split, Decode };
 
 void inbound(benchmark::State &state, Run run, int count)
 {
     const QByteArray &bytes = stream(count);
+    const QList<QByteArray> &slices = reads(count);
     QStringDecoder decoder("windows-1252");
     if (!decoder.isValid()) {
         state.SkipWithError("Qt has no Windows-1252 decoder here");
@@ -52,10 +68,10 @@ void inbound(benchmark::State &state, Run run, int count)
             NullView view;
             Dispatcher dispatcher(session, view);
             FrameReader reader;
-            for (qsizetype at = 0; at < bytes.size(); at += ReadSlice) {
-                reader.append(QByteArrayView(bytes).sliced(at, std::min(ReadSlice, bytes.size() - at)));
+            for (const QByteArray &read : slices) {
+                reader.append(read);
                 while (const auto message = reader.next()) {
-                    dispatcher.dispatch(Wire::decode(*message));
+                    dispatcher.receive(*message);
                     ++messages;
                 }
             }

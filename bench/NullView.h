@@ -1,6 +1,6 @@
 #pragma once
 
-#include "lobby/ChatPane.h"
+#include "lobby/LanguageFilter.h"
 #include "session/ClientView.h"
 
 // A screen that does nothing with what it is given: what the dispatcher costs on its own. Its
@@ -13,7 +13,7 @@ public:
     void SetConnectionState(bool) override {}
     void SetConnectedCaption() override {}
     void ShowOnlineList(const Protocol::OnlineList &) override {}
-    QString FilterLanguage(const QString &text) const override { return ChatPane::FilterLanguage(text, m_words); }
+    QString FilterLanguage(const QString &text) const override { return m_filter.apply(text); }
     bool IgnoreLoginsChecked() const override { return false; }
     bool LanguageFilterChecked() const override { return true; }
     void LightBranch(qint16, qint16) override {}
@@ -29,5 +29,5 @@ public:
     void ShowTeamNames(const Protocol::TeamNames &) override {}
 
 private:
-    QString m_words = ChatPane::defaultFilterWordList();
+    LanguageFilter m_filter{LanguageFilter::defaultWordList()};
 };

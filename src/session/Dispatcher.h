@@ -1,5 +1,7 @@
 #pragma once
 
+#include "session/Protocol.h"
+
 #include <QByteArrayView>
 #include <QString>
 #include <QStringView>
@@ -52,4 +54,8 @@ private:
     Session &m_session;
     ClientView &m_view;
     QString m_text; // the message being handled, decoded
+    // The online list shown last, whose strings the next list shares where it is the same, and
+    // the storage for the next one.
+    Protocol::OnlineList m_online[2];
+    int m_shownOnline = 0;
 };

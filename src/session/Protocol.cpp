@@ -161,8 +161,25 @@ std::optional<int> awardCode(QStringView text)
     return std::nullopt;
 }
 
+// A text of one digit, by far the most common colour code and mark, without the number reader.
+std::optional<int> singleDigit(QStringView text)
+{
+    if (text.size() == 1 && text[0] >= u'0' && text[0] <= u'9')
+        return text[0].unicode() - u'0';
+    return std::nullopt;
+}
+
+bool isOne(QStringView text)
+{
+    if (const std::optional<int> digit = singleDigit(text))
+        return *digit == 1;
+    return numberOf(text) == 1.0;
+}
+
 int colourCode(QStringView text)
 {
+    if (const std::optional<int> digit = singleDigit(text))
+        return *digit >= 1 && *digit <= Rules::NameColourCount ? *digit : 0;
     const std::optional<double> value = numberOf(text);
     for (int code = 1; value && code <= Rules::NameColourCount; ++code) {
         if (*value == double(code))
@@ -188,6 +205,8 @@ QStringView kindWord(ChatLineKind kind)
 
 std::optional<ChatLineKind> kindOfWord(QStringView word)
 {
+    if (word.size() != 3)
+        return std::nullopt;
     for (std::size_t i = 0; i < KindWords.size(); ++i) {
         if (word == KindWords[i])
             return ChatLineKind(int(i));
@@ -264,30 +283,48 @@ QByteArray ChatMessage::build() const
 OnlineList OnlineList::parse(QStringView payload)
 {
     OnlineList list;
-    list.players.reserve(payload.count(RecordSep) + 1);
+    parse(payload, list, OnlineList());
+    return list;
+}
+
+void OnlineList::parse(QStringView payload, OnlineList &into, const OnlineList &before)
+{
+    into.players.clear(); // keeps the storage of a list that is not shared
+    into.complete = true;
+    const QList<Player> &old = before.players;
+    qsizetype next = 0; // where the players of the list before are matched next
+    auto same = [&old](qsizetype at, QStringView name) { return at < old.size() && old[at].name == name; };
+
     Parts records(payload, RecordSep);
     qsizetype index = 0;
     for (std::optional<QStringView> record = records.next(); record; record = records.next(), ++index) {
         if (record->isEmpty())
             continue;
-        Player &player = list.players.emplace_back();
+        Player &player = into.players.emplace_back();
         player.index = index;
         Parts fields(*record);
-        player.name = fields.next()->toString();
+        const QStringView name = *fields.next();
+        const Player *match = nullptr;
+        if (same(next, name)) {
+            match = &old[next++];
+        } else if (same(next + 1, name)) {
+            match = &old[next + 1];
+            next += 2;
+        }
+        player.name = match ? match->name : name.toString();
         const std::optional<QStringView> colour = fields.next();
         if (colour)
             player.colourCode = colourCode(*colour);
         const std::optional<QStringView> level = colour ? fields.next() : std::nullopt;
         if (level)
-            player.level = level->toString();
+            player.level = match && match->level == *level ? match->level : level->toString();
         const std::optional<QStringView> mark = level ? fields.next() : std::nullopt;
         if (!mark) {
-            list.complete = false;
+            into.complete = false;
             break;
         }
-        player.marked = numberOf(*mark) == 1.0;
+        player.marked = isOne(*mark);
     }
-    return list;
 }
 
 QByteArray OnlineList::build() const
