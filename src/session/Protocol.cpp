@@ -161,6 +161,20 @@ std::optional<int> awardCode(QStringView text)
     return std::nullopt;
 }
 
+// Short texts, compared where the call of the general comparison would cost more.
+bool sameText(const QString &a, QStringView b)
+{
+    if (a.size() != b.size())
+        return false;
+    const QChar *x = a.constData();
+    const QChar *y = b.data();
+    for (qsizetype i = 0; i < b.size(); ++i) {
+        if (x[i] != y[i])
+            return false;
+    }
+    return true;
+}
+
 // A text of one digit, by far the most common colour code and mark, without the number reader.
 std::optional<int> singleDigit(QStringView text)
 {
@@ -283,17 +297,18 @@ QByteArray ChatMessage::build() const
 OnlineList OnlineList::parse(QStringView payload)
 {
     OnlineList list;
-    parse(payload, list, OnlineList());
+    OnlineList none;
+    parse(payload, list, none);
     return list;
 }
 
-void OnlineList::parse(QStringView payload, OnlineList &into, const OnlineList &before)
+void OnlineList::parse(QStringView payload, OnlineList &into, OnlineList &before)
 {
     into.players.clear(); // keeps the storage of a list that is not shared
     into.complete = true;
-    const QList<Player> &old = before.players;
+    QList<Player> &old = before.players;
     qsizetype next = 0; // where the players of the list before are matched next
-    auto same = [&old](qsizetype at, QStringView name) { return at < old.size() && old[at].name == name; };
+    auto same = [&old](qsizetype at, QStringView name) { return at < old.size() && sameText(old.at(at).name, name); };
 
     Parts records(payload, RecordSep);
     qsizetype index = 0;
@@ -304,20 +319,20 @@ void OnlineList::parse(QStringView payload, OnlineList &into, const OnlineList &
         player.index = index;
         Parts fields(*record);
         const QStringView name = *fields.next();
-        const Player *match = nullptr;
+        Player *match = nullptr;
         if (same(next, name)) {
             match = &old[next++];
         } else if (same(next + 1, name)) {
             match = &old[next + 1];
             next += 2;
         }
-        player.name = match ? match->name : name.toString();
+        player.name = match ? std::move(match->name) : name.toString();
         const std::optional<QStringView> colour = fields.next();
         if (colour)
             player.colourCode = colourCode(*colour);
         const std::optional<QStringView> level = colour ? fields.next() : std::nullopt;
         if (level)
-            player.level = match && match->level == *level ? match->level : level->toString();
+            player.level = match && sameText(match->level, *level) ? std::move(match->level) : level->toString();
         const std::optional<QStringView> mark = level ? fields.next() : std::nullopt;
         if (!mark) {
             into.complete = false;
