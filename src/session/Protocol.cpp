@@ -221,6 +221,10 @@ std::optional<ChatLineKind> kindOfWord(QStringView word)
 {
     if (word.size() != 3)
         return std::nullopt;
+    // Chat lines are most of the traffic: the common kinds first, without a call per word.
+    const char16_t a = word[0].unicode(), b = word[1].unicode(), c = word[2].unicode();
+    if (a == u'c' && b == u'h' && c == u't')
+        return ChatLineKind::Chat;
     for (std::size_t i = 0; i < KindWords.size(); ++i) {
         if (word == KindWords[i])
             return ChatLineKind(int(i));
@@ -310,35 +314,51 @@ void OnlineList::parse(QStringView payload, OnlineList &into, OnlineList &before
     qsizetype next = 0; // where the players of the list before are matched next
     auto same = [&old](qsizetype at, QStringView name) { return at < old.size() && sameText(old.at(at).name, name); };
 
-    Parts records(payload, RecordSep);
-    qsizetype index = 0;
-    for (std::optional<QStringView> record = records.next(); record; record = records.next(), ++index) {
-        if (record->isEmpty())
-            continue;
-        Player &player = into.players.emplace_back();
-        player.index = index;
-        Parts fields(*record);
-        const QStringView name = *fields.next();
-        Player *match = nullptr;
-        if (same(next, name)) {
-            match = &old[next++];
-        } else if (same(next + 1, name)) {
-            match = &old[next + 1];
-            next += 2;
+    // One pass over the payload: each record's first four fields are found as its characters go
+    // by (a list of thousands of players is one message).
+    const QChar *at = payload.data();
+    const QChar *const end = at + payload.size();
+    for (qsizetype index = 0;; ++index) {
+        std::array<QStringView, 4> field;
+        qsizetype fields = 0;
+        const QChar *start = at;
+        const QChar *c = at;
+        for (; c != end && *c != RecordSep; ++c) {
+            if (*c == FieldSep) {
+                if (fields < 4)
+                    field[std::size_t(fields)] = QStringView(start, c);
+                ++fields;
+                start = c + 1;
+            }
         }
-        player.name = match ? std::move(match->name) : name.toString();
-        const std::optional<QStringView> colour = fields.next();
-        if (colour)
-            player.colourCode = colourCode(*colour);
-        const std::optional<QStringView> level = colour ? fields.next() : std::nullopt;
-        if (level)
-            player.level = match && sameText(match->level, *level) ? std::move(match->level) : level->toString();
-        const std::optional<QStringView> mark = level ? fields.next() : std::nullopt;
-        if (!mark) {
-            into.complete = false;
-            break;
+        if (fields < 4)
+            field[std::size_t(fields)] = QStringView(start, c);
+        ++fields;
+        if (c != at) {
+            Player &player = into.players.emplace_back();
+            player.index = index;
+            const QStringView name = field[0];
+            Player *match = nullptr;
+            if (same(next, name)) {
+                match = &old[next++];
+            } else if (same(next + 1, name)) {
+                match = &old[next + 1];
+                next += 2;
+            }
+            player.name = match ? std::move(match->name) : name.toString();
+            if (fields > 1)
+                player.colourCode = colourCode(field[1]);
+            if (fields > 2)
+                player.level = match && sameText(match->level, field[2]) ? std::move(match->level) : field[2].toString();
+            if (fields < 4) {
+                into.complete = false;
+                return;
+            }
+            player.marked = isOne(field[3]);
         }
-        player.marked = isOne(*mark);
+        if (c == end)
+            return;
+        at = c + 1;
     }
 }
 
