@@ -1,5 +1,8 @@
 // Inbound path: a mixed stream of server messages through FrameReader, the code page and the
-// Dispatcher into a view that does nothing, against a bare memchr split of the same bytes.
+// Dispatcher into a view that does nothing (with the language filter on, as the program starts),
+// against two baselines over the same bytes: a bare memchr split, the physical limit, and the same
+// split that decodes every message to a QString with Qt's own Windows-1252 decoder, the least a
+// client must do before it can look at a message.
 
 #include "BenchData.h"
 #include "Benchmarks.h"
@@ -9,6 +12,8 @@
 #include "session/FrameReader.h"
 #include "session/Session.h"
 #include "session/Wire.h"
+
+#include <QStringDecoder>
 
 #include <benchmark/benchmark.h>
 
@@ -30,20 +35,43 @@ const QByteArray &stream(int count)
     return it->second;
 }
 
-void inbound(benchmark::State &state, bool client, int count)
+// The stream as the socket hands it over: one byte array per read.
+const QList<QByteArray> &reads(int count)
+{
+    static std::map<int, QList<QByteArray>> all;
+    auto it = all.find(count);
+    if (it == all.end()) {
+        const QByteArray &bytes = stream(count);
+        QList<QByteArray> slices;
+        for (qsizetype at = 0; at < bytes.size(); at += ReadSlice)
+            slices.append(bytes.sliced(at, std::min(ReadSlice, bytes.size() - at)));
+        it = all.emplace(count, std::move(slices)).first;
+    }
+    return it->second;
+}
+
+enum class Run { Client, Split, Decode };
+
+void inbound(benchmark::State &state, Run run, int count)
 {
     const QByteArray &bytes = stream(count);
+    const QList<QByteArray> &slices = reads(count);
+    QStringDecoder decoder("windows-1252");
+    if (!decoder.isValid()) {
+        state.SkipWithError("Qt has no Windows-1252 decoder here");
+        return;
+    }
     for (auto _ : state) {
         qsizetype messages = 0;
-        if (client) {
+        if (run == Run::Client) {
             Session session;
             NullView view;
             Dispatcher dispatcher(session, view);
             FrameReader reader;
-            for (qsizetype at = 0; at < bytes.size(); at += ReadSlice) {
-                reader.append(QByteArrayView(bytes).sliced(at, std::min(ReadSlice, bytes.size() - at)));
+            for (const QByteArray &read : slices) {
+                reader.append(read);
                 while (const auto message = reader.next()) {
-                    dispatcher.dispatch(Wire::decode(*message));
+                    dispatcher.receive(*message);
                     ++messages;
                 }
             }
@@ -54,8 +82,13 @@ void inbound(benchmark::State &state, bool client, int count)
                 const char *hit = static_cast<const char *>(std::memchr(p, '\0', size_t(end - p)));
                 if (!hit)
                     break;
-                benchmark::DoNotOptimize(p);
-                benchmark::DoNotOptimize(hit - p);
+                if (run == Run::Decode) {
+                    QString text = decoder.decode(QByteArrayView(p, hit - p));
+                    benchmark::DoNotOptimize(text.data());
+                } else {
+                    benchmark::DoNotOptimize(p);
+                    benchmark::DoNotOptimize(hit - p);
+                }
                 p = hit + 1;
                 ++messages;
             }
@@ -78,10 +111,11 @@ namespace Benchmarks {
 void registerInbound()
 {
     for (const int count : {1'000, 10'000, 100'000, 1'000'000}) {
-        for (const bool client : {true, false}) {
-            const std::string name = std::string("inbound/") + (client ? "client/" : "baseline/") + std::to_string(count);
-            withBest(benchmark::RegisterBenchmark(name.c_str(), [client, count](benchmark::State &state) {
-                inbound(state, client, count);
+        for (const Run run : {Run::Client, Run::Split, Run::Decode}) {
+            const char *kind = run == Run::Client ? "client/" : run == Run::Split ? "baseline/" : "baseline_decode/";
+            const std::string name = std::string("inbound/") + kind + std::to_string(count);
+            withBest(benchmark::RegisterBenchmark(name.c_str(), [run, count](benchmark::State &state) {
+                inbound(state, run, count);
             })->Unit(benchmark::kMillisecond));
         }
     }

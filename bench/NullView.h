@@ -1,8 +1,11 @@
 #pragma once
 
+#include "lobby/LanguageFilter.h"
 #include "session/ClientView.h"
 
-// A screen that does nothing: what the dispatcher costs on its own.
+// A screen that does nothing with what it is given: what the dispatcher costs on its own. Its
+// options are the program's defaults, so chat lines go through the language filter with the
+// built-in word list, as the main window filters them.
 class NullView : public ClientView
 {
 public:
@@ -10,9 +13,9 @@ public:
     void SetConnectionState(bool) override {}
     void SetConnectedCaption() override {}
     void ShowOnlineList(const Protocol::OnlineList &) override {}
-    QString FilterLanguage(const QString &text) const override { return text; }
+    QString FilterLanguage(const QString &text) const override { return m_filter.apply(text); }
     bool IgnoreLoginsChecked() const override { return false; }
-    bool LanguageFilterChecked() const override { return false; }
+    bool LanguageFilterChecked() const override { return true; }
     void LightBranch(qint16, qint16) override {}
     void ResetLights() override {}
     void StartGameClock(qint16) override {}
@@ -24,4 +27,7 @@ public:
     void ShowTournamentInfo(const Protocol::TournamentInfo &) override {}
     void ShowTournamentTeams(const Protocol::TournamentTeams &) override {}
     void ShowTeamNames(const Protocol::TeamNames &) override {}
+
+private:
+    LanguageFilter m_filter{LanguageFilter::defaultWordList()};
 };

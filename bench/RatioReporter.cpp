@@ -54,6 +54,8 @@ void RatioReporter::printSummary() const
     };
     std::printf("\n== Client against baseline (median of the repetitions; ratio = client time / baseline time) ==\n");
 
+    // Inbound: the client against the memchr split (the physical limit: the client must take at
+    // most ten times its time) and against the split that decodes each message with Qt's decoder.
     const Run *smallest = nullptr;
     const Run *largest = nullptr;
     for (const int count : {1'000, 10'000, 100'000, 1'000'000}) {
@@ -64,8 +66,13 @@ void RatioReporter::printSummary() const
         const double bytes = counter(*client, "bytes");
         const double tc = secondsPerIteration(*client);
         const double tb = secondsPerIteration(*base);
-        std::printf("inbound %8d messages: client %8.1f MB/s, %7.1f ns/message; memchr %9.1f MB/s; ratio %.1f\n",
-                    count, bytes / tc / 1e6, tc / count * 1e9, bytes / tb / 1e6, tc / tb);
+        std::printf("inbound %8d messages: client %8.1f MB/s, %7.1f ns/message; memchr %9.1f MB/s; ratio %.1f (target <= 10: %s)",
+                    count, bytes / tc / 1e6, tc / count * 1e9, bytes / tb / 1e6, tc / tb, verdict(tc / tb, 10.0));
+        if (const Run *decode = find("inbound/baseline_decode/" + std::to_string(count))) {
+            const double td = secondsPerIteration(*decode);
+            std::printf("; split+decode %7.1f MB/s, %6.1f ns/message, ratio to it %.2f", bytes / td / 1e6, td / count * 1e9, tc / td);
+        }
+        std::printf("\n");
         if (!smallest)
             smallest = client;
         largest = client;

@@ -5,6 +5,8 @@
 // Input layout (see fuzz/README.md):
 //   byte 0   bits 0-1: message size limit of the reader (16, 256, 4096 or the real limit)
 //            bit 2: "Ignore Logins", bit 3: "Language Filter"
+//            bit 4: each read is handed to the reader as a QByteArray of its own, as the socket
+//            hands it over (kept without a copy), instead of a view of the input
 //   byte 1   count c of read sizes (modulo 16); then c bytes, each a read size minus one. The sizes
 //            are used in turn until the stream is used up; with c = 0 the stream is one read.
 //   rest     the byte stream as the socket delivers it.
@@ -267,13 +269,13 @@ QList<QByteArray> referenceSplit(QByteArrayView stream, qsizetype limit)
     }
 }
 
-void dispatchAndCheck(Dispatcher &dispatcher, Session &session, CheckingView &view, const QString &text)
+void dispatchAndCheck(Dispatcher &dispatcher, Session &session, CheckingView &view, QByteArrayView bytes, const QString &text)
 {
     const QString nameBefore = session.UserName;
     const qint16 levelBefore = session.UserLevel;
     view.calls.clear();
     view.kinds.clear();
-    dispatcher.dispatch(text);
+    dispatcher.receive(bytes);
 
     const QStringView tag = QStringView(text).first(std::min<qsizetype>(text.size(), Wire::TagLength));
     const std::vector<std::vector<Call>> allowed = allowedCalls(tag);
@@ -331,13 +333,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             length = std::min<qsizetype>(length, qsizetype(cuts[cut]) + 1);
             cut = (cut + 1) % cutCount;
         }
-        reader.append(stream.sliced(at, length));
+        if (flags & 16)
+            reader.append(stream.sliced(at, length).toByteArray());
+        else
+            reader.append(stream.sliced(at, length));
         at += length;
         while (const auto message = reader.next()) {
             const QString text = Wire::decode(*message);
-            check(Wire::encode(text) == *message, "the code page did not round-trip a message");
-            dispatchAndCheck(dispatcher, session, view, text);
-            taken.append(*message);
+            const QByteArray bytes = message->toByteArray();
+            check(Wire::encode(text) == bytes, "the code page did not round-trip a message");
+            dispatchAndCheck(dispatcher, session, view, *message, text);
+            // The view is still the message after it was handled.
+            check(message->toByteArray() == bytes, "a message changed while it was handled");
+            taken.append(bytes);
         }
         check(reader.pendingSize() <= limit, "the reader holds more than its limit");
     }

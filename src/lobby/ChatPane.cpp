@@ -102,29 +102,3 @@ void ChatPane::AddChatLine(const QString &text, ChatLineKind kind)
     cursor.endEditBlock();
     setTextCursor(cursor);
 }
-
-QString ChatPane::defaultFilterWordList()
-{
-    // Words are masked inside longer words too, so none of these is a part of an everyday word
-    // ("Hell" would mask "Hello", "Ass" would mask "class"); compounds come before their parts so
-    // that they are masked whole.
-    return QStringLiteral("Motherfucker;Bullshit;Asshole;Dickhead;Douchebag;Fuck;Shit;Bitch;Bastard;Slut;Whore;Wanker;Retard;Damn;Piss;Twat");
-}
-
-QString ChatPane::FilterLanguage(const QString &text, const QString &wordList)
-{
-    if (wordList.isEmpty())
-        return text;
-    QString result = text;
-    // Runs for every chat line: the words are walked in place rather than split into a list.
-    for (const QStringView word : QStringTokenizer(wordList, u';')) {
-        if (word.isEmpty())
-            continue;
-        qsizetype at = 0;
-        while ((at = result.indexOf(word, at, Qt::CaseInsensitive)) >= 0) {
-            result.replace(at, word.size(), QString(word.size(), u'*'));
-            at += word.size();
-        }
-    }
-    return result;
-}

@@ -21,11 +21,6 @@ public:
     // Any value outside the kinds is written like Black.
     void AddChatLine(const QString &text, ChatLineKind kind);
 
-    // The built-in word list of the language filter: 16 words, ";"-separated.
-    static QString defaultFilterWordList();
-    // Masks every listed word, in any letter case and inside longer words, with "*" of its length.
-    static QString FilterLanguage(const QString &text, const QString &wordList);
-
 private:
     bool scrollLocked() const;
     void followEnd();

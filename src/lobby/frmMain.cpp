@@ -205,7 +205,8 @@ bool frmMain::Form_Load()
 void frmMain::InitClient()
 {
     SetConnectionState(false);
-    m_filterWordList = ChatPane::defaultFilterWordList();
+    m_filterWordList = LanguageFilter::defaultWordList();
+    m_languageFilter = LanguageFilter(m_filterWordList);
     m_session.ClientVersion = QString::number(BuildConfig::VersionMajor) + u'.' + QString::number(BuildConfig::VersionMinor);
     m_logins.resetSavedLogins();
     m_settings = std::make_unique<SettingsStore>();
@@ -286,7 +287,7 @@ void frmMain::ShowOnlineList(const Protocol::OnlineList &list)
 
 QString frmMain::FilterLanguage(const QString &text) const
 {
-    return ChatPane::FilterLanguage(text, m_filterWordList);
+    return m_languageFilter.apply(text);
 }
 
 bool frmMain::IgnoreLoginsChecked() const

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "lobby/LanguageFilter.h"
 #include "login/LoginRecords.h"
 #include "login/OptionActions.h"
 #include "login/WebLinks.h"
@@ -115,6 +116,7 @@ private:
     Connection *m_connection = nullptr;
     std::unique_ptr<QLockFile> m_instanceLock;
     QString m_filterWordList;
+    LanguageFilter m_languageFilter; // built from m_filterWordList whenever it is set
     bool m_unloaded = false;
     SendBox *m_sendBox = nullptr;
     PlayerActions *m_playerActions = nullptr;

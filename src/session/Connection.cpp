@@ -146,7 +146,7 @@ void Connection::wsClient_DataArrival()
             break;
         m_reader.append(bytes);
         while (const auto message = m_reader.next())
-            m_dispatcher.dispatch(Wire::decode(*message));
+            m_dispatcher.receive(*message);
     }
     // The log-in reply ends the time-out.
     if (m_session.Connected)

@@ -6,6 +6,8 @@
 #include "session/Tags.h"
 #include "session/Wire.h"
 
+#include <array>
+
 using namespace Protocol;
 
 // The handler of each tag the server sends; a message goes to the one handler of its tag.
@@ -35,17 +37,43 @@ Dispatcher::Dispatcher(Session &session, ClientView &view)
 {
 }
 
+const Dispatcher::Route *Dispatcher::routeOf(QStringView tag)
+{
+    // Every tag is "[", three lower-case letters and "]": the letters, packed into one number,
+    // select the route without comparing the tag with each known one.
+    if (tag[0] != u'[' || tag[4] != u']')
+        return nullptr;
+    const char16_t a = tag[1].unicode(), b = tag[2].unicode(), c = tag[3].unicode();
+    if (a < u'a' || a > u'z' || b < u'a' || b > u'z' || c < u'a' || c > u'z')
+        return nullptr;
+    static constexpr auto key = [](QStringView t) {
+        return (unsigned(t[1].unicode() - u'a') * 26 + unsigned(t[2].unicode() - u'a')) * 26 + unsigned(t[3].unicode() - u'a');
+    };
+    static const auto table = [] {
+        std::array<signed char, 26 * 26 * 26> routes{};
+        routes.fill(-1);
+        for (std::size_t i = 0; i < std::size(Routes); ++i)
+            routes[key(Routes[i].tag)] = static_cast<signed char>(i);
+        return routes;
+    }();
+    const int route = table[key(tag)];
+    return route < 0 ? nullptr : &Routes[route];
+}
+
 void Dispatcher::dispatch(QStringView message)
 {
     if (message.size() < Wire::TagLength)
         return;
-    const QStringView tag = message.first(Wire::TagLength);
-    for (const Route &route : Routes) {
-        if (tag == route.tag) {
-            (this->*route.handler)(message.sliced(Wire::TagLength));
-            return;
-        }
-    }
+    if (const Route *route = routeOf(message.first(Wire::TagLength)))
+        (this->*route->handler)(message.sliced(Wire::TagLength));
+}
+
+void Dispatcher::receive(QByteArrayView message)
+{
+    if (message.size() < Wire::TagLength)
+        return;
+    Wire::decode(message, m_text);
+    dispatch(m_text);
 }
 
 void Dispatcher::onLogin(QStringView payload)
@@ -123,7 +151,14 @@ void Dispatcher::onNews(QStringView payload)
 
 void Dispatcher::onOnlineList(QStringView payload)
 {
-    m_view.ShowOnlineList(OnlineList::parse(payload));
+    // Read into the list not shown, with the shown one to share strings from; then the new list is
+    // the shown one, and the old one keeps only its storage for the next list.
+    OnlineList &shown = m_online[m_shownOnline];
+    OnlineList &fresh = m_online[1 - m_shownOnline];
+    OnlineList::parse(payload, fresh, shown);
+    m_shownOnline = 1 - m_shownOnline;
+    shown.players.clear();
+    m_view.ShowOnlineList(fresh);
 }
 
 void Dispatcher::onTournamentInfo(QStringView payload)

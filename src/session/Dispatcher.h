@@ -1,5 +1,9 @@
 #pragma once
 
+#include "session/Protocol.h"
+
+#include <QByteArrayView>
+#include <QString>
 #include <QStringView>
 
 class ClientView;
@@ -16,6 +20,9 @@ public:
 
     // One whole message, decoded, without its terminator.
     void dispatch(QStringView message);
+    // One whole message as it came off the wire, without its terminator: decoded into a string
+    // the dispatcher keeps for the next message, then dispatched.
+    void receive(QByteArrayView message);
 
 private:
     using Handler = void (Dispatcher::*)(QStringView payload);
@@ -25,6 +32,8 @@ private:
         Handler handler;
     };
     static const Route Routes[];
+    // The route of a tag, or nothing.
+    static const Route *routeOf(QStringView tag);
 
     void onLogin(QStringView payload);        // [con]
     void onLoginNotice(QStringView payload);  // [log]
@@ -44,4 +53,9 @@ private:
 
     Session &m_session;
     ClientView &m_view;
+    QString m_text; // the message being handled, decoded
+    // The online list shown last, whose strings the next list shares where it is the same, and
+    // the storage for the next one.
+    Protocol::OnlineList m_online[2];
+    int m_shownOnline = 0;
 };

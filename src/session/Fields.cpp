@@ -222,6 +222,11 @@ qint16 wholeNumber(QStringView text)
 
 bool boolean(QStringView text)
 {
+    // As the server writes them, first.
+    if (text == u"False")
+        return false;
+    if (text == u"True")
+        return true;
     const QStringView trimmed = text.trimmed();
     if (trimmed.compare(u"True", Qt::CaseInsensitive) == 0)
         return true;

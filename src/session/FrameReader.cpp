@@ -2,25 +2,46 @@
 
 #include <cstring>
 
+bool FrameReader::skipDiscarded(QByteArrayView &bytes)
+{
+    if (!m_discarding)
+        return true;
+    // Skip everything up to the terminator of the oversized message.
+    const void *hit = std::memchr(bytes.data(), '\0', size_t(bytes.size()));
+    if (!hit)
+        return false;
+    m_discarding = false;
+    bytes = bytes.sliced(static_cast<const char *>(hit) - bytes.data() + 1);
+    return true;
+}
+
 void FrameReader::append(QByteArrayView bytes)
 {
-    if (bytes.isEmpty())
+    if (bytes.isEmpty() || !skipDiscarded(bytes) || bytes.isEmpty())
         return;
-    if (m_discarding) {
-        // Skip everything up to the terminator of the oversized message.
-        const void *hit = std::memchr(bytes.data(), '\0', size_t(bytes.size()));
-        if (!hit)
-            return;
-        m_discarding = false;
-        const qsizetype skip = static_cast<const char *>(hit) - bytes.data() + 1;
-        bytes = bytes.sliced(skip);
-    }
     compact();
     m_buffer.append(bytes.data(), bytes.size());
 }
 
-std::optional<QByteArray> FrameReader::next()
+void FrameReader::append(const QByteArray &bytes)
 {
+    QByteArrayView view(bytes);
+    if (view.isEmpty() || !skipDiscarded(view) || view.isEmpty())
+        return;
+    compact();
+    if (m_buffer.isEmpty() && view.size() == bytes.size())
+        m_buffer = bytes; // shared with the caller's read: no copy
+    else
+        m_buffer.append(view.data(), view.size());
+}
+
+std::optional<QByteArrayView> FrameReader::next()
+{
+    // The message handed out last lies in the buffer until now.
+    if (m_pos == m_buffer.size() && m_pos > 0) {
+        m_buffer.clear();
+        m_pos = 0;
+    }
     for (;;) {
         const qsizetype available = m_buffer.size() - m_pos;
         const char *start = m_buffer.constData() + m_pos;
@@ -29,17 +50,10 @@ std::optional<QByteArray> FrameReader::next()
             : nullptr;
         if (hit) {
             const qsizetype length = static_cast<const char *>(hit) - start;
-            std::optional<QByteArray> message;
-            if (length <= m_limit)
-                message.emplace(start, length);
             m_pos += length + 1;
             m_scan = 0;
-            if (m_pos == m_buffer.size()) {
-                m_buffer.clear();
-                m_pos = 0;
-            }
-            if (message)
-                return message;
+            if (length <= m_limit)
+                return QByteArrayView(start, length);
             continue; // an oversized message is dropped whole, even when it arrived in one piece
         }
         m_scan = available;
@@ -49,6 +63,9 @@ std::optional<QByteArray> FrameReader::next()
             m_pos = 0;
             m_scan = 0;
             m_discarding = true;
+        } else if (available == 0 && m_pos > 0) {
+            m_buffer.clear();
+            m_pos = 0;
         }
         return std::nullopt;
     }
@@ -58,6 +75,9 @@ void FrameReader::compact()
 {
     if (m_pos == 0)
         return;
-    m_buffer.remove(0, m_pos);
+    if (m_pos == m_buffer.size())
+        m_buffer.clear();
+    else
+        m_buffer.remove(0, m_pos);
     m_pos = 0;
 }

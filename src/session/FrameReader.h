@@ -9,6 +9,10 @@
 // kept until its terminator arrives, so a message that TCP splits across reads comes out once,
 // whole. An unfinished message that grows past the limit is dropped: its bytes are discarded and
 // reading resumes after its terminator, so memory stays bounded whatever the peer sends.
+//
+// Messages are handed out as views of the reader's buffer, not copies: a read that arrives while
+// no message is unfinished becomes the buffer itself (it is shared, not copied), and every message
+// in it is a view of it.
 class FrameReader
 {
 public:
@@ -18,15 +22,21 @@ public:
 
     // Adds received bytes; call next() until it returns nothing to take the whole messages out.
     void append(QByteArrayView bytes);
+    // The same for a read the socket handed over whole: kept without a copy when nothing is pending.
+    void append(const QByteArray &bytes);
+    void append(const char *bytes) { append(QByteArrayView(bytes)); }
 
-    // The next whole message without its terminator, or nothing when none is complete.
-    std::optional<QByteArray> next();
+    // The next whole message without its terminator, or nothing when none is complete. The view
+    // stays valid until the next call of next() or append(), or until the reader goes away.
+    std::optional<QByteArrayView> next();
 
     // Bytes held for the message that is not finished yet.
     qsizetype pendingSize() const { return m_buffer.size() - m_pos; }
     bool isDiscarding() const { return m_discarding; }
 
 private:
+    // Skips what is left of an oversized message; false when the bytes hold none of what follows it.
+    bool skipDiscarded(QByteArrayView &bytes);
     void compact();
 
     QByteArray m_buffer;

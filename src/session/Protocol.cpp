@@ -161,8 +161,39 @@ std::optional<int> awardCode(QStringView text)
     return std::nullopt;
 }
 
+// Short texts, compared where the call of the general comparison would cost more.
+bool sameText(const QString &a, QStringView b)
+{
+    if (a.size() != b.size())
+        return false;
+    const QChar *x = a.constData();
+    const QChar *y = b.data();
+    for (qsizetype i = 0; i < b.size(); ++i) {
+        if (x[i] != y[i])
+            return false;
+    }
+    return true;
+}
+
+// A text of one digit, by far the most common colour code and mark, without the number reader.
+std::optional<int> singleDigit(QStringView text)
+{
+    if (text.size() == 1 && text[0] >= u'0' && text[0] <= u'9')
+        return text[0].unicode() - u'0';
+    return std::nullopt;
+}
+
+bool isOne(QStringView text)
+{
+    if (const std::optional<int> digit = singleDigit(text))
+        return *digit == 1;
+    return numberOf(text) == 1.0;
+}
+
 int colourCode(QStringView text)
 {
+    if (const std::optional<int> digit = singleDigit(text))
+        return *digit >= 1 && *digit <= Rules::NameColourCount ? *digit : 0;
     const std::optional<double> value = numberOf(text);
     for (int code = 1; value && code <= Rules::NameColourCount; ++code) {
         if (*value == double(code))
@@ -188,6 +219,12 @@ QStringView kindWord(ChatLineKind kind)
 
 std::optional<ChatLineKind> kindOfWord(QStringView word)
 {
+    if (word.size() != 3)
+        return std::nullopt;
+    // Chat lines are most of the traffic: the common kinds first, without a call per word.
+    const char16_t a = word[0].unicode(), b = word[1].unicode(), c = word[2].unicode();
+    if (a == u'c' && b == u'h' && c == u't')
+        return ChatLineKind::Chat;
     for (std::size_t i = 0; i < KindWords.size(); ++i) {
         if (word == KindWords[i])
             return ChatLineKind(int(i));
@@ -264,30 +301,65 @@ QByteArray ChatMessage::build() const
 OnlineList OnlineList::parse(QStringView payload)
 {
     OnlineList list;
-    list.players.reserve(payload.count(RecordSep) + 1);
-    Parts records(payload, RecordSep);
-    qsizetype index = 0;
-    for (std::optional<QStringView> record = records.next(); record; record = records.next(), ++index) {
-        if (record->isEmpty())
-            continue;
-        Player &player = list.players.emplace_back();
-        player.index = index;
-        Parts fields(*record);
-        player.name = fields.next()->toString();
-        const std::optional<QStringView> colour = fields.next();
-        if (colour)
-            player.colourCode = colourCode(*colour);
-        const std::optional<QStringView> level = colour ? fields.next() : std::nullopt;
-        if (level)
-            player.level = level->toString();
-        const std::optional<QStringView> mark = level ? fields.next() : std::nullopt;
-        if (!mark) {
-            list.complete = false;
-            break;
-        }
-        player.marked = numberOf(*mark) == 1.0;
-    }
+    OnlineList none;
+    parse(payload, list, none);
     return list;
+}
+
+void OnlineList::parse(QStringView payload, OnlineList &into, OnlineList &before)
+{
+    into.players.clear(); // keeps the storage of a list that is not shared
+    into.complete = true;
+    QList<Player> &old = before.players;
+    qsizetype next = 0; // where the players of the list before are matched next
+    auto same = [&old](qsizetype at, QStringView name) { return at < old.size() && sameText(old.at(at).name, name); };
+
+    // One pass over the payload: each record's first four fields are found as its characters go
+    // by (a list of thousands of players is one message).
+    const QChar *at = payload.data();
+    const QChar *const end = at + payload.size();
+    for (qsizetype index = 0;; ++index) {
+        std::array<QStringView, 4> field;
+        qsizetype fields = 0;
+        const QChar *start = at;
+        const QChar *c = at;
+        for (; c != end && *c != RecordSep; ++c) {
+            if (*c == FieldSep) {
+                if (fields < 4)
+                    field[std::size_t(fields)] = QStringView(start, c);
+                ++fields;
+                start = c + 1;
+            }
+        }
+        if (fields < 4)
+            field[std::size_t(fields)] = QStringView(start, c);
+        ++fields;
+        if (c != at) {
+            Player &player = into.players.emplace_back();
+            player.index = index;
+            const QStringView name = field[0];
+            Player *match = nullptr;
+            if (same(next, name)) {
+                match = &old[next++];
+            } else if (same(next + 1, name)) {
+                match = &old[next + 1];
+                next += 2;
+            }
+            player.name = match ? std::move(match->name) : name.toString();
+            if (fields > 1)
+                player.colourCode = colourCode(field[1]);
+            if (fields > 2)
+                player.level = match && sameText(match->level, field[2]) ? std::move(match->level) : field[2].toString();
+            if (fields < 4) {
+                into.complete = false;
+                return;
+            }
+            player.marked = isOne(field[3]);
+        }
+        if (c == end)
+            return;
+        at = c + 1;
+    }
 }
 
 QByteArray OnlineList::build() const

@@ -107,6 +107,12 @@ struct OnlineList
     bool complete = true;
 
     static OnlineList parse(QStringView payload);
+    // The same into a list of its own, with the list read before it: a player whose name or
+    // level reads as in that list (at the same place, or one place on, as when one player left;
+    // a player who came is read anew) takes that string over instead of a new one, and the
+    // storage of the list is reused. The server sends the whole list again on every change, so
+    // most of it is what was shown. The strings taken over are moved out of before.
+    static void parse(QStringView payload, OnlineList &into, OnlineList &before);
     // Every player as a record of four fields, at its index (empty records fill the gaps).
     QByteArray build() const;
     friend bool operator==(const OnlineList &, const OnlineList &) = default;

@@ -26,14 +26,31 @@ char toByte(char16_t c)
 
 } // namespace
 
+void decode(QByteArrayView bytes, QString &out)
+{
+    out.resize(bytes.size());
+    char16_t *const chars = reinterpret_cast<char16_t *>(out.data());
+    const auto *const in = reinterpret_cast<const unsigned char *>(bytes.data());
+    const qsizetype size = bytes.size();
+    // Every byte outside 0x80..0x9F is the character of the same value (Latin-1). The loop
+    // widens each byte and notes whether any was one of the 32 others; it compiles to vector code.
+    unsigned char high = 0;
+    for (qsizetype i = 0; i < size; ++i) {
+        chars[i] = in[i];
+        high |= static_cast<unsigned char>((in[i] & 0xE0) == 0x80);
+    }
+    if (!high)
+        return;
+    for (qsizetype i = 0; i < size; ++i) {
+        if ((in[i] & 0xE0) == 0x80)
+            chars[i] = HighControls[in[i] - 0x80];
+    }
+}
+
 QString decode(QByteArrayView bytes)
 {
-    QString text(bytes.size(), Qt::Uninitialized);
-    QChar *out = text.data();
-    for (const char b : bytes) {
-        const auto u = static_cast<unsigned char>(b);
-        *out++ = QChar((u >= 0x80 && u < 0xA0) ? HighControls[u - 0x80] : char16_t(u));
-    }
+    QString text;
+    decode(bytes, text);
     return text;
 }
 

@@ -17,6 +17,9 @@ inline constexpr qsizetype TagLength = 5;
 // leaves undefined map to the control characters of the same value, so every byte round-trips.
 // Characters that the code page cannot hold are written as '?'.
 QString decode(QByteArrayView bytes);
+// The same into a string that is kept from one message to the next: once it has grown to the
+// longest message, decoding allocates nothing.
+void decode(QByteArrayView bytes, QString &out);
 QByteArray encode(QStringView text);
 
 // One whole message: tag, payload and terminator, encoded for the wire.

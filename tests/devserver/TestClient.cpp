@@ -193,7 +193,7 @@ QList<ServerMessage> TestClient::receivedWithTag(QStringView tag) const
 void TestClient::socket_ReadyRead()
 {
     m_reader.append(m_socket.readAll());
-    while (const std::optional<QByteArray> bytes = m_reader.next()) {
+    while (const std::optional<QByteArrayView> bytes = m_reader.next()) {
         const QString text = Wire::decode(*bytes);
         m_received << ServerMessage{text.left(Wire::TagLength), text.mid(Wire::TagLength)};
     }

@@ -48,7 +48,7 @@ public:
         FrameReader reader;
         reader.append(out);
         QList<ServerMessage> messages;
-        while (const std::optional<QByteArray> bytes = reader.next()) {
+        while (const std::optional<QByteArrayView> bytes = reader.next()) {
             const QString text = Wire::decode(*bytes);
             messages << ServerMessage{text.left(Wire::TagLength), text.mid(Wire::TagLength)};
         }

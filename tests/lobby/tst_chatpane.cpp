@@ -2,6 +2,7 @@
 // where lines go with and without "Scroll Lock", "Clear Window" and the language filter.
 
 #include "lobby/ChatPane.h"
+#include "lobby/LanguageFilter.h"
 #include "lobby/frmMain.h"
 #include "session/ClientView.h"
 #include "session/Session.h"
@@ -73,8 +74,6 @@ private Q_SLOTS:
     void scrollLockKeepsASelectionInFront();
     void clearWindow();
     void keepsNoUndoHistory();
-    void filterLanguage_data();
-    void filterLanguage();
     void builtInWordList();
 
 private:
@@ -270,44 +269,13 @@ void ChatPaneTest::keepsNoUndoHistory()
     QCOMPARE(pane->document()->availableUndoSteps(), 0);
 }
 
-void ChatPaneTest::filterLanguage_data()
-{
-    QTest::addColumn<QString>("wordList");
-    QTest::addColumn<QString>("text");
-    QTest::addColumn<QString>("expected");
-
-    const QString list = u"Bad;Ugly"_s;
-    QTest::newRow("listed word") << list << u"a bad day"_s << u"a *** day"_s;
-    QTest::newRow("every case form") << list << u"BaD bad BAD Bad"_s << u"*** *** *** ***"_s;
-    QTest::newRow("inside a longer word") << list << u"Badge"_s << u"***ge"_s;
-    QTest::newRow("inside a word, mixed case") << list << u"unUGLYing"_s << u"un****ing"_s;
-    QTest::newRow("repeated without a gap") << list << u"badbad"_s << u"******"_s;
-    QTest::newRow("two listed words") << list << u"ugly and bad"_s << u"**** and ***"_s;
-    QTest::newRow("no listed word") << list << u"a fine day"_s << u"a fine day"_s;
-    QTest::newRow("empty text") << list << QString() << QString();
-    QTest::newRow("empty list") << QString() << u"bad"_s << u"bad"_s;
-    QTest::newRow("later words see the masked text") << u"ab;**c"_s << u"abc"_s << u"***"_s;
-    QTest::newRow("other characters kept") << list << u"\u00E9bad!\u20AC"_s << u"\u00E9***!\u20AC"_s;
-}
-
-void ChatPaneTest::filterLanguage()
-{
-    QFETCH(QString, wordList);
-    QFETCH(QString, text);
-    QFETCH(QString, expected);
-
-    const QString masked = ChatPane::FilterLanguage(text, wordList);
-    QCOMPARE(masked, expected);
-    QCOMPARE(masked.size(), text.size());
-}
-
 void ChatPaneTest::builtInWordList()
 {
     Session session;
     frmMain window(session);
     window.InitClient();
 
-    const QStringList words = ChatPane::defaultFilterWordList().split(u';');
+    const QStringList words = LanguageFilter::defaultWordList().split(u';');
     QCOMPARE(words.size(), 16);
     for (const QString &word : words) {
         QVERIFY2(!word.isEmpty() && word.at(0).isUpper() && !word.contains(u' '), qPrintable(word));

@@ -40,7 +40,7 @@ struct Client
     {
         reader.append(bytes);
         while (const auto message = reader.next())
-            dispatcher.dispatch(Wire::decode(*message));
+            dispatcher.receive(*message);
     }
 };
 
@@ -62,6 +62,8 @@ private Q_SLOTS:
     void loginReply();
     void onlineList_data();
     void onlineList();
+    void onlineListAfterList_data();
+    void onlineListAfterList();
     void errorEndsOnlyItsOwnMessage_data();
     void errorEndsOnlyItsOwnMessage();
     void payloadIsNeverHandledAsATag_data();
@@ -281,6 +283,42 @@ void DispatcherTest::onlineList()
     QCOMPARE(describe(client.view.onlineList), entries);
     const qsizetype players = entries.size() - entries.count(u"(cut)"_s);
     QCOMPARE(client.view.calls, (QStringList{u"online %1"_s.arg(players), u"chat 3 after"_s}));
+}
+
+void DispatcherTest::onlineListAfterList_data()
+{
+    // Each list is read with the one shown before it to share strings from: whatever the two
+    // have in common, the list shown is the new one, read as if alone.
+    QTest::addColumn<QString>("first");
+    QTest::addColumn<QString>("second");
+
+    const auto rec = [](const QString &name, const QString &level) { return fields({name, u"3"_s, level, u"0"_s}); };
+    const QString ann = rec(u"Ann"_s, u"12"_s), bob = rec(u"Bob"_s, u"4"_s), cy = rec(u"Cy"_s, u"7"_s);
+    QTest::newRow("the same list") << (ann + R + bob + R + cy) << (ann + R + bob + R + cy);
+    QTest::newRow("one came first") << (bob + R + cy) << (ann + R + bob + R + cy);
+    QTest::newRow("the first left") << (ann + R + bob + R + cy) << (bob + R + cy);
+    QTest::newRow("two left") << (ann + R + bob + R + cy) << cy;
+    QTest::newRow("a level changed") << (ann + R + bob) << (ann + R + rec(u"Bob"_s, u"5"_s));
+    QTest::newRow("a name in other letters") << (ann + R + bob) << (rec(u"ANN"_s, u"12"_s) + R + bob);
+    QTest::newRow("one name for another") << (ann + R + bob) << (rec(u"Bob"_s, u"12"_s) + R + rec(u"Ann"_s, u"4"_s));
+    QTest::newRow("then empty") << (ann + R + bob) << QString();
+    QTest::newRow("after empty") << QString() << (ann + R + bob);
+    QTest::newRow("a cut list, then whole") << (ann + R + fields({u"Bob"_s, u"3"_s})) << (ann + R + bob);
+    QTest::newRow("whole, then cut") << (ann + R + bob) << (ann + R + fields({u"Bob"_s, u"3"_s}));
+    QTest::newRow("gaps move") << (ann + R + R + bob) << (R + ann + R + bob);
+}
+
+void DispatcherTest::onlineListAfterList()
+{
+    QFETCH(QString, first);
+    QFETCH(QString, second);
+
+    Client client;
+    // Back and forth, so that each of the lists is read over the other more than once.
+    for (const QString &payload : {first, second, first, second, second}) {
+        client.receive(msg(u"[onl]"_s + payload));
+        QCOMPARE(describe(client.view.onlineList), describe(Protocol::OnlineList::parse(payload)));
+    }
 }
 
 void DispatcherTest::errorEndsOnlyItsOwnMessage_data()

@@ -9,14 +9,28 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-// Feeds the chunks in order and collects every whole message that comes out after each one.
-QList<QByteArray> feed(FrameReader &reader, const QList<QByteArray> &chunks)
+// The next message, copied out of the reader.
+std::optional<QByteArray> take(FrameReader &reader)
+{
+    const std::optional<QByteArrayView> message = reader.next();
+    if (!message)
+        return std::nullopt;
+    return message->toByteArray();
+}
+
+// Feeds the chunks in order and collects every whole message that comes out after each one. The
+// chunks go in as the socket's reads (byte arrays the reader may keep) or as views of bytes that
+// the reader must copy.
+QList<QByteArray> feed(FrameReader &reader, const QList<QByteArray> &chunks, bool asViews = false)
 {
     QList<QByteArray> messages;
     for (const QByteArray &chunk : chunks) {
-        reader.append(chunk);
+        if (asViews)
+            reader.append(QByteArrayView(chunk));
+        else
+            reader.append(chunk);
         while (const auto message = reader.next())
-            messages << *message;
+            messages << message->toByteArray();
     }
     return messages;
 }
@@ -39,6 +53,8 @@ private Q_SLOTS:
     void oversized_data();
     void oversized();
     void floodWithoutTerminatorStaysBounded();
+    void viewsOfTheBuffer();
+    void theReadStaysTheCallers();
 };
 
 void FrameReaderTest::messages_data()
@@ -76,13 +92,15 @@ void FrameReaderTest::messages()
     QFETCH(QList<QByteArray>, expected);
     FrameReader reader;
     QCOMPARE(feed(reader, chunks), expected);
+    FrameReader copying;
+    QCOMPARE(feed(copying, chunks, true), expected);
 }
 
 void FrameReaderTest::tailIsKeptAcrossAppends()
 {
     FrameReader reader;
     reader.append(QByteArray(z("[cap]a") + "[msg]ch"));
-    QCOMPARE(reader.next(), std::optional<QByteArray>("[cap]a"));
+    QCOMPARE(take(reader), std::optional<QByteArray>("[cap]a"));
     QCOMPARE(reader.next(), std::nullopt);
     QCOMPARE(reader.pendingSize(), 7);
 
@@ -92,7 +110,7 @@ void FrameReaderTest::tailIsKeptAcrossAppends()
     QCOMPARE(reader.pendingSize(), 8);
 
     reader.append(z(""));
-    QCOMPARE(reader.next(), std::optional<QByteArray>("[msg]cht"));
+    QCOMPARE(take(reader), std::optional<QByteArray>("[msg]cht"));
     QCOMPARE(reader.next(), std::nullopt);
     QCOMPARE(reader.pendingSize(), 0);
 }
@@ -125,6 +143,8 @@ void FrameReaderTest::oversized()
     FrameReader reader(8);
     QCOMPARE(feed(reader, chunks), expected);
     QVERIFY(!reader.isDiscarding());
+    FrameReader copying(8);
+    QCOMPARE(feed(copying, chunks, true), expected);
 }
 
 void FrameReaderTest::floodWithoutTerminatorStaysBounded()
@@ -138,8 +158,68 @@ void FrameReaderTest::floodWithoutTerminatorStaysBounded()
     }
     QVERIFY(reader.isDiscarding());
     reader.append(QByteArray(QByteArray("tail") + '\0' + z("[cap]after")));
-    QCOMPARE(reader.next(), std::optional<QByteArray>("[cap]after"));
+    QCOMPARE(take(reader), std::optional<QByteArray>("[cap]after"));
     QCOMPARE(reader.next(), std::nullopt);
+}
+
+void FrameReaderTest::viewsOfTheBuffer()
+{
+    // Each message is a view that holds until the next call, also the last one of a read, whose
+    // bytes the reader lets go only then; a message split across reads is whole in its view.
+    FrameReader reader;
+    reader.append(QByteArray(z("[cap]a") + z("[log]bc") + "[msg]c"));
+    const std::optional<QByteArrayView> first = reader.next();
+    QVERIFY(first);
+    QCOMPARE(first->toByteArray(), QByteArray("[cap]a"));
+    const std::optional<QByteArrayView> second = reader.next();
+    QVERIFY(second);
+    QCOMPARE(second->toByteArray(), QByteArray("[log]bc"));
+    QCOMPARE(reader.next(), std::nullopt);
+
+    reader.append(QByteArray(z("ht") + z("[cap]end")));
+    const std::optional<QByteArrayView> joined = reader.next();
+    QVERIFY(joined);
+    QCOMPARE(joined->toByteArray(), QByteArray("[msg]cht"));
+    const std::optional<QByteArrayView> last = reader.next();
+    QVERIFY(last);
+    QCOMPARE(last->toByteArray(), QByteArray("[cap]end"));
+    QCOMPARE(reader.pendingSize(), 0);
+    QCOMPARE(reader.next(), std::nullopt);
+
+    // A message that is the whole read.
+    reader.append(z("[cap]only"));
+    const std::optional<QByteArrayView> only = reader.next();
+    QVERIFY(only);
+    QCOMPARE(only->toByteArray(), QByteArray("[cap]only"));
+    QCOMPARE(only->toByteArray(), QByteArray("[cap]only")); // still there until the next call
+    QCOMPARE(reader.next(), std::nullopt);
+}
+
+void FrameReaderTest::theReadStaysTheCallers()
+{
+    // The reader keeps a read without copying it, yet neither side sees what the other does next:
+    // the caller reusing its array leaves the reader's messages whole, and the reader dropping
+    // the bytes it handed out leaves the caller's array as it was.
+    FrameReader reader;
+    QByteArray read = z("[cap]a") + "[msg]ch";
+    const QByteArray original = read;
+    reader.append(read);
+    QCOMPARE(take(reader), std::optional<QByteArray>("[cap]a"));
+    reader.append(QByteArray("t"));
+    QCOMPARE(read, original);
+    read.fill('x');
+    reader.append(z(""));
+    QCOMPARE(take(reader), std::optional<QByteArray>("[msg]cht"));
+    QCOMPARE(read, QByteArray(original.size(), 'x'));
+
+    QByteArray again = z("[cap]b") + "[cap]";
+    reader.append(again);
+    again.clear();
+    again.squeeze();
+    reader.append(z("c"));
+    QCOMPARE(take(reader), std::optional<QByteArray>("[cap]b"));
+    QCOMPARE(take(reader), std::optional<QByteArray>("[cap]c"));
+    QCOMPARE(take(reader), std::nullopt);
 }
 
 BRISKLORE_TEST_MAIN(FrameReaderTest)

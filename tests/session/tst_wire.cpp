@@ -19,6 +19,7 @@ private Q_SLOTS:
     void characters_data();
     void characters();
     void buildMessage();
+    void decodeIntoAKeptString();
 };
 
 void WireTest::highBytesRoundTrip()
@@ -66,6 +67,13 @@ void WireTest::characters_data()
     QTest::newRow("curly quotes") << u"\u201Cx\u201D"_s << QByteArray("\x93x\x94");
     QTest::newRow("latin-1 letters") << u"caf\u00E9 \u00FF"_s << QByteArray("caf\xE9 \xFF");
     QTest::newRow("y with diaeresis") << u"\u0178"_s << QByteArray("\x9F");
+    // Long runs go through the widening loop in blocks; a byte of 0x80..0x9F anywhere in them,
+    // even the last, is still its own character.
+    const QString ascii = u"Player42: this is chat line 123 "_s.repeated(3);
+    QTest::newRow("long ascii") << ascii << ascii.toLatin1();
+    QTest::newRow("long, 0x9F last") << QString(ascii + u"\u0178"_s) << QByteArray(ascii.toLatin1() + "\x9F");
+    QTest::newRow("long, 0x80 first") << QString(u"\u20AC"_s + ascii) << QByteArray("\x80" + ascii.toLatin1());
+    QTest::newRow("long, Latin-1 only") << QString(ascii + u"\u00A0\u00FF\u00E9"_s) << QByteArray(ascii.toLatin1() + "\xA0\xFF\xE9");
 }
 
 void WireTest::characters()
@@ -84,6 +92,21 @@ void WireTest::buildMessage()
     QCOMPARE(Wire::buildMessage(u"[dis]", {}), QByteArray("[dis]\0", 6));
     const QString payload = u"cht"_s + QChar(u'\x01') + u"\u00E9t\u00E9"_s;
     QCOMPARE(Wire::buildMessage(u"[ctc]", payload), QByteArray("[ctc]cht\x01\xE9t\xE9\0", 13));
+}
+
+void WireTest::decodeIntoAKeptString()
+{
+    // The string keeps its room from one message to the next; nothing of a longer message before
+    // stays in it, and a message of high bytes after a plain one is decoded as such.
+    QString kept;
+    Wire::decode(QByteArray("[msg]cht\x01" "a long line of chat\x01" "False"), kept);
+    QCOMPARE(kept, u"[msg]cht\x01" "a long line of chat\x01" "False"_s);
+    Wire::decode(QByteArray("[poi]\x80"), kept);
+    QCOMPARE(kept, u"[poi]\u20AC"_s);
+    Wire::decode(QByteArray("[poi]3"), kept);
+    QCOMPARE(kept, u"[poi]3"_s);
+    Wire::decode(QByteArray(), kept);
+    QVERIFY(kept.isEmpty());
 }
 
 BRISKLORE_TEST_MAIN(WireTest)

@@ -174,7 +174,7 @@ void ClientSession::discardInput()
 void ClientSession::connection_ReadyRead()
 {
     while (!m_closing && !m_held) {
-        if (const std::optional<QByteArray> message = m_reader.next()) {
+        if (const std::optional<QByteArrayView> message = m_reader.next()) {
             handle(*message);
             continue;
         }
@@ -194,7 +194,7 @@ void ClientSession::connection_ReadyRead()
         discardInput();
 }
 
-void ClientSession::handle(const QByteArray &message)
+void ClientSession::handle(QByteArrayView message)
 {
     if (message.size() < Wire::TagLength)
         return; // too short to carry a tag: ignored like any unknown message

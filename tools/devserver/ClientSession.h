@@ -90,7 +90,7 @@ private:
     void endConnection(Drop how);
     void finishClosing();
     void discardInput();
-    void handle(const QByteArray &message);
+    void handle(QByteArrayView message);
     bool takeToken();
 
     QIODevice *m_connection;
