@@ -220,6 +220,7 @@ QString frmMain::caption(bool connected) const
 
 void frmMain::SetConnectionState(bool connected)
 {
+    flushChat();
     mnuDisCon->setText(connected ? QStringLiteral("Disconnect") : QStringLiteral("Connect"));
     m_session.Connected = connected;
     setWindowTitle(caption(connected));
@@ -230,6 +231,7 @@ void frmMain::SetConnectionState(bool connected)
 
 void frmMain::SetConnectedCaption()
 {
+    flushChat();
     setWindowTitle(caption(true));
 }
 
@@ -244,7 +246,7 @@ void frmMain::mnuDisCon_Click()
 
 void frmMain::mnuClear_Click()
 {
-    rbMessages->clear();
+    rbMessages->ClearWindow();
 }
 
 void frmMain::closeEvent(QCloseEvent *event)
@@ -272,15 +274,40 @@ void frmMain::closeEvent(QCloseEvent *event)
     event->accept();
 }
 
+void frmMain::beginBatch()
+{
+    rbMessages->beginBatch();
+}
+
+void frmMain::endBatch()
+{
+    rbMessages->endBatch();
+    flushChat();
+}
+
+void frmMain::flushChat()
+{
+    rbMessages->flush();
+    if (m_attentionPending) {
+        m_attentionPending = false;
+        m_attention->request();
+    }
+}
+
 void frmMain::AddChatLine(const QString &text, ChatLineKind kind)
 {
     rbMessages->AddChatLine(text, kind);
-    if (kind == ChatLineKind::Tell)
-        m_attention->request();
+    if (kind == ChatLineKind::Tell) {
+        if (rbMessages->pendingLines() > 0)
+            m_attentionPending = true;
+        else
+            m_attention->request();
+    }
 }
 
 void frmMain::ShowOnlineList(const Protocol::OnlineList &list)
 {
+    flushChat();
     lstOnline->ShowOnlineList(list);
 }
 
@@ -301,6 +328,7 @@ bool frmMain::LanguageFilterChecked() const
 
 void frmMain::ShowResearchPoints(double points)
 {
+    flushChat();
     Research->setText(ResearchBoard::pointsText(points));
 }
 
@@ -319,16 +347,19 @@ void frmMain::connectBoard()
 
 void frmMain::LightBranch(qint16 branch, qint16 level)
 {
+    flushChat();
     modLight::LightBranch(*m_board, branch, level);
 }
 
 void frmMain::ResetLights()
 {
+    flushChat();
     modLight::ResetLights(*m_board, *m_clock, Research);
 }
 
 void frmMain::StartGameClock(qint16 seconds)
 {
+    flushChat();
     // A game starts when its clock does; a new count for a running clock is no news.
     const bool starting = !m_clock->TickTimer()->isActive();
     m_clock->StartGameClock(seconds);
@@ -338,12 +369,14 @@ void frmMain::StartGameClock(qint16 seconds)
 
 void frmMain::PlayGameSound(Rules::GameSound sound)
 {
+    flushChat();
     if (mSounds->isChecked())
         m_sounds->PlayGameSound(sound);
 }
 
 void frmMain::AutoJoin()
 {
+    flushChat();
     m_gameEntry->AutoJoin();
 }
 
@@ -415,26 +448,31 @@ void frmMain::OpenTournamentWindow()
 
 void frmMain::ShowStatistics(const Protocol::StatisticsReply &reply)
 {
+    flushChat();
     loadStats()->ShowStatistics(reply);
 }
 
 void frmMain::ShowNews(const QString &text)
 {
+    flushChat();
     loadNews()->ShowNews(text);
 }
 
 void frmMain::ShowTournamentInfo(const Protocol::TournamentInfo &info)
 {
+    flushChat();
     loadTournament()->ShowTournamentInfo(info);
 }
 
 void frmMain::ShowTournamentTeams(const Protocol::TournamentTeams &teams)
 {
+    flushChat();
     loadTournament()->ShowTournamentTeams(teams);
 }
 
 void frmMain::ShowTeamNames(const Protocol::TeamNames &names)
 {
+    flushChat();
     loadTournament()->ShowTeamNames(names);
 }
 
