@@ -13,6 +13,8 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QSignalSpy>
+#include <QKeyEvent>
+#include <QTcpSocket>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextDocument>
@@ -210,12 +212,19 @@ void ChatFloodTest::typedLineGoesOutDuringAFlood()
         flood += chat(u"cht"_s, u"P%1: flood line %1"_s.arg(i));
     m_client->server.clearReceived();
     m_client->server.sendRaw(flood);
+    // As much of the flood as the system takes is on its way before the client reads any of it,
+    // as from a server of its own.
+    QTcpSocket *socket = m_client->server.client();
+    while (socket->bytesToWrite() > 0 && socket->waitForBytesWritten(200)) {
+    }
+    const qsizetype linesOnTheirWay = (flood.size() - socket->bytesToWrite()) * Count / flood.size();
+    QVERIFY2(linesOnTheirWay > 5000, qPrintable(QString::number(linesOnTheirWay)));
 
-    // Typed as soon as the first lines are on screen.
-    QVERIFY(QTest::qWaitFor([this] { return m_client->chatLineCount() > 1000; }, 60'000));
+    // The line is typed while the flood waits: the keys wait in the event queue like a user's.
     QComboBox *box = m_client->sendBox();
     box->lineEdit()->setText(u"hello during the flood"_s);
-    QTest::keyClick(box->lineEdit(), Qt::Key_Return);
+    QCoreApplication::postEvent(box->lineEdit(), new QKeyEvent(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier));
+    QCoreApplication::postEvent(box->lineEdit(), new QKeyEvent(QEvent::KeyRelease, Qt::Key_Return, Qt::NoModifier));
 
     qsizetype shownWhenItArrived = -1;
     QVERIFY(QTest::qWaitFor([&] {
@@ -226,7 +235,10 @@ void ChatFloodTest::typedLineGoesOutDuringAFlood()
     }, 60'000));
     QCOMPARE(m_client->server.received().constFirst().tag, u"[ctc]"_s);
     QVERIFY(m_client->server.received().constFirst().payload.contains(u"hello during the flood"_s));
-    QVERIFY2(shownWhenItArrived < Count / 2, qPrintable(QString::number(shownWhenItArrived)));
+    // A client that reads all it can before the keys get their turn has shown all the lines that
+    // were on their way when the line was typed; this one a few turns' worth.
+    QVERIFY2(shownWhenItArrived < linesOnTheirWay * 3 / 4,
+             qPrintable(u"%1 of %2 lines"_s.arg(shownWhenItArrived).arg(linesOnTheirWay)));
 
     // Nothing of the flood is lost or reordered by the turns.
     QVERIFY(QTest::qWaitFor([this] { return m_client->chatLineCount() == 2 + Count; }, 120'000));
