@@ -217,28 +217,27 @@ void ChatFloodTest::typedLineGoesOutDuringAFlood()
     QTcpSocket *socket = m_client->server.client();
     while (socket->bytesToWrite() > 0 && socket->waitForBytesWritten(200)) {
     }
-    const qsizetype linesOnTheirWay = (flood.size() - socket->bytesToWrite()) * Count / flood.size();
-    QVERIFY2(linesOnTheirWay > 5000, qPrintable(QString::number(linesOnTheirWay)));
 
     // The line is typed while the flood waits: the keys wait in the event queue like a user's.
+    // When the client's socket has written it, the pane has shown the lines of a few turns of
+    // reading at most, not all it could read.
+    qsizetype shownWhenSent = -1;
+    QObject::connect(m_client->connection().wsClient(), &QIODevice::bytesWritten, m_client->chatPane(), [&] {
+        if (shownWhenSent < 0)
+            shownWhenSent = m_client->chatLineCount() - 2;
+    });
     QComboBox *box = m_client->sendBox();
     box->lineEdit()->setText(u"hello during the flood"_s);
     QCoreApplication::postEvent(box->lineEdit(), new QKeyEvent(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier));
     QCoreApplication::postEvent(box->lineEdit(), new QKeyEvent(QEvent::KeyRelease, Qt::Key_Return, Qt::NoModifier));
 
-    qsizetype shownWhenItArrived = -1;
-    QVERIFY(QTest::qWaitFor([&] {
-        if (m_client->server.received().isEmpty())
-            return false;
-        shownWhenItArrived = m_client->chatLineCount() - 2;
-        return true;
-    }, 60'000));
+    QVERIFY(QTest::qWaitFor([&] { return !m_client->server.received().isEmpty(); }, 60'000));
     QCOMPARE(m_client->server.received().constFirst().tag, u"[ctc]"_s);
     QVERIFY(m_client->server.received().constFirst().payload.contains(u"hello during the flood"_s));
-    // A client that reads all it can before the keys get their turn has shown all the lines that
-    // were on their way when the line was typed; this one a few turns' worth.
-    QVERIFY2(shownWhenItArrived < linesOnTheirWay * 3 / 4,
-             qPrintable(u"%1 of %2 lines"_s.arg(shownWhenItArrived).arg(linesOnTheirWay)));
+    // The keys, the send and the socket take a few turns of their own.
+    const qsizetype turnsOfLines = 5 * Connection::ReadBudgetBytes / (flood.size() / Count);
+    QVERIFY2(shownWhenSent >= 0 && shownWhenSent <= turnsOfLines,
+             qPrintable(u"%1 lines shown, a turn's budget %2"_s.arg(shownWhenSent).arg(turnsOfLines / 5)));
 
     // Nothing of the flood is lost or reordered by the turns.
     QVERIFY(QTest::qWaitFor([this] { return m_client->chatLineCount() == 2 + Count; }, 120'000));
