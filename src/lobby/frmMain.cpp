@@ -25,6 +25,7 @@
 #include "ui/Colours.h"
 #include "ui/Dialogs.h"
 #include "ui/Fonts.h"
+#include "ui/Text.h"
 #include "windows/frmNews.h"
 #include "windows/frmStats.h"
 #include "windows/frmTournament.h"
@@ -313,6 +314,18 @@ void frmMain::ShowOnlineList(const Protocol::OnlineList &list)
 
 QString frmMain::FilterLanguage(const QString &text) const
 {
+    // The pane shows a line that long cut at the display limit: masking is done as far as a word
+    // can reach into what is shown, and the rest, never shown, is left as it is. The length and
+    // every ":" stay where they were, so the line is split and cut as before.
+    if (Text::needsCut(text)) {
+        const qsizetype reach = Text::DisplayLimit + m_filterWordList.size();
+        if (text.size() > reach) {
+            const QString head = text.left(reach);
+            const QString masked = ChatPane::FilterLanguage(head, m_filterWordList);
+            // Nothing to mask: the line itself, not a copy of it.
+            return masked == head ? text : masked + QStringView(text).sliced(reach);
+        }
+    }
     return ChatPane::FilterLanguage(text, m_filterWordList);
 }
 

@@ -18,7 +18,7 @@ namespace {
 constexpr qint64 ReadSlice = Connection::ReadBudgetBytes;
 // What the socket takes from the system ahead of the reader: a server that sends faster than the
 // window shows is held back by TCP instead of filling memory.
-constexpr qint64 SocketBuffer = 256 * 1024;
+constexpr qint64 SocketBuffer = 1024 * 1024;
 }
 
 Connection::Connection(Session &session, ClientView &view, Dispatcher &dispatcher, QObject *parent)
