@@ -261,7 +261,8 @@ public:
         QElapsedTimer flood;
         flood.start();
         m_next = 0;
-        m_floodEnd = FloodLines;
+        // A shorter flood for a quick look (profiling); the figures are taken with the whole one.
+        m_floodEnd = qEnvironmentVariableIntValue("BRISKLORE_E2E_LINES") > 0 ? qEnvironmentVariableIntValue("BRISKLORE_E2E_LINES") : FloodLines;
         connect(m_socket, &QIODevice::bytesWritten, this, &FloodServer::feed);
         feed();
         QTimer typing;
@@ -297,8 +298,12 @@ public:
             shown.start();
             m_socket->write(big[k]);
             m_socket->write(Wire::buildMessage(QStringLiteral("[clr]"), QString()));
-            if (!wait(60'000, [&] { return m_joins == joins + 1; }))
-                return fail(result, QStringLiteral("a 16 MB line was not shown within 60 s"), &client);
+            // A client that has not shown it within 60 s is taken as frozen by it (-1).
+            if (!wait(60'000, [&] { return m_joins == joins + 1; })) {
+                for (int j = k; j < 3; ++j)
+                    result.bigLineMs[j] = -1;
+                break;
+            }
             result.bigLineMs[k] = shown.nsecsElapsed() / 1e6;
         }
 
