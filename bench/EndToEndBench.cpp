@@ -126,12 +126,15 @@ private:
 
 QProcessEnvironment throwawayEnvironment(const QString &display, const QTemporaryDir &home)
 {
+    const QString runtime = home.path() + QStringLiteral("/runtime");
+    QDir().mkpath(runtime);
+    QFile::setPermissions(runtime, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
     env.insert(QStringLiteral("DISPLAY"), display);
     env.insert(QStringLiteral("HOME"), home.path());
     env.insert(QStringLiteral("XDG_CONFIG_HOME"), qEnvironmentVariable("XDG_CONFIG_HOME"));
-    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), home.path() + QStringLiteral("/runtime"));
+    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime);
     env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), QStringLiteral("unix:path=/nonexistent/brisklore-bench"));
     env.remove(QStringLiteral("XAUTHORITY"));
     return env;
@@ -193,8 +196,6 @@ public:
     {
         ClientRun result;
         QTemporaryDir home;
-        QDir().mkpath(home.path() + QStringLiteral("/runtime"));
-        QFile::setPermissions(home.path() + QStringLiteral("/runtime"), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
         if (!writeSettings())
             return fail(result, QStringLiteral("settings not written"));
         if (!m_server.listen(QHostAddress::LocalHost, Port))

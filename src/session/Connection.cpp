@@ -94,8 +94,10 @@ void Connection::tmrConnect_Timer()
         return;
     }
     ConnectTicks = 0;
-    // A silent server may still have sent something that waits for its turn.
+    // What the server sent may still wait for its turn; its log-in reply ends the time-out.
     drain();
+    if (m_session.Connected)
+        return;
     m_timer->stop();
     m_view.AddChatLine(QStringLiteral("No connection can be made"), ChatLineKind::Black);
     m_view.AddChatLine(QStringLiteral("Disconnected"), ChatLineKind::Black);

@@ -77,6 +77,7 @@ private Q_SLOTS:
     void longLineIsShownCut_data();
     void longLineIsShownCut();
     void typedLineGoesOutDuringAFlood();
+    void closeAfterAFloodShowsItAllFirst();
 
 private:
     std::unique_ptr<ClientFixture> m_client;
@@ -245,6 +246,29 @@ void ChatFloodTest::typedLineGoesOutDuringAFlood()
     for (int i = 0; i < Count; i += 997)
         QCOMPARE(lines.at(2 + i), u"P%1: flood line %1"_s.arg(i));
     QCOMPARE(lines.constLast(), u"P%1: flood line %1"_s.arg(Count - 1));
+}
+
+// The server floods and closes at once: everything it sent is shown before "Disconnected", once,
+// though most of it was still waiting for its turn when the close came.
+void ChatFloodTest::closeAfterAFloodShowsItAllFirst()
+{
+    constexpr int Count = 50'000;
+    QByteArray flood;
+    for (int i = 0; i < Count; ++i)
+        flood += chat(u"cht"_s, u"P%1: last words %1"_s.arg(i));
+    m_client->server.sendRaw(flood);
+    QTcpSocket *socket = m_client->server.client();
+    while (socket->bytesToWrite() > 0 && socket->waitForBytesWritten(200)) {
+    }
+    m_client->server.closeClient();
+
+    QVERIFY(QTest::qWaitFor([this] { return !m_client->captionSaysConnected(); }, 60'000));
+    QTest::qWait(50);
+    const QStringList lines = m_client->chatLines();
+    QCOMPARE(lines.size(), 2 + Count + 1);
+    QCOMPARE(lines.at(2), u"P0: last words 0"_s);
+    QCOMPARE(lines.at(1 + Count), u"P%1: last words %1"_s.arg(Count - 1));
+    QCOMPARE(lines.constLast(), u"Disconnected"_s);
 }
 
 BRISKLORE_TEST_MAIN(ChatFloodTest)
