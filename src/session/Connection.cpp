@@ -174,13 +174,14 @@ bool Connection::readSome()
             if (handled >= ReadBudgetBytes || clock.hasExpired(ReadBudgetMs))
                 return true;
         }
+        // Bytes of a message that is not finished cost little, but they count against the time.
+        // The reader has seen every byte appended (and dropped what passed its limit) by now.
+        if (clock.hasExpired(ReadBudgetMs))
+            return true;
         const QByteArray bytes = m_socket->read(ReadSlice);
         if (bytes.isEmpty())
             return false;
         m_reader.append(bytes);
-        // Bytes of a message that is not finished cost little, but they count against the time.
-        if (clock.hasExpired(ReadBudgetMs))
-            return true;
     }
 }
 
