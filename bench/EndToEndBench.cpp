@@ -20,9 +20,14 @@
 #include "ChildProcess.h"
 #include "ProcessMemory.h"
 
+#include "lobby/ChatPane.h"
+#include "lobby/frmMain.h"
 #include "login/SettingsStore.h"
 #include "login/modFiles.h"
 #include "session/Connection.h"
+#include "session/Dispatcher.h"
+#include "session/FrameReader.h"
+#include "session/Session.h"
 #include "session/Wire.h"
 #include "ui/Fonts.h"
 
@@ -46,6 +51,7 @@
 #include <algorithm>
 #include <deque>
 #include <memory>
+#include <string>
 
 namespace {
 
@@ -482,6 +488,97 @@ void e2eBaseline(benchmark::State &state)
     state.counters["batch_lines"] = floodBatch();
 }
 
+// One line of 16 MB inside this process, to tell the pane's share of the end-to-end figure from
+// the rest: "longline/pane" is AddChatLine into the shown pane (one batch, then the event loop's
+// turn); "longline/client" is the whole path after the socket: the bytes through the frame reader
+// in the connection's slices, the code page, the dispatcher with the language filter on, into the
+// shown main window.
+QByteArray longLine(int which)
+{
+    if (which == 0)
+        return Wire::buildMessage(QStringLiteral("[msg]"),
+                                  QString(QStringLiteral("cht\x01" "Bob: ") + QStringLiteral("word ").repeated(16 * 1024 * 1024 / 5 - 4) + QStringLiteral("\x01" "False")));
+    const QString solid(16 * 1024 * 1024 - 64, u'x');
+    if (which == 1)
+        return Wire::buildMessage(QStringLiteral("[msg]"), QString(QStringLiteral("cht\x01" "Bob:") + solid + QStringLiteral("\x01" "False")));
+    return Wire::buildMessage(QStringLiteral("[log]"), solid);
+}
+
+void longLinePane(benchmark::State &state, int which)
+{
+    const QByteArray bytes = longLine(which);
+    const QString message = Wire::decode(QByteArrayView(bytes).chopped(1));
+    // The line as the dispatcher hands it on.
+    QString text = message.mid(5);
+    ChatLineKind kind = ChatLineKind::Black;
+    if (which < 2) {
+        text = text.section(QChar(1), 1, 1);
+        kind = ChatLineKind::Chat;
+    }
+    for (auto _ : state) {
+        QMainWindow window;
+        auto *pane = new ChatPane(&window);
+        window.setCentralWidget(pane);
+        window.resize(602, 530);
+        window.show();
+        QApplication::processEvents();
+        QElapsedTimer t;
+        t.start();
+        pane->beginBatch();
+        pane->AddChatLine(text, kind);
+        pane->endBatch();
+        QApplication::processEvents();
+        state.SetIterationTime(t.nsecsElapsed() / 1e9);
+    }
+}
+
+void longLineClient(benchmark::State &state, int which)
+{
+    const QByteArray bytes = longLine(which) + Wire::buildMessage(QStringLiteral("[msg]"), QString(QStringLiteral("blk\x01" "after\x01" "False")));
+    for (auto _ : state) {
+        Session session;
+        frmMain window(session);
+        window.InitClient();
+        window.show();
+        QApplication::processEvents();
+        Dispatcher dispatcher(session, window);
+        FrameReader reader;
+        QElapsedTimer t;
+        t.start();
+        // The parts, for the report: framing, code page, dispatch and pane.
+        qint64 framing = 0;
+        qint64 decoding = 0;
+        qint64 dispatching = 0;
+        {
+            ClientView::Batch batch(window);
+            for (qsizetype at = 0; at < bytes.size(); at += Connection::ReadBudgetBytes) {
+                qint64 mark = t.nsecsElapsed();
+                reader.append(QByteArrayView(bytes).sliced(at, std::min<qsizetype>(Connection::ReadBudgetBytes, bytes.size() - at)));
+                while (const auto message = reader.next()) {
+                    framing += t.nsecsElapsed() - mark;
+                    mark = t.nsecsElapsed();
+                    const QString text = Wire::decode(*message);
+                    decoding += t.nsecsElapsed() - mark;
+                    mark = t.nsecsElapsed();
+                    dispatcher.dispatch(text);
+                    dispatching += t.nsecsElapsed() - mark;
+                    mark = t.nsecsElapsed();
+                }
+                framing += t.nsecsElapsed() - mark;
+            }
+        }
+        QApplication::processEvents();
+        state.SetIterationTime(t.nsecsElapsed() / 1e9);
+        state.counters["framing_ms"] = framing / 1e6;
+        state.counters["decode_ms"] = decoding / 1e6;
+        state.counters["dispatch_ms"] = dispatching / 1e6;
+        if (!window.findChild<ChatPane *>()->toPlainText().endsWith(QStringLiteral("after\n"))) {
+            state.SkipWithError("the line after the long one is missing");
+            return;
+        }
+    }
+}
+
 } // namespace
 
 namespace Benchmarks {
@@ -490,6 +587,15 @@ void registerEndToEnd()
 {
     withBest(benchmark::RegisterBenchmark("e2e/client", e2eClient)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1));
     withBest(benchmark::RegisterBenchmark("e2e/baseline", e2eBaseline)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1));
+    const char *names[] = {"blanks", "solid", "log"};
+    for (int which = 0; which < 3; ++which) {
+        withBest(benchmark::RegisterBenchmark((std::string("longline/pane/") + names[which]).c_str(),
+                                              [which](benchmark::State &state) { longLinePane(state, which); })
+                     ->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1));
+        withBest(benchmark::RegisterBenchmark((std::string("longline/client/") + names[which]).c_str(),
+                                              [which](benchmark::State &state) { longLineClient(state, which); })
+                     ->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1));
+    }
 }
 
 int endToEndBaselineChild(int &argc, char **argv)
