@@ -318,7 +318,8 @@ QString frmMain::FilterLanguage(const QString &text) const
     // can reach into what is shown, and the rest, never shown, is left as it is. The length and
     // every ":" stay where they were, so the line is split and cut as before.
     if (Text::needsCut(text)) {
-        const qsizetype reach = Text::DisplayLimit + m_filterWordList.size();
+        // Twice the whole list: no word's masking that could touch what is shown lies beyond it.
+        const qsizetype reach = Text::DisplayLimit + 2 * m_filterWordList.size();
         if (text.size() > reach) {
             const QString head = text.left(reach);
             const QString masked = ChatPane::FilterLanguage(head, m_filterWordList);

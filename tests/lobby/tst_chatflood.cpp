@@ -185,6 +185,12 @@ void ChatFloodTest::longLineIsShownCut_data()
     QTest::newRow("login notice")
         << Wire::buildMessage(u"[log]"_s, blanks)
         << QStringList{colourRun(blanks.left(Text::DisplayLimit) + Text::CutMark, 0, 0, 0)};
+    // The language filter is on by default; a listed word across the cut is masked where it shows.
+    const QString across = u"Bob: "_s + QString(Text::DisplayLimit - 7, u'y') + u"damn"_s + QString(100'000, u'y');
+    QTest::newRow("listed word across the cut")
+        << chat(u"cht"_s, across)
+        << QStringList{colourRun(u"Bob:"_s, 0, 0, 128),
+                       colourRun(u" "_s + QString(Text::DisplayLimit - 7, u'y') + u"**"_s + Text::CutMark, 64, 64, 192)};
     QTest::newRow("just at the limit: whole")
         << chat(u"blk"_s, QString(Text::DisplayLimit, u'z'))
         << QStringList{colourRun(QString(Text::DisplayLimit, u'z'), 0, 0, 0)};
