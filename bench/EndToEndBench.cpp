@@ -201,6 +201,13 @@ public:
     ClientRun run(const QString &program)
     {
         ClientRun result;
+        // A shorter flood for a quick look (profiling); the figures are taken with the whole one.
+        const int lines = qEnvironmentVariableIntValue("BRISKLORE_E2E_LINES") > 0 ? qEnvironmentVariableIntValue("BRISKLORE_E2E_LINES") : FloodLines;
+        m_flood.clear();
+        m_flood.reserve(qsizetype(lines) * 80);
+        for (int i = 0; i < lines; ++i)
+            m_flood += floodMessage(i);
+        m_flood += Wire::buildMessage(QStringLiteral("[clr]"), QString());
         QTemporaryDir home;
         if (!writeSettings())
             return fail(result, QStringLiteral("settings not written"));
@@ -267,9 +274,7 @@ public:
         // The flood, written as fast as the client takes it; a key is typed every 100 ms.
         QElapsedTimer flood;
         flood.start();
-        m_next = 0;
-        // A shorter flood for a quick look (profiling); the figures are taken with the whole one.
-        m_floodEnd = qEnvironmentVariableIntValue("BRISKLORE_E2E_LINES") > 0 ? qEnvironmentVariableIntValue("BRISKLORE_E2E_LINES") : FloodLines;
+        m_sent = 0;
         connect(m_socket, &QIODevice::bytesWritten, this, &FloodServer::feed);
         feed();
         QTimer typing;
@@ -345,23 +350,15 @@ private:
         return true;
     }
 
-    // Writes the flood while the socket holds less than 1 MiB not yet sent.
+    // Writes the flood, made beforehand, while the socket holds less than 1 MiB not yet sent: the
+    // server's own work during the flood is a copy, so it takes little from the display's core.
     void feed()
     {
-        if (m_next >= m_floodEnd)
-            return;
-        QByteArray chunk;
-        while (m_socket->bytesToWrite() + chunk.size() < 1024 * 1024 && m_next < m_floodEnd) {
-            chunk += floodMessage(m_next++);
-            if (chunk.size() >= 64 * 1024) {
-                m_socket->write(chunk);
-                chunk.clear();
-            }
+        while (m_sent < m_flood.size() && m_socket->bytesToWrite() < 1024 * 1024) {
+            const qsizetype size = std::min<qsizetype>(64 * 1024, m_flood.size() - m_sent);
+            m_socket->write(m_flood.constData() + m_sent, size);
+            m_sent += size;
         }
-        if (m_next >= m_floodEnd)
-            chunk += Wire::buildMessage(QStringLiteral("[clr]"), QString());
-        if (!chunk.isEmpty())
-            m_socket->write(chunk);
     }
 
     void probe()
@@ -406,8 +403,8 @@ private:
     QByteArray m_buffer;
     bool m_loginSeen = false;
     int m_joins = 0;
-    int m_next = 0;
-    int m_floodEnd = 0;
+    QByteArray m_flood;
+    qsizetype m_sent = 0;
     std::deque<QElapsedTimer> m_pendingProbes;
     double m_lastRoundTripMs = 0;
     double m_longestRoundTripMs = 0;
