@@ -22,9 +22,11 @@ void registerInbound();
 void registerChatPane();
 void registerOnlineList();
 void registerStartup();
+void registerEndToEnd();
 
 // Work done in a process of its own (see ChildProcess); returns the exit code.
 int chatMemoryChild(bool client, int &argc, char **argv);
 int startupChild(bool client, int &argc, char **argv);
+int endToEndBaselineChild(int &argc, char **argv);
 
 } // namespace Benchmarks

@@ -1,6 +1,9 @@
-// Chat pane: 100,000 lines of the named kinds through AddChatLine into the shown pane, against a
-// bare loop that inserts the same two-colour text at the end of a QPlainTextEdit. Time runs in
-// this process; resident memory is measured in a process of its own for each side.
+// Chat pane: 100,000 lines of the named kinds through AddChatLine into the shown pane, in batches
+// as the connection's reads make them (one read budget of "[msg]" messages each), against a bare
+// QPlainTextEdit that inserts the same two-colour lines of one batch inside one edit block and
+// scrolls to the end once per batch. Both give the event loop a turn after each batch, as the
+// program does. Time runs in this process; resident memory is measured in a process of its own
+// for each side.
 
 #include "BenchData.h"
 #include "Benchmarks.h"
@@ -8,6 +11,8 @@
 #include "ProcessMemory.h"
 
 #include "lobby/ChatPane.h"
+#include "session/Connection.h"
+#include "session/Wire.h"
 #include "ui/Fonts.h"
 
 #include <QAction>
@@ -19,6 +24,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <memory>
 
@@ -42,6 +48,18 @@ struct Line
     QString name;
     QString rest;
 };
+
+// Lines per batch: as many "[msg]" messages of these lines as one read budget holds.
+int batchSize()
+{
+    static const int size = [] {
+        qsizetype bytes = 0;
+        for (int i = 0; i < 1000; ++i)
+            bytes += Wire::buildMessage(QStringLiteral("[msg]"), QString(QStringLiteral("cht\x01") + BenchData::chatLine(i) + QStringLiteral("\x01" "False"))).size();
+        return int(Connection::ReadBudgetBytes * 1000 / bytes);
+    }();
+    return size;
+}
 
 const QList<Line> &lines()
 {
@@ -76,6 +94,7 @@ public:
             m_edit = new QPlainTextEdit(surface);
             // The pane keeps no undo stack either; comparing against one would flatter it.
             m_edit->setUndoRedoEnabled(false);
+            m_edit->setReadOnly(true);
         }
         m_edit->setGeometry(8, 336, 441, 153);
         m_edit->setFont(Fonts::font(QStringLiteral("Times New Roman"), 12));
@@ -89,16 +108,36 @@ public:
         }
     }
 
-    void add(const Line &line)
+    // One batch of lines, then the event loop's turn.
+    void add(const Line *lines, qsizetype count)
     {
         if (m_pane) {
-            m_pane->AddChatLine(line.text, line.kind);
-            return;
+            m_pane->beginBatch();
+            for (qsizetype i = 0; i < count; ++i)
+                m_pane->AddChatLine(lines[i].text, lines[i].kind);
+            m_pane->endBatch();
+        } else {
+            m_cursor.movePosition(QTextCursor::End);
+            m_cursor.beginEditBlock();
+            for (qsizetype i = 0; i < count; ++i) {
+                const Line &line = lines[i];
+                m_cursor.insertText(line.name, m_name[int(line.kind)]);
+                m_cursor.insertText(line.rest, m_rest[int(line.kind)]);
+                m_cursor.insertBlock();
+            }
+            m_cursor.endEditBlock();
+            m_edit->setTextCursor(m_cursor);
+            m_edit->ensureCursorVisible();
         }
-        m_cursor.movePosition(QTextCursor::End);
-        m_cursor.insertText(line.name, m_name[int(line.kind)]);
-        m_cursor.insertText(line.rest, m_rest[int(line.kind)]);
-        m_cursor.insertBlock();
+        QApplication::processEvents();
+    }
+
+    // Every line, batch after batch.
+    void addAll(const QList<Line> &all)
+    {
+        const int batch = batchSize();
+        for (qsizetype at = 0; at < all.size(); at += batch)
+            add(all.constData() + at, std::min<qsizetype>(batch, all.size() - at));
     }
 
     int blockCount() const { return m_edit->document()->blockCount(); }
@@ -127,12 +166,13 @@ RunTimes fill(PaneWindow &pane)
     const Clock::time_point start = Clock::now();
     Clock::time_point firstEnd{};
     Clock::time_point lastStart{};
-    for (int i = 0; i < LineCount; ++i) {
-        if (i == Chunk)
+    const int batch = batchSize();
+    for (int i = 0; i < LineCount; i += batch) {
+        if (i >= Chunk && firstEnd == Clock::time_point{})
             firstEnd = Clock::now();
-        if (i == LineCount - Chunk)
+        if (i >= LineCount - Chunk && lastStart == Clock::time_point{})
             lastStart = Clock::now();
-        pane.add(all.at(i));
+        pane.add(all.constData() + i, std::min(batch, LineCount - i));
     }
     const Clock::time_point lastEnd = Clock::now();
     // Layout and painting that the lines left pending.
@@ -157,6 +197,7 @@ void chatTime(benchmark::State &state, bool client)
     state.counters["first10k_ms"] = times.first * 1e3;
     state.counters["last10k_ms"] = times.last * 1e3;
     state.counters["last_over_first"] = times.last / times.first;
+    state.counters["batch_lines"] = batchSize();
 }
 
 void chatMemory(benchmark::State &state, bool client)
@@ -204,9 +245,7 @@ int chatMemoryChild(bool client, int &argc, char **argv)
     PaneWindow pane(client);
     const qint64 before = ProcessMemory::residentBytes();
     const qint64 start = ChildProcess::steadyNowNs();
-    for (const Line &line : all)
-        pane.add(line);
-    QApplication::processEvents();
+    pane.addAll(all);
     ChildProcess::report("fill_ns", ChildProcess::steadyNowNs() - start);
     ChildProcess::report("rss_before", before);
     ChildProcess::report("rss_after", ProcessMemory::residentBytes());

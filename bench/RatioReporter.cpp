@@ -87,19 +87,47 @@ void RatioReporter::printSummary() const
 
     if (const Run *client = find("chat/client"), *base = find("chat/baseline"); client && base) {
         const double ratio = secondsPerIteration(*client) / secondsPerIteration(*base);
-        std::printf("chat pane 100,000 lines: client %.0f ms, bare %.0f ms; ratio %.2f (target <= 1.3: %s)\n",
-                    secondsPerIteration(*client) * 1e3, secondsPerIteration(*base) * 1e3, ratio, verdict(ratio, 1.3));
+        std::printf("chat pane 100,000 lines in batches of %.0f (one read budget): client %.0f ms, batched bare %.0f ms; ratio %.2f (target <= 1.3: %s)\n",
+                    counter(*client, "batch_lines"), secondsPerIteration(*client) * 1e3, secondsPerIteration(*base) * 1e3,
+                    ratio, verdict(ratio, 1.3));
         auto growth = [](const Run &run) { return counter(run, "last10k_ms") / counter(run, "first10k_ms"); };
         std::printf("chat pane last 10,000 lines over first 10,000: client %.2fx (target <= 1.5x: %s), bare %.2fx\n",
                     growth(*client), verdict(growth(*client), 1.5), growth(*base));
     }
     if (const Run *client = find("chat_memory/client"), *base = find("chat_memory/baseline"); client && base) {
-        const double after = counter(*client, "rss_after_MiB") / counter(*base, "rss_after_MiB");
-        std::printf("chat pane resident memory after the run: client %.1f MiB, bare %.1f MiB; ratio %.2f (target <= 1.3: %s)\n",
-                    counter(*client, "rss_after_MiB"), counter(*base, "rss_after_MiB"), after, verdict(after, 1.3));
-        std::printf("chat pane memory growth during the run: client %.1f MiB, bare %.1f MiB; ratio %.2f\n",
-                    counter(*client, "rss_growth_MiB"), counter(*base, "rss_growth_MiB"),
-                    counter(*client, "rss_growth_MiB") / counter(*base, "rss_growth_MiB"));
+        const double growth = counter(*client, "rss_growth_MiB") / counter(*base, "rss_growth_MiB");
+        std::printf("chat pane memory growth during the run: client %.1f MiB, bare %.1f MiB; ratio %.2f (target <= 1.2: %s)\n",
+                    counter(*client, "rss_growth_MiB"), counter(*base, "rss_growth_MiB"), growth, verdict(growth, 1.2));
+        std::printf("chat pane resident memory after the run: client %.1f MiB, bare %.1f MiB\n",
+                    counter(*client, "rss_after_MiB"), counter(*base, "rss_after_MiB"));
+    }
+    if (const Run *client = find("e2e/client")) {
+        const double rate = counter(*client, "lines_per_s");
+        std::printf("end to end, 1,000,000 chat lines into the release program: %.0f lines/s (target >= 80,000: %s)\n", rate,
+                    rate >= 80'000 ? "met" : "MISSED");
+        if (const Run *base = find("e2e/baseline")) {
+            const double ratio = secondsPerIteration(*client) / secondsPerIteration(*base);
+            std::printf("end to end against the batched bare pane in a process of its own: client %.2f s, bare %.2f s (%.0f lines/s); ratio %.2f (target <= 1.2: %s)\n",
+                        secondsPerIteration(*client), secondsPerIteration(*base), counter(*base, "lines_per_s"), ratio,
+                        verdict(ratio, 1.2));
+            const double memory = counter(*client, "bytes_per_line") / counter(*base, "bytes_per_line");
+            std::printf("end to end resident memory per line: client %.0f bytes (%.1f to %.1f MiB), bare %.0f bytes; ratio %.2f (target <= 1.2: %s)\n",
+                        counter(*client, "bytes_per_line"), counter(*client, "rss_before_MiB"), counter(*client, "rss_after_MiB"),
+                        counter(*base, "bytes_per_line"), memory, verdict(memory, 1.2));
+        }
+        const double stall = counter(*client, "longest_key_ms");
+        std::printf("end to end longest round trip of a typed key during the flood: %.1f ms (median %.1f, p99 %.1f, idle %.1f; %.0f keys; target <= 100 ms: %s)\n",
+                    stall, counter(*client, "median_key_ms"), counter(*client, "p99_key_ms"), counter(*client, "idle_key_ms"),
+                    counter(*client, "keys"), verdict(stall, 100));
+        for (const auto &[name, label] : {std::pair{"line16M_blanks_ms", "chat line with blanks"},
+                                          std::pair{"line16M_solid_ms", "chat line without blanks"},
+                                          std::pair{"line16M_log_ms", "login notice without blanks"}}) {
+            const double ms = counter(*client, name);
+            if (ms < 0)
+                std::printf("end to end one 16 MB %s: not shown within 60 s (target <= 100 ms: MISSED)\n", label);
+            else
+                std::printf("end to end one 16 MB %s shown (cut): %.1f ms (target <= 100 ms: %s)\n", label, ms, verdict(ms, 100));
+        }
     }
     if (const Run *client = find("online/client"), *base = find("online/baseline"); client && base) {
         const double ratio = secondsPerIteration(*client) / secondsPerIteration(*base);

@@ -24,6 +24,8 @@ int main(int argc, char **argv)
             return Benchmarks::startupChild(mode.endsWith(QStringLiteral("client")), argc, argv);
         if (mode == QStringLiteral("chat-memory-client") || mode == QStringLiteral("chat-memory-baseline"))
             return Benchmarks::chatMemoryChild(mode.endsWith(QStringLiteral("client")), argc, argv);
+        if (mode == QStringLiteral("e2e-baseline"))
+            return Benchmarks::endToEndBaselineChild(argc, argv);
         return 2;
     }
 
@@ -45,6 +47,7 @@ int main(int argc, char **argv)
     Benchmarks::registerChatPane();
     Benchmarks::registerOnlineList();
     Benchmarks::registerStartup();
+    Benchmarks::registerEndToEnd();
 
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);

@@ -18,6 +18,8 @@ BRISKLORE_FUZZ_PACKAGES=(
 )
 BRISKLORE_BENCH_PACKAGES=(
     libbenchmark-dev
+    # the end-to-end benchmark types into the program on an Xvfb of its own
+    xdotool
 )
 
 brisklore_install() {

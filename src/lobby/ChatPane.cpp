@@ -2,41 +2,59 @@
 
 #include "session/ChatLineKind.h"
 #include "ui/Colours.h"
+#include "ui/Text.h"
 
 #include <QAction>
 #include <QColor>
-#include <QStringTokenizer>
 #include <QTextCharFormat>
 #include <QTextCursor>
 
+#include <algorithm>
+#include <utility>
+
 namespace {
 
-struct KindColours
+struct KindFormats
 {
-    QColor name;
-    QColor rest;
+    QTextCharFormat name;
+    QTextCharFormat rest;
 };
-
-// Colours of the named kinds; every other kind is written in black as one piece.
-bool namedKindColours(ChatLineKind kind, KindColours &out)
-{
-    switch (kind) {
-    case ChatLineKind::Chat: out = {QColor(0, 0, 128), QColor(64, 64, 192)}; return true;
-    case ChatLineKind::Announcement: out = {QColor(0, 128, 128), QColor(0, 164, 164)}; return true;
-    case ChatLineKind::Admin: out = {QColor(128, 0, 255), QColor(168, 81, 255)}; return true;
-    case ChatLineKind::Tell: out = {QColor(176, 0, 0), QColor(215, 0, 0)}; return true;
-    case ChatLineKind::Team: out = {QColor(0, 140, 0), QColor(0, 183, 0)}; return true;
-    case ChatLineKind::Pln: out = {QColor(64, 128, 128), QColor(78, 156, 156)}; return true;
-    case ChatLineKind::Black: return false;
-    }
-    return false; // a value outside the kinds is written like Black
-}
 
 QTextCharFormat colourFormat(const QColor &colour)
 {
     QTextCharFormat format;
     format.setForeground(colour);
     return format;
+}
+
+// Formats of the named kinds, made once; every other kind is written in black as one piece.
+const KindFormats *namedKindFormats(ChatLineKind kind)
+{
+    static const KindFormats formats[] = {
+        {colourFormat(QColor(0, 0, 128)), colourFormat(QColor(64, 64, 192))},     // Chat
+        {colourFormat(QColor(0, 128, 128)), colourFormat(QColor(0, 164, 164))},   // Announcement
+        {colourFormat(QColor(128, 0, 255)), colourFormat(QColor(168, 81, 255))},  // Admin
+        {},                                                                       // Black
+        {colourFormat(QColor(176, 0, 0)), colourFormat(QColor(215, 0, 0))},       // Tell
+        {colourFormat(QColor(0, 140, 0)), colourFormat(QColor(0, 183, 0))},       // Team
+        {colourFormat(QColor(64, 128, 128)), colourFormat(QColor(78, 156, 156))}, // Pln
+    };
+    switch (kind) {
+    case ChatLineKind::Chat:
+    case ChatLineKind::Announcement:
+    case ChatLineKind::Admin:
+    case ChatLineKind::Tell:
+    case ChatLineKind::Team:
+    case ChatLineKind::Pln: return &formats[int(kind)];
+    case ChatLineKind::Black: return nullptr;
+    }
+    return nullptr; // a value outside the kinds is written like Black
+}
+
+const QTextCharFormat &blackFormat()
+{
+    static const QTextCharFormat black = colourFormat(Qt::black);
+    return black;
 }
 
 } // namespace
@@ -74,31 +92,83 @@ void ChatPane::followEnd()
     ensureCursorVisible();
 }
 
+ChatPane::Line ChatPane::prepare(const QString &text, ChatLineKind kind)
+{
+    // The split is decided on the whole line, the cut only shortens what is shown: a name part
+    // that reaches past the cut is all that shows.
+    const qsizetype colon = namedKindFormats(kind) ? text.indexOf(u':') : -1;
+    if (!Text::needsCut(text))
+        return {text, colon + 1, kind};
+    QString shown = Text::cutForDisplay(text);
+    const qsizetype nameSize = std::min(colon + 1, shown.size());
+    return {std::move(shown), nameSize, kind};
+}
+
 void ChatPane::AddChatLine(const QString &text, ChatLineKind kind)
+{
+    if (m_batchDepth == 0) {
+        const Line line = prepare(text, kind);
+        write(&line, 1);
+        return;
+    }
+    // A change of the mark between two lines of a batch sends the later ones elsewhere.
+    if (!m_pending.isEmpty() && m_pendingLocked != scrollLocked())
+        flush();
+    if (m_pending.isEmpty())
+        m_pendingLocked = scrollLocked();
+    m_pending.append(prepare(text, kind));
+}
+
+void ChatPane::endBatch()
+{
+    if (m_batchDepth > 0)
+        --m_batchDepth;
+    flush();
+}
+
+void ChatPane::flush()
+{
+    if (m_pending.isEmpty())
+        return;
+    // Taken out first: whatever the edit sets off sees an empty queue.
+    const QList<Line> lines = std::exchange(m_pending, {});
+    write(lines.constData(), lines.size());
+}
+
+void ChatPane::ClearWindow()
+{
+    m_pending.clear();
+    clear();
+}
+
+void ChatPane::write(const Line *lines, qsizetype count)
 {
     QTextCursor cursor = textCursor();
     if (!scrollLocked())
         cursor.movePosition(QTextCursor::End);
     // A selection (possible only under Scroll Lock) stays in front of the new text and takes the
-    // new text's first colour.
-    const QString selected = cursor.selectedText();
+    // new text's first colour; after the first line it is gone.
+    QString selected = cursor.selectedText();
 
-    // One edit for the whole line: the document lays the line out and signals the change once,
-    // not once for each of its pieces.
+    // One edit for all the lines: the document lays them out and signals the change once, and
+    // the pane follows the end once, not once for each line or piece.
     cursor.beginEditBlock();
-    // Each line ends in a block break, the document's own line end.
-    KindColours colours;
-    const qsizetype colon = text.indexOf(u':');
-    if (namedKindColours(kind, colours) && colon >= 0) {
-        cursor.insertText(selected + text.left(colon + 1), colourFormat(colours.name));
-        cursor.insertText(text.mid(colon + 1), colourFormat(colours.rest));
-    } else if (namedKindColours(kind, colours)) {
-        // A named line without ":" has no name part: all of it is the rest.
-        cursor.insertText(selected + text, colourFormat(colours.rest));
-    } else {
-        cursor.insertText(selected + text, colourFormat(Qt::black));
+    for (qsizetype i = 0; i < count; ++i) {
+        const Line &line = lines[i];
+        const KindFormats *formats = namedKindFormats(line.kind);
+        if (formats && line.nameSize > 0) {
+            cursor.insertText(selected.isEmpty() ? line.text.left(line.nameSize) : selected + line.text.left(line.nameSize),
+                              formats->name);
+            if (line.nameSize < line.text.size())
+                cursor.insertText(QStringView(line.text).sliced(line.nameSize).toString(), formats->rest);
+        } else {
+            // A named line without ":" has no name part: all of it is the rest.
+            cursor.insertText(selected.isEmpty() ? line.text : selected + line.text, formats ? formats->rest : blackFormat());
+        }
+        selected.clear();
+        // Each line ends in a block break, the document's own line end.
+        cursor.insertBlock(QTextBlockFormat(), blackFormat());
     }
-    cursor.insertBlock(QTextBlockFormat(), colourFormat(Qt::black));
     cursor.endEditBlock();
     setTextCursor(cursor);
 }

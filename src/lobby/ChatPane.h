@@ -2,6 +2,7 @@
 
 #include "session/ChatLineKind.h"
 
+#include <QList>
 #include <QPlainTextEdit>
 
 class QAction;
@@ -18,12 +19,38 @@ public:
     // "Scroll Lock": while its mark is set, lines go to the caret instead of the end.
     void setScrollLockAction(QAction *scrollLock) { m_scrollLock = scrollLock; }
 
-    // Any value outside the kinds is written like Black.
+    // Any value outside the kinds is written like Black. A line longer than the display limit is
+    // shown cut; its colours are split at the first ":" of the whole line. Outside a batch the
+    // line is shown at once; inside one it waits for the batch's end or the next flush().
     void AddChatLine(const QString &text, ChatLineKind kind);
 
+    // Lines added between beginBatch() and endBatch() are written in one edit of the document,
+    // followed by one move to the end. Batches nest; every end writes what waits.
+    void beginBatch() { ++m_batchDepth; }
+    void endBatch();
+    // Writes the lines that wait, at once: whatever else the window does next comes after them.
+    void flush();
+    // Lines that wait for the end of the batch.
+    qsizetype pendingLines() const { return m_pending.size(); }
+
+    // "Clear Window": the lines shown and those waiting are gone.
+    void ClearWindow();
+
 private:
+    struct Line
+    {
+        QString text;       // as shown: cut when it is too long
+        qsizetype nameSize; // the characters of the name part; 0 without one
+        ChatLineKind kind;
+    };
+    static Line prepare(const QString &text, ChatLineKind kind);
+    void write(const Line *lines, qsizetype count);
     bool scrollLocked() const;
     void followEnd();
 
     QAction *m_scrollLock = nullptr;
+    int m_batchDepth = 0;
+    QList<Line> m_pending;
+    // Where the waiting lines go was decided by the Scroll Lock mark of the first of them.
+    bool m_pendingLocked = false;
 };

@@ -25,6 +25,7 @@
 #include "ui/Colours.h"
 #include "ui/Dialogs.h"
 #include "ui/Fonts.h"
+#include "ui/Text.h"
 #include "windows/frmNews.h"
 #include "windows/frmStats.h"
 #include "windows/frmTournament.h"
@@ -221,6 +222,7 @@ QString frmMain::caption(bool connected) const
 
 void frmMain::SetConnectionState(bool connected)
 {
+    flushChat();
     mnuDisCon->setText(connected ? QStringLiteral("Disconnect") : QStringLiteral("Connect"));
     m_session.Connected = connected;
     setWindowTitle(caption(connected));
@@ -231,6 +233,7 @@ void frmMain::SetConnectionState(bool connected)
 
 void frmMain::SetConnectedCaption()
 {
+    flushChat();
     setWindowTitle(caption(true));
 }
 
@@ -245,7 +248,7 @@ void frmMain::mnuDisCon_Click()
 
 void frmMain::mnuClear_Click()
 {
-    rbMessages->clear();
+    rbMessages->ClearWindow();
 }
 
 void frmMain::closeEvent(QCloseEvent *event)
@@ -273,20 +276,58 @@ void frmMain::closeEvent(QCloseEvent *event)
     event->accept();
 }
 
+void frmMain::beginBatch()
+{
+    rbMessages->beginBatch();
+}
+
+void frmMain::endBatch()
+{
+    rbMessages->endBatch();
+    flushChat();
+}
+
+void frmMain::flushChat()
+{
+    rbMessages->flush();
+    if (m_attentionPending) {
+        m_attentionPending = false;
+        m_attention->request();
+    }
+}
+
 void frmMain::AddChatLine(const QString &text, ChatLineKind kind)
 {
     rbMessages->AddChatLine(text, kind);
-    if (kind == ChatLineKind::Tell)
-        m_attention->request();
+    if (kind == ChatLineKind::Tell) {
+        if (rbMessages->pendingLines() > 0)
+            m_attentionPending = true;
+        else
+            m_attention->request();
+    }
 }
 
 void frmMain::ShowOnlineList(const Protocol::OnlineList &list)
 {
+    flushChat();
     lstOnline->ShowOnlineList(list);
 }
 
 QString frmMain::FilterLanguage(const QString &text) const
 {
+    // The pane shows a line that long cut at the display limit: masking is done as far as a word
+    // can reach into what is shown, and the rest, never shown, is left as it is. The length and
+    // every ":" stay where they were, so the line is split and cut as before.
+    if (Text::needsCut(text)) {
+        // Twice the whole list: no word's masking that could touch what is shown lies beyond it.
+        const qsizetype reach = Text::DisplayLimit + 2 * m_filterWordList.size();
+        if (text.size() > reach) {
+            const QString head = text.left(reach);
+            const QString masked = m_languageFilter.apply(head);
+            // Nothing to mask: the line itself, not a copy of it.
+            return masked == head ? text : masked + QStringView(text).sliced(reach);
+        }
+    }
     return m_languageFilter.apply(text);
 }
 
@@ -302,6 +343,7 @@ bool frmMain::LanguageFilterChecked() const
 
 void frmMain::ShowResearchPoints(double points)
 {
+    flushChat();
     Research->setText(ResearchBoard::pointsText(points));
 }
 
@@ -320,16 +362,19 @@ void frmMain::connectBoard()
 
 void frmMain::LightBranch(qint16 branch, qint16 level)
 {
+    flushChat();
     modLight::LightBranch(*m_board, branch, level);
 }
 
 void frmMain::ResetLights()
 {
+    flushChat();
     modLight::ResetLights(*m_board, *m_clock, Research);
 }
 
 void frmMain::StartGameClock(qint16 seconds)
 {
+    flushChat();
     // A game starts when its clock does; a new count for a running clock is no news.
     const bool starting = !m_clock->TickTimer()->isActive();
     m_clock->StartGameClock(seconds);
@@ -339,12 +384,14 @@ void frmMain::StartGameClock(qint16 seconds)
 
 void frmMain::PlayGameSound(Rules::GameSound sound)
 {
+    flushChat();
     if (mSounds->isChecked())
         m_sounds->PlayGameSound(sound);
 }
 
 void frmMain::AutoJoin()
 {
+    flushChat();
     m_gameEntry->AutoJoin();
 }
 
@@ -416,26 +463,31 @@ void frmMain::OpenTournamentWindow()
 
 void frmMain::ShowStatistics(const Protocol::StatisticsReply &reply)
 {
+    flushChat();
     loadStats()->ShowStatistics(reply);
 }
 
 void frmMain::ShowNews(const QString &text)
 {
+    flushChat();
     loadNews()->ShowNews(text);
 }
 
 void frmMain::ShowTournamentInfo(const Protocol::TournamentInfo &info)
 {
+    flushChat();
     loadTournament()->ShowTournamentInfo(info);
 }
 
 void frmMain::ShowTournamentTeams(const Protocol::TournamentTeams &teams)
 {
+    flushChat();
     loadTournament()->ShowTournamentTeams(teams);
 }
 
 void frmMain::ShowTeamNames(const Protocol::TeamNames &names)
 {
+    flushChat();
     loadTournament()->ShowTeamNames(names);
 }
 

@@ -56,6 +56,8 @@ public:
     Connection &connection() { return *m_connection; }
 
     // ClientView
+    void beginBatch() override;
+    void endBatch() override;
     void AddChatLine(const QString &text, ChatLineKind kind) override;
     void SetConnectionState(bool connected) override;
     void SetConnectedCaption() override;
@@ -108,6 +110,11 @@ private:
     // The six option check items that the settings store keeps.
     OptionActions optionActions() const;
 
+    // Shows the chat lines that wait for the end of a batch (and the attention a tell among them
+    // asks for) before anything else the dispatcher asks for, so that the window follows the
+    // order of the messages.
+    void flushChat();
+
     void mnuDisCon_Click();
     void mnuClear_Click();
 
@@ -133,6 +140,8 @@ private:
     WebLinks m_webLinks;
     // Tells for the player and the start of a game ask for attention while the window is away.
     AttentionRequest *m_attention = nullptr;
+    // A tell waits in the chat pane's batch: its attention request follows when it is shown.
+    bool m_attentionPending = false;
 
     // The client area below the menu bar, 602 x 530.
     static constexpr int ClientWidth = 602;

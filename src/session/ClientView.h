@@ -14,6 +14,27 @@ class ClientView
 public:
     virtual ~ClientView() = default;
 
+    // What one read of the connection brings is handled between these two calls. The view may
+    // hold back chat lines until the end and show them together, as long as everything it shows
+    // keeps the order of the messages: any other effect it is asked for in between comes after
+    // the lines before it. Batches may nest (a box opened by a handler runs the event loop); each
+    // end shows what is held. Views that show each line at once need not implement them.
+    virtual void beginBatch() {}
+    virtual void endBatch() {}
+
+    // Opens a batch for the lifetime of the guard.
+    class Batch
+    {
+    public:
+        explicit Batch(ClientView &view) : m_view(view) { m_view.beginBatch(); }
+        ~Batch() { m_view.endBatch(); }
+        Batch(const Batch &) = delete;
+        Batch &operator=(const Batch &) = delete;
+
+    private:
+        ClientView &m_view;
+    };
+
     // Lobby
     virtual void AddChatLine(const QString &text, ChatLineKind kind) = 0;
     virtual void SetConnectionState(bool connected) = 0;

@@ -5,16 +5,19 @@
 #include "session/Protocol.h"
 #include "session/Rules.h"
 #include "session/Session.h"
-#include "session/Wire.h"
 
 #include "BuildConfig.h"
 
+#include <QElapsedTimer>
 #include <QTcpSocket>
 #include <QTimer>
 
 namespace {
 // Reads are taken in slices so that a flood without terminators never sits in memory whole.
-constexpr qint64 ReadSlice = 256 * 1024;
+constexpr qint64 ReadSlice = Connection::ReadBudgetBytes;
+// What the socket takes from the system ahead of the reader: a server that sends faster than the
+// window shows is held back by TCP instead of filling memory.
+constexpr qint64 SocketBuffer = 1024 * 1024;
 }
 
 Connection::Connection(Session &session, ClientView &view, Dispatcher &dispatcher, QObject *parent)
@@ -29,6 +32,7 @@ Connection::Connection(Session &session, ClientView &view, Dispatcher &dispatche
     , m_port(Rules::GameServerPort)
 {
     m_socket->setObjectName(QStringLiteral("wsClient"));
+    m_socket->setReadBufferSize(SocketBuffer);
     m_timer->setObjectName(QStringLiteral("tmrConnect"));
     m_timer->setInterval(1000);
     connect(m_timer, &QTimer::timeout, this, &Connection::tmrConnect_Timer);
@@ -89,6 +93,10 @@ void Connection::tmrConnect_Timer()
         return;
     }
     ConnectTicks = 0;
+    // What the server sent may still wait for its turn; its log-in reply ends the time-out.
+    drain();
+    if (m_session.Connected)
+        return;
     m_timer->stop();
     m_view.AddChatLine(QStringLiteral("No connection can be made"), ChatLineKind::Black);
     m_view.AddChatLine(QStringLiteral("Disconnected"), ChatLineKind::Black);
@@ -102,7 +110,7 @@ void Connection::tmrDisconnect_Timer()
     if (m_socket->state() == QAbstractSocket::UnconnectedState)
         return;
     // The server ignored "[dis]". What it sent before is still handled, as at its own close.
-    wsClient_DataArrival();
+    drain();
     closeSocket();
     endSession();
 }
@@ -117,12 +125,16 @@ void Connection::wsClient_Connect()
 void Connection::wsClient_Close()
 {
     // What the server sent just before closing is still handled.
-    wsClient_DataArrival();
+    drain();
     endSession();
 }
 
 void Connection::closeSocket()
 {
+    // What arrived before this side closes is handled first, as it would have been had its turn
+    // come before.
+    if (m_socket->bytesAvailable() > 0 || m_reader.pendingSize() > 0)
+        drain();
     m_disconnectTimer->stop();
     m_socket->blockSignals(true);
     m_socket->abort();
@@ -140,15 +152,56 @@ void Connection::endSession()
 
 void Connection::wsClient_DataArrival()
 {
-    for (;;) {
-        const QByteArray bytes = m_socket->read(ReadSlice);
-        if (bytes.isEmpty())
-            break;
-        m_reader.append(bytes);
-        while (const auto message = m_reader.next())
-            m_dispatcher.receive(*message);
-    }
+    if (readSome())
+        scheduleRead();
     // The log-in reply ends the time-out.
     if (m_session.Connected)
         m_timer->stop();
+}
+
+bool Connection::readSome()
+{
+    // The lines of one turn reach the chat pane together.
+    ClientView::Batch batch(m_view);
+    QElapsedTimer clock;
+    clock.start();
+    qsizetype handled = 0;
+    for (;;) {
+        while (const auto message = m_reader.next()) {
+            handled += message->size() + 1;
+            m_dispatcher.receive(*message);
+            if (handled >= ReadBudgetBytes || clock.hasExpired(ReadBudgetMs))
+                return true;
+        }
+        // Bytes of a message that is not finished cost little, but they count against the time.
+        // The reader has seen every byte appended (and dropped what passed its limit) by now.
+        if (clock.hasExpired(ReadBudgetMs))
+            return true;
+        const QByteArray bytes = m_socket->read(ReadSlice);
+        if (bytes.isEmpty())
+            return false;
+        m_reader.append(bytes);
+    }
+}
+
+void Connection::drain()
+{
+    while (readSome()) {
+    }
+    if (m_session.Connected)
+        m_timer->stop();
+}
+
+void Connection::scheduleRead()
+{
+    if (m_readScheduled)
+        return;
+    m_readScheduled = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            m_readScheduled = false;
+            wsClient_DataArrival();
+        },
+        Qt::QueuedConnection);
 }

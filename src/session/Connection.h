@@ -21,6 +21,11 @@ public:
     static constexpr qint16 TimeoutTick = 7; // the attempt is given up on the eighth tick
     // How long a "[dis]" waits for the server to close the connection before the client does.
     static constexpr int DisconnectWaitMs = 3000;
+    // One turn of reading handles at most this many bytes of whole messages, and stops after the
+    // message that passes the time budget; then the event loop gets its turn, and reading goes on
+    // with a queued call. Typing, painting and timers keep working whatever the server sends.
+    static constexpr qsizetype ReadBudgetBytes = 32 * 1024;
+    static constexpr int ReadBudgetMs = 8;
 
     Connection(Session &session, ClientView &view, Dispatcher &dispatcher, QObject *parent = nullptr);
 
@@ -63,6 +68,13 @@ private:
     void wsClient_Connect();
     void wsClient_Close();
     void wsClient_DataArrival();
+    // One turn of reading: the messages of at most one budget, in one batch of the view. True
+    // when the budget ended it; bytes may still wait.
+    bool readSome();
+    // Everything that has arrived, before the session ends: the close, the time-out and a new
+    // attempt handle it all, once, before anything else.
+    void drain();
+    void scheduleRead();
     // Closes the socket from this side, without the close event, and drops what was half read.
     void closeSocket();
     // The session is over: what the window shows after a close, whoever closed.
@@ -78,4 +90,5 @@ private:
     QString m_host;
     quint16 m_port;
     qint16 ConnectTicks = 0;
+    bool m_readScheduled = false;
 };

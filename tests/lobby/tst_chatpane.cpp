@@ -9,7 +9,9 @@
 #include "support/TestMain.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QScrollBar>
+#include <QSignalSpy>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextCharFormat>
@@ -73,6 +75,8 @@ private Q_SLOTS:
     void scrollLockInsertsAtTheCaret();
     void scrollLockKeepsASelectionInFront();
     void clearWindow();
+    void batchWritesAsLineByLine_data();
+    void batchWritesAsLineByLine();
     void keepsNoUndoHistory();
     void builtInWordList();
 
@@ -246,6 +250,72 @@ void ChatPaneTest::clearWindow()
 
     window.AddChatLine(u"Ann: again"_s, ChatLineKind::Tell);
     QCOMPARE(lines(*pane), (QList<Runs>{Runs{run(u"Ann:"_s, QColor(176, 0, 0)), run(u" again"_s, QColor(215, 0, 0))}, Runs{}}));
+}
+
+void ChatPaneTest::batchWritesAsLineByLine_data()
+{
+    QTest::addColumn<bool>("scrollLock");
+    QTest::addColumn<bool>("selection");
+    QTest::newRow("to the end") << false << false;
+    QTest::newRow("to the end, despite a selection") << false << true;
+    QTest::newRow("Scroll Lock, at the caret") << true << false;
+    QTest::newRow("Scroll Lock, selection kept in front") << true << true;
+}
+
+// Lines of one batch give the same pane as the same lines one by one: text, colours, caret and
+// view; and they are one edit of the document.
+void ChatPaneTest::batchWritesAsLineByLine()
+{
+    QFETCH(bool, scrollLock);
+    QFETCH(bool, selection);
+
+    const QList<std::pair<QString, ChatLineKind>> added = {
+        {u"Bob: one"_s, ChatLineKind::Chat},   {u"notice"_s, ChatLineKind::Black},
+        {u"Ann: psst"_s, ChatLineKind::Tell},  {u"a:b:c"_s, ChatLineKind::Team},
+        {u"no colon"_s, ChatLineKind::Admin},  {u"x"_s.repeated(9000) + u": far"_s, ChatLineKind::Pln},
+    };
+    struct Outcome
+    {
+        QList<Runs> lines;
+        int caret;
+        int scroll;
+        qsizetype edits;
+    };
+    const auto fill = [&](bool batched) {
+        Pane p;
+        for (int i = 0; i < 40; ++i)
+            p.pane.AddChatLine(u"line %1"_s.arg(i), ChatLineKind::Black);
+        p.pane.show();
+        if (!QTest::qWaitForWindowExposed(&p.pane))
+            return Outcome{};
+        p.scrollLock.setChecked(scrollLock);
+        QTextCursor cursor(p.pane.document()->findBlockByNumber(3));
+        if (selection)
+            cursor.movePosition(QTextCursor::EndOfWord, QTextCursor::KeepAnchor);
+        p.pane.setTextCursor(cursor);
+        p.pane.verticalScrollBar()->setValue(0);
+        QSignalSpy edits(p.pane.document(), &QTextDocument::contentsChanged);
+        if (batched)
+            p.pane.beginBatch();
+        for (const auto &[text, kind] : added)
+            p.pane.AddChatLine(text, kind);
+        if (batched) {
+            // Nothing is shown before the batch ends.
+            if (p.pane.document()->blockCount() != 41)
+                return Outcome{};
+            p.pane.endBatch();
+        }
+        QApplication::processEvents();
+        return Outcome{lines(p.pane), p.pane.textCursor().position(), p.pane.verticalScrollBar()->value(), edits.size()};
+    };
+    const Outcome single = fill(false);
+    const Outcome batched = fill(true);
+    QCOMPARE(single.lines.size(), 47);
+    QCOMPARE(batched.lines, single.lines);
+    QCOMPARE(batched.caret, single.caret);
+    QCOMPARE(batched.scroll, single.scroll);
+    QCOMPARE(single.edits, added.size());
+    QCOMPARE(batched.edits, 1);
 }
 
 // The pane only grows: an undo history would hold every line a second time, for ever.
