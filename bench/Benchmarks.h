@@ -22,6 +22,7 @@ void registerInbound();
 void registerChatPane();
 void registerOnlineList();
 void registerStartup();
+void registerSideWindows();
 
 // Work done in a process of its own (see ChildProcess); returns the exit code.
 int chatMemoryChild(bool client, int &argc, char **argv);

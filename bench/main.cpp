@@ -45,6 +45,7 @@ int main(int argc, char **argv)
     Benchmarks::registerChatPane();
     Benchmarks::registerOnlineList();
     Benchmarks::registerStartup();
+    Benchmarks::registerSideWindows();
 
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
