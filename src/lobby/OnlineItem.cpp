@@ -1,12 +1,15 @@
 #include "lobby/OnlineItem.h"
 
 #include "lobby/OnlineList.h"
+#include "ui/Text.h"
 
 OnlineItem::OnlineItem(const Protocol::OnlineList::Player &player, const QBrush &colour, const QFont &bold)
     : m_index(player.index), m_colour(colour), m_bold(player.marked ? std::optional<QFont>(bold) : std::nullopt)
 {
-    setText(0, player.name);
-    setText(1, player.level);
+    setText(0, Text::cutForDisplay(player.name));
+    setText(1, Text::cutForDisplay(player.level));
+    if (Text::needsCut(player.name))
+        m_fullName = player.name;
 }
 
 QString OnlineItem::keyOf(qsizetype index)
@@ -18,6 +21,8 @@ QVariant OnlineItem::data(int column, int role) const
 {
     if (column == 0 && role == OnlineList::KeyRole)
         return keyOf(m_index);
+    if (column == 0 && role == OnlineList::NameRole)
+        return m_fullName.isNull() ? text(0) : m_fullName;
     if (column == 0 && role == Qt::ForegroundRole)
         return m_colour;
     // The name alone would leave a screen reader's listener without the level beside it.

@@ -20,6 +20,8 @@ public:
 
     // The key of an entry ("O" and the record's index).
     static constexpr int KeyRole = Qt::UserRole;
+    // The player's whole name, which the first column may show cut.
+    static constexpr int NameRole = Qt::UserRole + 1;
 
 Q_SIGNALS:
     // The right mouse button was released over the list.

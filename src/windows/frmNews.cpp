@@ -2,6 +2,7 @@
 
 #include "session/Connection.h"
 #include "session/Protocol.h"
+#include "ui/Text.h"
 
 #include <QGroupBox>
 #include <QPlainTextEdit>
@@ -42,7 +43,39 @@ void frmNews::Form_Load()
 
 void frmNews::ShowNews(const QString &text)
 {
-    rbNews->setPlainText(text);
+    rbNews->setPlainText(shownText(text));
+}
+
+QString frmNews::shownText(const QString &text)
+{
+    if (!Text::needsCut(text))
+        return text;
+    // Where the box starts a new paragraph. A line separator (U+2028) breaks the line but not the
+    // paragraph, which is laid out as one: it counts as part of the line.
+    auto endsLine = [](QChar c) {
+        return c == u'\n' || c == u'\r' || c == QChar::ParagraphSeparator || c == QChar(0xfdd0) || c == QChar(0xfdd1);
+    };
+    const QStringView all(text);
+    QString shown;
+    qsizetype kept = 0;  // all before this is in shown, or still to be taken whole
+    qsizetype start = 0; // the current line's start
+    for (qsizetype i = 0; i <= all.size(); ++i) {
+        if (i < all.size() && !endsLine(all[i]))
+            continue;
+        if (i - start > Text::DisplayLimit) {
+            if (shown.isNull())
+                shown.reserve(text.size() < 2 * Text::DisplayLimit ? text.size() : 2 * Text::DisplayLimit);
+            shown.append(all.sliced(kept, start - kept));
+            // The cut only looks at what it keeps and the character after it.
+            shown.append(Text::cutForDisplay(all.sliced(start, Text::DisplayLimit + 1).toString()));
+            kept = i;
+        }
+        start = i + 1;
+    }
+    if (shown.isNull())
+        return text;
+    shown.append(all.sliced(kept));
+    return shown;
 }
 
 void frmNews::btnClose_Click()
