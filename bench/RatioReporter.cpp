@@ -141,6 +141,11 @@ void RatioReporter::printSummary() const
             std::printf("news of one 15 MB line: client %.1f ms (target <= 50 ms: %s), bare box given the cut text %.1f ms; ratio %.2f\n",
                         tc * 1e3, verdict(tc, 0.05), tb * 1e3, tc / tb);
         }
+        if (const Run *hidden = find("side/news/client_hidden")) {
+            const double t = secondsPerIteration(*hidden);
+            std::printf("news of one 15 MB line, window hidden: client %.1f ms (target <= 50 ms: %s)\n", t * 1e3,
+                        verdict(t, 0.05));
+        }
         for (const char *field : {"stats_name", "stats_figure", "tournament_info", "team_row", "team_name", "player_name",
                                   "player_level"}) {
             if (const Run *run = find(std::string("side/field/") + field)) {

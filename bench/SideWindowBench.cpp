@@ -139,12 +139,13 @@ void statsBaseline(benchmark::State &state, int awards)
     state.counters["awards"] = awards;
 }
 
-void newsClient(benchmark::State &state)
+// Shown, or hidden as a news text that arrives unasked leaves the window.
+void newsClient(benchmark::State &state, bool show)
 {
     const QString message = QStringLiteral("[nws]") + longWord(NewsLength);
     Client client;
     client.dispatcher.dispatch(QStringLiteral("[nws]"));
-    frmNews *news = client.shown<frmNews>();
+    frmNews *news = show ? client.shown<frmNews>() : client.window.findChild<frmNews *>();
     for (auto _ : state) {
         client.dispatcher.dispatch(message);
         QApplication::processEvents();
@@ -240,7 +241,10 @@ void registerSideWindows()
                                               [awards](benchmark::State &state) { statsBaseline(state, awards); })
                      ->Unit(benchmark::kMillisecond));
     }
-    withBest(benchmark::RegisterBenchmark("side/news/client", newsClient)->Unit(benchmark::kMillisecond));
+    withBest(benchmark::RegisterBenchmark("side/news/client", [](benchmark::State &state) { newsClient(state, true); })
+                 ->Unit(benchmark::kMillisecond));
+    withBest(benchmark::RegisterBenchmark("side/news/client_hidden", [](benchmark::State &state) { newsClient(state, false); })
+                 ->Unit(benchmark::kMillisecond));
     withBest(benchmark::RegisterBenchmark("side/news/baseline", newsBaseline)->Unit(benchmark::kMillisecond));
     const std::pair<const char *, Field> fields[] = {
         {"side/field/stats_name", Field::StatsName},     {"side/field/stats_figure", Field::StatsFigure},

@@ -100,6 +100,9 @@ private Q_SLOTS:
             << limit + u"x\n\n\n"_s + limit + u"y"_s << cut + u"\n\n\n"_s + cut;
         QTest::newRow("many lines at the limit stay whole")
             << QStringList(50, limit).join(u'\n') << QStringList(50, limit).join(u'\n');
+        QTest::newRow("lines at the limit around empty lines stay whole")
+            << limit + u"\n\n\r\r\n"_s + limit << limit + u"\n\n\n\n"_s + limit;
+        QTest::newRow("a break first, then a line at the limit") << u"\r"_s + limit + u"\n"_s << u"\n"_s + limit + u"\n"_s;
         QTest::newRow("a lone carriage return ends a line")
             << QStringList(3, limit).join(u'\r') << QStringList(3, limit).join(u'\n');
         QTest::newRow("carriage return and line feed end a line once")
