@@ -135,6 +135,16 @@ void RatioReporter::printSummary() const
             std::printf("statistics reply cost per award, 10,000 over 2,000: %.2fx (target <= 1.5x: %s)\n", growth,
                         verdict(growth, 1.5));
         }
+        for (const char *kind : {"teams", "team_names"}) {
+            const Run *small = find(std::string("side/") + kind + "/client/2000");
+            const Run *large = find(std::string("side/") + kind + "/client/10000");
+            if (!small || !large)
+                continue;
+            const double growth = (secondsPerIteration(*large) / 10'000) / (secondsPerIteration(*small) / 2'000);
+            std::printf("tournament %-10s 2,000 rows %.1f ms, 10,000 rows %.1f ms; cost per row 10,000 over 2,000: %.2fx (target <= 1.5x: %s)\n",
+                        kind, secondsPerIteration(*small) * 1e3, secondsPerIteration(*large) * 1e3, growth,
+                        verdict(growth, 1.5));
+        }
         if (const Run *client = find("side/news/client"), *base = find("side/news/baseline"); client && base) {
             const double tc = secondsPerIteration(*client);
             const double tb = secondsPerIteration(*base);

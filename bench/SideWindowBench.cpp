@@ -181,6 +181,32 @@ void newsBaseline(benchmark::State &state)
     }
 }
 
+// The tournament window's team list and team names: replies of many rows into the shown window,
+// on the page that shows them, to see that the cost per row stays flat.
+void tournamentRows(benchmark::State &state, bool teams, int count)
+{
+    QString message = teams ? QStringLiteral("[ttm]") : QStringLiteral("[tdd]");
+    for (int i = 0; i < count; ++i) {
+        if (i > 0)
+            message += teams ? R : F;
+        message += QStringLiteral("Team ") + QString::number(i) + QStringLiteral(": Player") + QString::number(i * 7);
+    }
+    Client client;
+    client.dispatcher.dispatch(message.first(5));
+    frmTournament *t = client.shown<frmTournament>();
+    if (teams) {
+        t->TStrip->setCurrentIndex(1);
+        QApplication::processEvents();
+    }
+    for (auto _ : state) {
+        client.dispatcher.dispatch(message);
+        QApplication::processEvents();
+    }
+    const int shown = teams ? t->lstTeams->topLevelItemCount() : t->cmbTeam->count();
+    if (shown != count)
+        state.SkipWithError("the window does not hold every row");
+}
+
 // The worst single field of each window: the message that carries it and the window to show.
 enum class Field { StatsName, StatsFigure, TournamentInfo, TeamRow, TeamName, PlayerName, PlayerLevel };
 
@@ -240,6 +266,14 @@ void registerSideWindows()
         withBest(benchmark::RegisterBenchmark(("side/stats/baseline/" + std::to_string(awards)).c_str(),
                                               [awards](benchmark::State &state) { statsBaseline(state, awards); })
                      ->Unit(benchmark::kMillisecond));
+    }
+    for (const bool teams : {true, false}) {
+        for (const int count : {2'000, 10'000}) {
+            const std::string name = std::string(teams ? "side/teams/client/" : "side/team_names/client/") + std::to_string(count);
+            withBest(benchmark::RegisterBenchmark(name.c_str(), [teams, count](benchmark::State &state) {
+                         tournamentRows(state, teams, count);
+                     })->Unit(benchmark::kMillisecond));
+        }
     }
     withBest(benchmark::RegisterBenchmark("side/news/client", [](benchmark::State &state) { newsClient(state, true); })
                  ->Unit(benchmark::kMillisecond));
