@@ -2,6 +2,7 @@
 
 #include "session/Protocol.h"
 
+#include <QHash>
 #include <QTreeWidget>
 
 // The list lstOnline of players online, replaced as a whole by every online-list message. A
@@ -14,6 +15,9 @@ public:
     explicit OnlineList(QWidget *parent = nullptr);
 
     void ShowOnlineList(const Protocol::OnlineList &list);
+
+    // The whole name of the entry of the record's index when the entry shows it cut, else null.
+    QString cutName(qsizetype index) const { return m_cutNames.value(index); }
 
     // The colour of a player's name by its colour code; black for anything that is not one of 1..8.
     static QColor AwardColour(int code);
@@ -32,4 +36,9 @@ Q_SIGNALS:
 protected:
     void mouseReleaseEvent(QMouseEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
+
+private:
+    // Record index to whole name, for the entries of the list shown whose names are shown cut:
+    // kept apart so that no other entry carries a copy of its name.
+    QHash<qsizetype, QString> m_cutNames;
 };
