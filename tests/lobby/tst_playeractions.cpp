@@ -161,6 +161,11 @@ private Q_SLOTS:
             answerer.arm(QMessageBox::Yes);
         choose(f, f.action(item));
         QCOMPARE(f.sentLines(), QStringList{tag + name});
+
+        // The next list's entry at the same place names its own player.
+        QVERIFY(showList(f, u"Dan|1|10|0#Bob|2|20|0"_s));
+        rightClick(f, u"Bob"_s);
+        QCOMPARE(f.selectedUser(), u"Bob"_s);
     }
 
     void statisticsWithTheWindowOpenSendsOnlyThePlayersRequest()
