@@ -23,6 +23,7 @@ void registerChatPane();
 void registerOnlineList();
 void registerStartup();
 void registerEndToEnd();
+void registerSideWindows();
 
 // Work done in a process of its own (see ChildProcess); returns the exit code.
 int chatMemoryChild(bool client, int &argc, char **argv);

@@ -1,5 +1,7 @@
-// Online list: an "[onl]" of 5,000 players applied to lstOnline 20 times, through the Dispatcher
-// and the main window, against a bare QTreeWidget fill of the same rows and colours.
+// Online list: an "[onl]" of 100, 1,000, 10,000 and 50,000 players applied to lstOnline through the
+// Dispatcher and the main window, against a bare QTreeWidget fill of the same rows and colours; the
+// cost per player at each size shows whether it stays flat. The two parts of the client's run
+// (reading the message, filling the list) are measured at 5,000 players, 20 lists a run.
 
 #include "BenchData.h"
 #include "Benchmarks.h"
@@ -72,10 +74,10 @@ private:
     QTreeWidget *m_tree = nullptr;
 };
 
-void onlineList(benchmark::State &state, bool client)
+void onlineList(benchmark::State &state, bool client, int players)
 {
-    const QString message = QStringLiteral("[onl]") + BenchData::onlinePayload(Players);
-    const QList<BenchData::OnlineRow> rows = BenchData::onlineRows(Players);
+    const QString message = QStringLiteral("[onl]") + BenchData::onlinePayload(players);
+    const QList<BenchData::OnlineRow> rows = BenchData::onlineRows(players);
     Session session;
     std::unique_ptr<frmMain> window;
     std::unique_ptr<Dispatcher> dispatcher;
@@ -89,19 +91,18 @@ void onlineList(benchmark::State &state, bool client)
         tree = std::make_unique<BareTree>();
     }
     for (auto _ : state) {
-        for (int i = 0; i < Repeats; ++i) {
-            if (client)
-                dispatcher->dispatch(message);
-            else
-                tree->fill(rows);
-            // Each list arrives in a read of its own: the view lays out and paints in between.
-            QApplication::processEvents();
-        }
+        if (client)
+            dispatcher->dispatch(message);
+        else
+            tree->fill(rows);
+        // Each list arrives in a read of its own: the view lays out and paints in between.
+        QApplication::processEvents();
     }
     const int shown = client ? window->findChild<OnlineList *>(QStringLiteral("lstOnline"))->topLevelItemCount() : tree->count();
-    if (shown != Players)
+    if (shown != players)
         state.SkipWithError("the list does not hold every player");
-    state.SetItemsProcessed(state.iterations() * Repeats * Players);
+    state.counters["players"] = players;
+    state.SetItemsProcessed(state.iterations() * players);
 }
 
 // The two halves of the client's run, to show where its time goes: reading the message into
@@ -151,10 +152,12 @@ namespace Benchmarks {
 
 void registerOnlineList()
 {
-    for (const bool client : {true, false}) {
-        withBest(benchmark::RegisterBenchmark(client ? "online/client" : "online/baseline",
-                                     [client](benchmark::State &state) { onlineList(state, client); })
-            ->Unit(benchmark::kMillisecond));
+    for (const int players : {100, 1'000, 10'000, 50'000}) {
+        for (const bool client : {true, false}) {
+            const std::string name = std::string(client ? "online/client/" : "online/baseline/") + std::to_string(players);
+            withBest(benchmark::RegisterBenchmark(name.c_str(), [client, players](benchmark::State &state) { onlineList(state, client, players); })
+                         ->Unit(benchmark::kMicrosecond));
+        }
     }
     withBest(benchmark::RegisterBenchmark("online/part/read", onlineParse)->Unit(benchmark::kMillisecond));
     withBest(benchmark::RegisterBenchmark("online/part/fill", onlineShow)->Unit(benchmark::kMillisecond));

@@ -129,10 +129,75 @@ void RatioReporter::printSummary() const
                 std::printf("end to end one 16 MB %s shown (cut): %.1f ms (target <= 100 ms: %s)\n", label, ms, verdict(ms, 100));
         }
     }
-    if (const Run *client = find("online/client"), *base = find("online/baseline"); client && base) {
-        const double ratio = secondsPerIteration(*client) / secondsPerIteration(*base);
-        std::printf("online list 20 x 5,000 players: client %.0f ms, bare %.0f ms; ratio %.2f (target <= 1.5: %s)\n",
-                    secondsPerIteration(*client) * 1e3, secondsPerIteration(*base) * 1e3, ratio, verdict(ratio, 1.5));
+    // Online list: cost per player at each size, and how flat it stays.
+    {
+        const int sizes[] = {100, 1'000, 10'000, 50'000};
+        double perPlayer[4] = {};
+        for (int s = 0; s < 4; ++s) {
+            const Run *client = find("online/client/" + std::to_string(sizes[s]));
+            const Run *base = find("online/baseline/" + std::to_string(sizes[s]));
+            if (!client || !base)
+                continue;
+            perPlayer[s] = secondsPerIteration(*client) / sizes[s];
+            const double bare = secondsPerIteration(*base) / sizes[s];
+            std::printf("online list %6d players: client %7.3f us/player, bare %7.3f us/player; ratio %.2f\n", sizes[s],
+                        perPlayer[s] * 1e6, bare * 1e6, perPlayer[s] / bare);
+        }
+        for (const int from : {0, 1}) {
+            if (perPlayer[from] > 0 && perPlayer[3] > 0) {
+                const double flat = perPlayer[3] / perPlayer[from];
+                std::printf("online list cost per player, 50,000 over %d players: %.2fx (target <= 1.5x: %s)\n", sizes[from],
+                            flat, verdict(flat, 1.5));
+            }
+        }
+    }
+    // Side windows: the award list, the news line, and the worst single field of each window.
+    {
+        const Run *c2 = find("side/stats/client/2000");
+        const Run *c10 = find("side/stats/client/10000");
+        for (const int awards : {2'000, 10'000}) {
+            const Run *client = find("side/stats/client/" + std::to_string(awards));
+            const Run *base = find("side/stats/baseline/" + std::to_string(awards));
+            if (!client || !base)
+                continue;
+            const double tc = secondsPerIteration(*client);
+            const double tb = secondsPerIteration(*base);
+            std::printf("statistics reply %6d awards: client %.1f ms, bare %.1f ms; ratio %.2f (target <= 1.5: %s)\n", awards,
+                        tc * 1e3, tb * 1e3, tc / tb, verdict(tc / tb, 1.5));
+        }
+        if (c2 && c10) {
+            const double growth = (secondsPerIteration(*c10) / 10'000) / (secondsPerIteration(*c2) / 2'000);
+            std::printf("statistics reply cost per award, 10,000 over 2,000: %.2fx (target <= 1.5x: %s)\n", growth,
+                        verdict(growth, 1.5));
+        }
+        for (const char *kind : {"teams", "team_names"}) {
+            const Run *small = find(std::string("side/") + kind + "/client/2000");
+            const Run *large = find(std::string("side/") + kind + "/client/10000");
+            if (!small || !large)
+                continue;
+            const double growth = (secondsPerIteration(*large) / 10'000) / (secondsPerIteration(*small) / 2'000);
+            std::printf("tournament %-10s 2,000 rows %.1f ms, 10,000 rows %.1f ms; cost per row 10,000 over 2,000: %.2fx (target <= 1.5x: %s)\n",
+                        kind, secondsPerIteration(*small) * 1e3, secondsPerIteration(*large) * 1e3, growth,
+                        verdict(growth, 1.5));
+        }
+        if (const Run *client = find("side/news/client"), *base = find("side/news/baseline"); client && base) {
+            const double tc = secondsPerIteration(*client);
+            const double tb = secondsPerIteration(*base);
+            std::printf("news of one 15 MB line: client %.1f ms (target <= 50 ms: %s), bare box given the cut text %.1f ms; ratio %.2f\n",
+                        tc * 1e3, verdict(tc, 0.05), tb * 1e3, tc / tb);
+        }
+        if (const Run *hidden = find("side/news/client_hidden")) {
+            const double t = secondsPerIteration(*hidden);
+            std::printf("news of one 15 MB line, window hidden: client %.1f ms (target <= 50 ms: %s)\n", t * 1e3,
+                        verdict(t, 0.05));
+        }
+        for (const char *field : {"stats_name", "stats_figure", "tournament_info", "team_row", "team_name", "player_name",
+                                  "player_level"}) {
+            if (const Run *run = find(std::string("side/field/") + field)) {
+                const double t = secondsPerIteration(*run);
+                std::printf("one 16 MB field, %-15s %7.1f ms (target <= 50 ms: %s)\n", field, t * 1e3, verdict(t, 0.05));
+            }
+        }
     }
     if (const Run *client = find("startup/client"), *base = find("startup/baseline"); client && base) {
         const double ratio = counter(*client, "median_ms") / counter(*base, "median_ms");

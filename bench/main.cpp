@@ -48,6 +48,7 @@ int main(int argc, char **argv)
     Benchmarks::registerOnlineList();
     Benchmarks::registerStartup();
     Benchmarks::registerEndToEnd();
+    Benchmarks::registerSideWindows();
 
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);

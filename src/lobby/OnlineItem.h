@@ -11,7 +11,8 @@
 // An entry of the online list. Its key ("O" and the record's index), name colour and bold mark
 // are answered by the item itself instead of being stored as item data: the list is rebuilt whole
 // for every online-list message, thousands of entries at a time, and item data costs a list of
-// roles per entry.
+// roles per entry. A name or level too long to lay out quickly is shown cut; the list keeps the
+// whole name of such an entry for the requests made on the player.
 class OnlineItem : public QTreeWidgetItem
 {
 public:

@@ -5,6 +5,7 @@
 #include "session/Rules.h"
 #include "ui/Colours.h"
 #include "ui/ContextKeys.h"
+#include "ui/Text.h"
 
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -40,6 +41,7 @@ void OnlineList::ShowOnlineList(const Protocol::OnlineList &list)
 {
     setUpdatesEnabled(false);
     clear();
+    m_cutNames.clear();
     QList<QTreeWidgetItem *> items;
     items.reserve(list.players.size());
     QFont bold = font();
@@ -54,8 +56,11 @@ void OnlineList::ShowOnlineList(const Protocol::OnlineList &list)
         brushes.append({colour.rgba(), QBrush(colour)});
         return brushes.last().second;
     };
-    for (const Protocol::OnlineList::Player &player : list.players)
+    for (const Protocol::OnlineList::Player &player : list.players) {
         items.append(new OnlineItem(player, brush(AwardColour(player.colourCode)), bold));
+        if (Text::needsCut(player.name))
+            m_cutNames.insert(player.index, player.name);
+    }
     addTopLevelItems(items);
     setUpdatesEnabled(true);
 }

@@ -32,7 +32,8 @@ bool PlayerActions::pickSelectedUser()
     const QList<QTreeWidgetItem *> selected = m_list->selectedItems();
     if (selected.isEmpty())
         return false;
-    SelectedUser = selected.first()->text(0);
+    // The whole name, not the one shown: a long name is shown cut.
+    SelectedUser = selected.first()->data(0, OnlineList::NameRole).toString();
     return true;
 }
 

@@ -133,8 +133,9 @@ void frmStats::keyPressEvent(QKeyEvent *event)
 void frmStats::ShowStatistics(const Protocol::StatisticsReply &reply)
 {
     using Reply = Protocol::StatisticsReply;
-    frmUserData->setTitle(literalCaption(u"Statistics for '" + reply.name + u'\''));
-    frmAward->setTitle(literalCaption(u"Awards for '" + reply.name + u'\''));
+    const QString name = Text::cutForDisplay(reply.name);
+    frmUserData->setTitle(literalCaption(u"Statistics for '" + name + u'\''));
+    frmAward->setTitle(literalCaption(u"Awards for '" + name + u'\''));
 
     QLineEdit *const byFigure[Reply::FigureCount] = {
         txtAlliance, txtID, txtWins, txtPlayed, txtResearch, txtLost,
@@ -142,23 +143,36 @@ void frmStats::ShowStatistics(const Protocol::StatisticsReply &reply)
     };
     static_assert(Reply::Alliance == 0 && Reply::AllianceWins == Reply::FigureCount - 1);
     for (qsizetype k = 0; k < reply.figures.size() && k < Reply::FigureCount; ++k) {
-        byFigure[k]->setText(reply.figures[k]);
+        byFigure[k]->setText(Text::cutForDisplay(reply.figures[k]));
         byFigure[k]->setCursorPosition(0); // a long value shows its beginning
     }
 
     if (!reply.awards)
         return; // the list stays as it was
     lstAwards->clear();
+    QList<QTreeWidgetItem *> rows;
+    rows.reserve(reply.awards->size());
     for (const int code : *reply.awards)
-        AddAward(code);
-    // Once for the whole list, however long it is.
+        AddAward(code, rows);
+    // The list takes the rows in one insertion and fits its column once, however many there are.
+    lstAwards->addTopLevelItems(rows);
     fitAwardColumn();
 }
 
-void frmStats::AddAward(int code)
+void frmStats::AddAward(int code, QList<QTreeWidgetItem *> &rows)
 {
-    if (const Rules::Award *award = Rules::awardOfCode(code))
-        lstAwards->addTopLevelItem(new QTreeWidgetItem({award->text.toString()}));
+    // One string per award text, shared by all its rows.
+    static const QList<QString> texts = [] {
+        QList<QString> byCode;
+        for (const Rules::Award &award : Rules::awards()) {
+            if (award.code >= byCode.size())
+                byCode.resize(award.code + 1);
+            byCode[award.code] = award.text.toString();
+        }
+        return byCode;
+    }();
+    if (code > 0 && code < texts.size() && !texts[code].isNull())
+        rows.append(new QTreeWidgetItem(QStringList{texts[code]}));
 }
 
 bool frmStats::eventFilter(QObject *watched, QEvent *event)

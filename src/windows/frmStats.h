@@ -8,6 +8,7 @@ class QGroupBox;
 class QLineEdit;
 class QPushButton;
 class QTreeWidget;
+class QTreeWidgetItem;
 
 // "Search Online User": one player's statistics and awards as the server reports them. Loading
 // the window asks for the player's own statistics; "Search User" asks for any player's.
@@ -19,11 +20,12 @@ public:
     frmStats(Session &session, Connection &connection, QWidget *owner);
 
     // Fills the window from a statistics reply: both captions, the figures it holds and, when it
-    // holds them, the awards. A reply that ends early leaves the rest as it was.
+    // holds them, the awards. A reply that ends early leaves the rest as it was. The name and the
+    // figures are shown cut (Text::cutForDisplay) when too long to lay out quickly.
     void ShowStatistics(const Protocol::StatisticsReply &reply);
-    // Adds the award's text to lstAwards; a code that names no award adds nothing. The caller
-    // fits the column to the list afterwards.
-    void AddAward(int code);
+    // Appends the row of the award's text to rows, which the caller adds to lstAwards all at once
+    // and then fits the column to; a code that names no award adds nothing.
+    static void AddAward(int code, QList<QTreeWidgetItem *> &rows);
 
     static constexpr int ClientWidth = 518;
     static constexpr int ClientHeight = 359;

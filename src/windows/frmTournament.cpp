@@ -232,15 +232,28 @@ void frmTournament::Command4_Click()
     }
     if (!m_connection.socketConnected())
         return; // the password stays in its box
-    m_connection.SendServerMessage(Protocol::TeamJoinRequest{team, password}.build());
+    m_connection.SendServerMessage(Protocol::TeamJoinRequest{fullTeamName(team), password}.build());
     txtPassword->clear();
+}
+
+QString frmTournament::fullTeamName(const QString &shown) const
+{
+    // A name picked from the list may be shown cut: the request carries the name itself.
+    if (!shown.endsWith(Text::CutMark))
+        return shown;
+    const int index = cmbTeam->findText(shown, Qt::MatchExactly | Qt::MatchCaseSensitive);
+    const QVariant full = index >= 0 ? cmbTeam->itemData(index, FullTextRole) : QVariant();
+    return full.isValid() ? full.toString() : shown;
 }
 
 QString frmTournament::selectedTeamRow(bool *found) const
 {
     const QList<QTreeWidgetItem *> selected = lstTeams->selectedItems();
     *found = !selected.isEmpty();
-    return *found ? selected.first()->text(0) : QString();
+    if (!*found)
+        return QString();
+    const QVariant full = selected.first()->data(0, FullTextRole);
+    return full.isValid() ? full.toString() : selected.first()->text(0);
 }
 
 void frmTournament::btnDisband_Click()
@@ -292,7 +305,7 @@ void frmTournament::ShowTournamentInfo(const Protocol::TournamentInfo &info)
     for (QLineEdit *box : byField)
         box->clear();
     for (qsizetype k = 0; k < info.values.size() && k < Info::FieldCount; ++k) {
-        byField[k]->setText(info.values[k]);
+        byField[k]->setText(Text::cutForDisplay(info.values[k]));
         byField[k]->setCursorPosition(0);
     }
 }
@@ -303,8 +316,10 @@ void frmTournament::ShowTournamentTeams(const Protocol::TournamentTeams &teams)
     QList<QTreeWidgetItem *> rows;
     rows.reserve(teams.rows.size());
     for (const Protocol::TournamentTeams::Row &team : teams.rows) {
-        auto *row = new QTreeWidgetItem({team.text});
+        auto *row = new QTreeWidgetItem(QStringList{Text::cutForDisplay(team.text)});
         row->setData(0, KeyRole, QString(u'S' + QString::number(team.index)));
+        if (Text::needsCut(team.text))
+            row->setData(0, FullTextRole, team.text);
         rows.append(row);
     }
     lstTeams->addTopLevelItems(rows);
@@ -315,6 +330,15 @@ void frmTournament::ShowTeamNames(const Protocol::TeamNames &names)
     // The name being typed stays; only the list is replaced.
     const QString typed = cmbTeam->currentText();
     cmbTeam->clear();
-    cmbTeam->addItems(names.names);
+    QStringList shown;
+    shown.reserve(names.names.size());
+    for (const QString &name : names.names)
+        shown.append(Text::cutForDisplay(name));
+    cmbTeam->addItems(shown);
+    // Only the cut names keep their whole text beside the shown one.
+    for (qsizetype i = 0; i < names.names.size(); ++i) {
+        if (Text::needsCut(names.names[i]))
+            cmbTeam->setItemData(int(i), names.names[i], FullTextRole);
+    }
     cmbTeam->setEditText(typed);
 }

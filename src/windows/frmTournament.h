@@ -25,7 +25,8 @@ public:
     // Entry fee, purse, teams and players: all four boxes are emptied, then those the reply
     // holds are filled, so that a short reply leaves no figure of an earlier one behind.
     void ShowTournamentInfo(const Protocol::TournamentInfo &info);
-    // One row per team-list row, keyed "S" and the record's index.
+    // One row per team-list row, keyed "S" and the record's index. Every figure, row and name
+    // too long to lay out quickly is shown cut (Text::cutForDisplay).
     void ShowTournamentTeams(const Protocol::TournamentTeams &teams);
     // The team names offered by cmbTeam.
     void ShowTeamNames(const Protocol::TeamNames &names);
@@ -38,6 +39,9 @@ public:
     static constexpr qint16 AdminLevel = Rules::AdministratorLevel;
     // The key of a row of lstTeams.
     static constexpr int KeyRole = Qt::UserRole;
+    // The whole text of a row of lstTeams, and of a team name of cmbTeam that is shown cut; the
+    // requests made from a row or a picked name carry it.
+    static constexpr int FullTextRole = Qt::UserRole + 1;
 
     static constexpr int ClientWidth = 352;
     static constexpr int ClientHeight = 272;
@@ -84,5 +88,8 @@ private:
 
     // Sends only while the socket is connected.
     void send(const QByteArray &message);
+    // The whole text of the selected row of lstTeams.
     QString selectedTeamRow(bool *found) const;
+    // The team name of a request: the whole name of the list's entry when shown is a cut one.
+    QString fullTeamName(const QString &shown) const;
 };

@@ -3,6 +3,7 @@
 #include "support/ClientFixture.h"
 
 #include "lobby/OnlineList.h"
+#include "ui/Text.h"
 #include "windows/frmStats.h"
 
 #include <QAction>
@@ -117,6 +118,54 @@ private Q_SLOTS:
         } else {
             QVERIFY(!stats);
         }
+    }
+
+    // A name too long to show whole is shown cut; every request made on the player carries the
+    // whole name.
+    void actionsOnACutEntry_data()
+    {
+        QTest::addColumn<int>("length");
+        QTest::addColumn<QString>("item");
+        QTest::addColumn<QString>("tag");
+        QTest::newRow("attack, one over the limit") << int(Text::DisplayLimit + 1) << u"mnuAttack"_s << u"[att]"_s;
+        QTest::newRow("statistics, far over the limit") << 100'000 << u"mInfo"_s << u"[bre]"_s;
+        QTest::newRow("alliance, far over the limit") << 100'000 << u"mAlliance"_s << u"[aly]"_s;
+        QTest::newRow("attack, exactly the limit") << int(Text::DisplayLimit) << u"mnuAttack"_s << u"[att]"_s;
+    }
+
+    void actionsOnACutEntry()
+    {
+        QFETCH(int, length);
+        QFETCH(QString, item);
+        QFETCH(QString, tag);
+        QString name;
+        for (int i = 0; i < length; ++i)
+            name += QChar(char16_t(u'a' + i % 26));
+        const QString level = QString(length, u'7');
+        const bool cut = length > Text::DisplayLimit;
+        const QString shownName = cut ? name.first(Text::DisplayLimit) + u" [...]"_s : name;
+        const QString shownLevel = cut ? level.first(Text::DisplayLimit) + u" [...]"_s : level;
+
+        ClientFixture f;
+        QVERIFY(f.logIn());
+        f.action(u"mnuLookup"_s)->trigger(); // the statistics window is open: no load request
+        QVERIFY(showList(f, u"Ann|1|10|0#"_s + name + u"|2|"_s + level + u"|1"_s));
+        QCOMPARE(f.onlineList()->topLevelItem(1)->text(0), shownName);
+        QCOMPARE(f.onlineList()->topLevelItem(1)->text(1), shownLevel);
+        f.sent();
+
+        rightClick(f, shownName);
+        QCOMPARE(f.selectedUser(), name);
+        MessageBoxAnswerer answerer;
+        if (item == u"mAlliance"_s)
+            answerer.arm(QMessageBox::Yes);
+        choose(f, f.action(item));
+        QCOMPARE(f.sentLines(), QStringList{tag + name});
+
+        // The next list's entry at the same place names its own player.
+        QVERIFY(showList(f, u"Dan|1|10|0#Bob|2|20|0"_s));
+        rightClick(f, u"Bob"_s);
+        QCOMPARE(f.selectedUser(), u"Bob"_s);
     }
 
     void statisticsWithTheWindowOpenSendsOnlyThePlayersRequest()

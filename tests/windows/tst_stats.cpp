@@ -2,9 +2,13 @@
 #include "support/TestMain.h"
 #include "support/ClientFixture.h"
 
+#include "session/Rules.h"
+#include "ui/Text.h"
 #include "windows/frmStats.h"
 
 #include <QAction>
+#include <QHeaderView>
+#include <QScrollBar>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QPushButton>
@@ -139,6 +143,100 @@ private Q_SLOTS:
         QCOMPARE(text(w, u"txtAlliance"_s), u"<i>x</i>"_s);
         // The access-key marker is doubled so that the "&" shows.
         QCOMPARE(w->frmUserData->title(), u"Statistics for '<b>A&&B</b>'"_s);
+    }
+
+    // A reply of thousands of awards shows what adding its awards one at a time, and fitting the
+    // column after each, showed: the same rows in the same order, with the same texts and
+    // colours, and the column as wide as that fill left it.
+    void largeAwardReplyAsTheOneByOneFill()
+    {
+        // More rows than the list measures when it fits its column (QHeaderView's precision).
+        constexpr int Count = 1'300;
+        QStringList codes;
+        for (int i = 0; i < Count; ++i)
+            codes << QString::number((i * 7) % 26); // 0 and 25 name no award
+        ClientFixture f;
+        QVERIFY(f.logIn());
+        f.action(u"mnuLookup"_s)->trigger();
+        // A list of short texts first, long enough to scroll: the one that replaces it must
+        // fit its column anew, though the list keeps its size.
+        QVERIFY(reply(f, u"Bob|a|b|c|d|e|f|g|h|i|j|k|"_s + QStringList(100, u"10"_s).join(u'#')));
+        QTest::qWait(0);
+        frmStats *w = reply(f, u"Ann|a|b|c|d|e|f|g|h|i|j|k|"_s + codes.join(u'#'));
+        QVERIFY(w);
+        QTest::qWait(0); // the list lays itself out
+        QTreeWidget *list = w->lstAwards;
+        auto shown = [list] {
+            QStringList rows;
+            for (int i = 0; i < list->topLevelItemCount(); ++i) {
+                const QTreeWidgetItem *row = list->topLevelItem(i);
+                rows << row->text(0) + u'/' + row->data(0, Qt::ForegroundRole).value<QBrush>().color().name()
+                        + u'/' + row->data(0, Qt::BackgroundRole).value<QBrush>().color().name();
+            }
+            return rows;
+        };
+        const QStringList byReply = shown();
+        const int width = list->columnWidth(0);
+        QCOMPARE(byReply.size(), Count * 24 / 26);
+        QVERIFY(byReply.first().startsWith(u"Overlord Ace Award - 1,000 Wins/"_s)); // code 7, after a 0
+
+
+        // The same list filled the old way, in the same widget.
+        list->clear();
+        for (const QString &code : codes) {
+            if (const Rules::Award *award = Rules::awardOfCode(code.toInt())) {
+                list->addTopLevelItem(new QTreeWidgetItem({award->text.toString()}));
+                list->resizeColumnToContents(0);
+                if (list->columnWidth(0) < list->viewport()->width())
+                    list->setColumnWidth(0, list->viewport()->width());
+            }
+        }
+        QTest::qWait(0);
+        QCOMPARE(shown(), byReply);
+        QCOMPARE(list->columnWidth(0), width);
+        // The texts are wider than the list: the column was fitted to them, not to the list.
+        QVERIFY(width > list->viewport()->width());
+        QVERIFY(list->horizontalScrollBar()->maximum() > 0);
+    }
+
+    // The name and the figures are shown whole up to the display limit and cut beyond it.
+    void longFieldsShownCut_data()
+    {
+        QTest::addColumn<int>("length");
+        QTest::addColumn<bool>("cut");
+        QTest::newRow("exactly the limit") << int(Text::DisplayLimit) << false;
+        QTest::newRow("one over the limit") << int(Text::DisplayLimit + 1) << true;
+        QTest::newRow("a megabyte") << 1'000'000 << true;
+    }
+
+    void longFieldsShownCut()
+    {
+        QFETCH(int, length);
+        QFETCH(bool, cut);
+        // A field of the length, starting with its own mark.
+        auto field = [length](const QString &mark) {
+            QString value = mark;
+            while (value.size() < length)
+                value += QChar(char16_t(u'a' + value.size() % 26));
+            return value;
+        };
+        auto shown = [cut](const QString &value) { return cut ? value.first(Text::DisplayLimit) + u" [...]"_s : value; };
+        ClientFixture f;
+        QVERIFY(f.logIn());
+        QStringList fields{field(u"N"_s)};
+        for (int k = 1; k <= 11; ++k)
+            fields << field(QString::number(k));
+        fields << u"24"_s;
+        QVERIFY(f.deliver(u"[bre]"_s, fields.join(u'|')));
+        frmStats *w = f.window.findChild<frmStats *>();
+        QVERIFY(w);
+        QCOMPARE(w->frmUserData->title(), u"Statistics for '"_s + shown(fields[0]) + u'\'');
+        QCOMPARE(w->frmAward->title(), u"Awards for '"_s + shown(fields[0]) + u'\'');
+        const char16_t *byField[] = {u"txtAlliance", u"txtID", u"txtWins", u"txtPlayed", u"txtResearch", u"txtLost",
+                                     u"txtDestroy", u"txtScrew", u"rbScore", u"txtBlocks", u"txtAllianceWins"};
+        for (int k = 1; k <= 11; ++k)
+            QCOMPARE(text(w, QString::fromUtf16(byField[k - 1])), shown(fields[k]));
+        QCOMPARE(awards(w), QStringList{u"No awards for this user!"_s});
     }
 
     void addAward_data()

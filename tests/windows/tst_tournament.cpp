@@ -3,6 +3,7 @@
 #include "support/ClientFixture.h"
 
 #include "ui/Dialogs.h"
+#include "ui/Text.h"
 #include "windows/frmTournament.h"
 
 #include <QAction>
@@ -430,6 +431,70 @@ private Q_SLOTS:
         QCOMPARE(boxes(), (QStringList{u"8"_s, u"9"_s, QString(), QString()}));
         QVERIFY(f.deliver(u"[tif]"_s, QString()));
         QCOMPARE(boxes(), (QStringList{QString(), QString(), QString(), QString()}));
+    }
+
+    // Figures, team rows and team names longer than the display limit are shown cut; a row or a
+    // name picked for a request is sent whole.
+    void longFieldsShownCut_data()
+    {
+        QTest::addColumn<int>("length");
+        QTest::addColumn<bool>("cut");
+        QTest::newRow("exactly the limit") << int(Text::DisplayLimit) << false;
+        QTest::newRow("one over the limit") << int(Text::DisplayLimit + 1) << true;
+        QTest::newRow("a megabyte") << 1'000'000 << true;
+    }
+
+    void longFieldsShownCut()
+    {
+        QFETCH(int, length);
+        QFETCH(bool, cut);
+        auto field = [length](const QString &mark) {
+            QString value = mark;
+            while (value.size() < length)
+                value += QChar(char16_t(u'a' + value.size() % 26));
+            return value;
+        };
+        auto shown = [cut](const QString &value) { return cut ? value.first(Text::DisplayLimit) + u" [...]"_s : value; };
+        const QString fee = field(u"F"_s), purse = field(u"P"_s);
+        // The row's blanks are trimmed for the kick; they fall in the part that is not shown.
+        const QString player = field(u"Ann"_s);
+        const QString row = u" "_s + player.first(player.size() - 2) + u" "_s;
+        const QString team = field(u"Red"_s);
+
+        ClientFixture f;
+        frmTournament *w = open(f);
+        QVERIFY(w);
+        QVERIFY(f.deliver(u"[tif]"_s, fee + u'|' + purse + u"|3|4"_s));
+        QCOMPARE(w->iEntryFee->text(), shown(fee));
+        QCOMPARE(w->txtPurse->text(), shown(purse));
+        QCOMPARE(w->iMaxTeams->text(), u"3"_s);
+
+        clickTab(w, u"Teams"_s);
+        QVERIFY(f.deliver(u"[ttm]"_s, u"Bob#"_s + row));
+        QCOMPARE(rows(w), (QStringList{u"S0=Bob"_s, u"S1="_s + shown(row)}));
+        f.sent();
+        selectRow(w, shown(row));
+        MessageBoxAnswerer answerer(QMessageBox::Yes);
+        answerer.arm();
+        QTest::mouseClick(w->KickPlayer, Qt::LeftButton);
+        QVERIFY(answerer.answered());
+        QCOMPARE(f.sentLines(), QStringList{u"[tkp]"_s + Text::trimSpaces(row)});
+
+        clickTab(w, u"Info"_s);
+        QVERIFY(f.deliver(u"[tdd]"_s, u"Blue|"_s + team));
+        QCOMPARE(teamNames(w), (QStringList{u"Blue"_s, shown(team)}));
+        f.sent();
+        w->cmbTeam->setCurrentIndex(1);
+        QCOMPARE(w->cmbTeam->currentText(), shown(team));
+        QTest::keyClicks(w->txtPassword, u"pw"_s);
+        QTest::mouseClick(w->Command4, Qt::LeftButton);
+        QCOMPARE(f.sentLines(), QStringList{u"[tjo]"_s + team + u"|pw|"_s});
+
+        // A name typed by the user is sent as typed, even when it reads like a cut one.
+        w->cmbTeam->setEditText(u"Mine [...]"_s);
+        QTest::keyClicks(w->txtPassword, u"pw"_s);
+        QTest::mouseClick(w->Command4, Qt::LeftButton);
+        QCOMPARE(f.sentLines(), QStringList{u"[tjo]Mine [...]|pw|"_s});
     }
 };
 
