@@ -25,6 +25,5 @@ void registerStartup();
 
 // Work done in a process of its own (see ChildProcess); returns the exit code.
 int chatMemoryChild(bool client, int &argc, char **argv);
-int startupChild(bool client, int &argc, char **argv);
 
 } // namespace Benchmarks

@@ -16,8 +16,9 @@ BRISKLORE_TEST_PACKAGES=(
 BRISKLORE_FUZZ_PACKAGES=(
     clang-14 libclang-rt-14-dev
 )
+# The start-up benchmark runs the client on an X server of its own and listens to it (libxcb).
 BRISKLORE_BENCH_PACKAGES=(
-    libbenchmark-dev
+    libbenchmark-dev xvfb libxcb1-dev
 )
 
 brisklore_install() {
