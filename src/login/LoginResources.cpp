@@ -1,6 +1,8 @@
 #include "login/LoginResources.h"
 
+#include <QCoreApplication>
 #include <QPainter>
+#include <QPointer>
 #include <QSvgRenderer>
 #include <QtGlobal>
 
@@ -15,12 +17,39 @@ static void registerLoginResources()
     Q_UNUSED(registered);
 }
 
+namespace {
+
+// Each icon is read once and shared by every window that shows it, so that a size drawn for one
+// window is drawn already for the next. They live as long as the application object.
+class SharedIcons : public QObject
+{
+public:
+    QIcon window;
+    QIcon dispose;
+};
+
+QIcon &shared(QIcon SharedIcons::*icon, const QString &file)
+{
+    static QPointer<SharedIcons> icons;
+    if (!icons) {
+        icons = new SharedIcons;
+        icons->setParent(QCoreApplication::instance());
+    }
+    QIcon &held = icons.data()->*icon;
+    if (held.isNull()) {
+        registerLoginResources();
+        held = QIcon(file);
+    }
+    return held;
+}
+
+} // namespace
+
 namespace LoginResources {
 
 QIcon windowIcon()
 {
-    registerLoginResources();
-    return QIcon(QStringLiteral(":/login/brisklore.svg"));
+    return shared(&SharedIcons::window, QStringLiteral(":/login/brisklore.svg"));
 }
 
 QPixmap splashPicture(const QSize &size, qreal devicePixelRatio)
@@ -38,8 +67,7 @@ QPixmap splashPicture(const QSize &size, qreal devicePixelRatio)
 
 QIcon disposeIcon()
 {
-    registerLoginResources();
-    return QIcon(QStringLiteral(":/login/dispose.svg"));
+    return shared(&SharedIcons::dispose, QStringLiteral(":/login/dispose.svg"));
 }
 
 } // namespace LoginResources

@@ -1,6 +1,9 @@
 #include "ui/ClientStyle.h"
 
+#include <QCoreApplication>
+#include <QHash>
 #include <QIcon>
+#include <QPointer>
 
 // The resources live in a static library, whose initialiser the linker may drop: register them
 // on first use (outside any namespace, where the initialiser is declared).
@@ -40,18 +43,47 @@ QString themeNameOf(QStyle::StandardPixmap standardIcon)
 
 } // namespace
 
+namespace {
+
+QString fileOf(QStyle::StandardPixmap standardIcon)
+{
+    switch (standardIcon) {
+    case QStyle::SP_MessageBoxWarning: return QStringLiteral(":/ui/warning.svg");
+    case QStyle::SP_MessageBoxCritical: return QStringLiteral(":/ui/critical.svg");
+    case QStyle::SP_MessageBoxInformation: return QStringLiteral(":/ui/information.svg");
+    case QStyle::SP_MessageBoxQuestion: return QStringLiteral(":/ui/question.svg");
+    default: return {};
+    }
+}
+
+// Each icon is read when a box first asks for it, and shared by every box after, with the sizes
+// drawn for it so far. They live as long as the application object.
+class SharedIcons : public QObject
+{
+public:
+    QHash<int, QIcon> icons;
+};
+
+} // namespace
+
 ClientStyle::ClientStyle() : QProxyStyle() {}
 
 QIcon ClientStyle::messageIcon(StandardPixmap standardIcon)
 {
-    registerUiResources();
-    switch (standardIcon) {
-    case SP_MessageBoxWarning: return QIcon(QStringLiteral(":/ui/warning.svg"));
-    case SP_MessageBoxCritical: return QIcon(QStringLiteral(":/ui/critical.svg"));
-    case SP_MessageBoxInformation: return QIcon(QStringLiteral(":/ui/information.svg"));
-    case SP_MessageBoxQuestion: return QIcon(QStringLiteral(":/ui/question.svg"));
-    default: return {};
+    const QString file = fileOf(standardIcon);
+    if (file.isEmpty())
+        return {};
+    static QPointer<SharedIcons> shared;
+    if (!shared) {
+        shared = new SharedIcons;
+        shared->setParent(QCoreApplication::instance());
     }
+    QIcon &icon = shared->icons[standardIcon];
+    if (icon.isNull()) {
+        registerUiResources();
+        icon = QIcon(file);
+    }
+    return icon;
 }
 
 QIcon ClientStyle::standardIcon(StandardPixmap standardIcon, const QStyleOption *option, const QWidget *widget) const

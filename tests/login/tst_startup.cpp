@@ -17,6 +17,7 @@
 #include <QAction>
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QLabel>
 #include <QLockFile>
 #include <QPointer>
@@ -107,11 +108,26 @@ void tst_Startup::splashLaysOutItsLabels()
     QCOMPARE(splash.Label3->text(), QString());
 
     QCOMPARE(splash.Image1->geometry(), QRect(-8, -8, 365, 309));
+    QVERIFY(splash.Image1->hasScaledContents());
+    // The picture is drawn when the splash is first painted, not before: a splash that is never
+    // shown (a second instance) decodes nothing.
+    QVERIFY(splash.Image1->pixmap().isNull());
+    const QImage painted = splash.grab().toImage();
     QVERIFY(!splash.Image1->pixmap().isNull());
-    // The picture is drawn at the size it covers, for the screen's resolution.
+    // At the size it covers, for the screen's resolution; the first paint shows it.
     QCOMPARE(splash.Image1->pixmap().deviceIndependentSize(), QSizeF(365, 309));
     QCOMPARE(splash.Image1->pixmap().devicePixelRatio(), splash.devicePixelRatioF());
-    QVERIFY(splash.Image1->hasScaledContents());
+    const QImage picture = splash.Image1->pixmap().toImage();
+    // A corner that no label covers: the window's (0, 0) is the picture's (8, 8).
+    const int ratio = qRound(splash.devicePixelRatioF());
+    const QRect corner(0, 0, 60 * ratio, 100 * ratio);
+    QCOMPARE(painted.copy(corner).convertToFormat(QImage::Format_RGB32),
+             picture.copy(corner.translated(8 * ratio, 8 * ratio)).convertToFormat(QImage::Format_RGB32));
+    QVERIFY(painted.copy(corner).pixelColor(30, 30) != QColor(Qt::black));
+    // Painted again, it is not drawn again.
+    const qint64 drawn = splash.Image1->pixmap().cacheKey();
+    splash.grab();
+    QCOMPARE(splash.Image1->pixmap().cacheKey(), drawn);
 
     struct Expect
     {

@@ -11,15 +11,19 @@
 #include "login/LoginResources.h"
 #include "login/frmSplash.h"
 #include "ui/ClientStyle.h"
+#include "ui/Fonts.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>
+#include <QFontDatabase>
+#include <QFontInfo>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPainter>
 #include <QPushButton>
+#include <QSet>
 #include <QStyleOption>
 #include <QTest>
 #include <QToolButton>
@@ -110,6 +114,9 @@ private Q_SLOTS:
     void topicPicturesAreDrawnAtTheScreensResolution();
     void splashPictureIsDrawnAtTheScreensResolution();
     void iconsAreScalable();
+    void iconsAreReadOnce();
+    void fontsFallBackToLookAlikes_data();
+    void fontsFallBackToLookAlikes();
     void messageBoxesAreSharp_data();
     void messageBoxesAreSharp();
 
@@ -185,6 +192,11 @@ void tst_HiDpi::topicPicturesAreDrawnAtTheScreensResolution()
 void tst_HiDpi::splashPictureIsDrawnAtTheScreensResolution()
 {
     frmSplash splash([] { return true; });
+    // Drawn on the first paint, for the screen the splash is painted on.
+    QVERIFY(splash.Image1->pixmap().isNull());
+    splash.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&splash));
+    QTRY_VERIFY(!splash.Image1->pixmap().isNull());
     const QPixmap picture = splash.Image1->pixmap();
     QCOMPARE(picture.devicePixelRatio(), m_ratio);
     QCOMPARE(picture.size(), QSize(365, 309) * m_ratio);
@@ -236,6 +248,52 @@ void tst_HiDpi::messageBoxesAreSharp_data()
     QTest::addColumn<int>("icon");
     QTest::newRow("warning") << int(QMessageBox::Warning);
     QTest::newRow("critical") << int(QMessageBox::Critical);
+}
+
+// Every window that shows an icon shares one, read once (the toolkit keeps the sizes drawn for an
+// icon, so a size drawn for one window is not drawn again for the next).
+void tst_HiDpi::iconsAreReadOnce()
+{
+    const QList<QIcon (*)()> icons = {
+        LoginResources::windowIcon,
+        LoginResources::disposeIcon,
+        [] { return ClientStyle::messageIcon(QStyle::SP_MessageBoxWarning); },
+        [] { return ClientStyle::messageIcon(QStyle::SP_MessageBoxCritical); },
+        [] { return ClientStyle::messageIcon(QStyle::SP_MessageBoxInformation); },
+        [] { return ClientStyle::messageIcon(QStyle::SP_MessageBoxQuestion); },
+    };
+    QSet<qint64> seen;
+    for (const auto icon : icons) {
+        const QIcon first = icon();
+        QVERIFY(!first.isNull());
+        QCOMPARE(icon().cacheKey(), first.cacheKey());
+        seen.insert(first.cacheKey());
+    }
+    QCOMPARE(seen.size(), icons.size());
+    QVERIFY(ClientStyle::messageIcon(QStyle::SP_DialogOkButton).isNull());
+}
+
+// The window fonts that are not installed are drawn in their look-alikes.
+void tst_HiDpi::fontsFallBackToLookAlikes_data()
+{
+    QTest::addColumn<QString>("family");
+    QTest::addColumn<QString>("lookAlike");
+    QTest::newRow("Times New Roman") << u"Times New Roman"_s << u"Liberation Serif"_s;
+    QTest::newRow("Comic Sans MS") << u"Comic Sans MS"_s << u"Comic Neue"_s;
+    QTest::newRow("Arial") << u"Arial"_s << u"Liberation Sans"_s;
+    QTest::newRow("MS Sans Serif") << u"MS Sans Serif"_s << u"Liberation Sans"_s;
+}
+
+void tst_HiDpi::fontsFallBackToLookAlikes()
+{
+    QFETCH(QString, family);
+    QFETCH(QString, lookAlike);
+    const QStringList installed = QFontDatabase::families();
+    if (!installed.contains(lookAlike, Qt::CaseInsensitive))
+        QSKIP("the look-alike is not installed (scripts/deps.sh installs it)");
+    const QString expected = installed.contains(family, Qt::CaseInsensitive) ? family : lookAlike;
+    QCOMPARE(QFontInfo(Fonts::font(family, 9.75)).family(), expected);
+    QCOMPARE(QFontInfo(Fonts::font(family, 8.25, true)).family(), expected);
 }
 
 // Where the desktop offers no icons of its own, a message box shows the client's icon drawn for
