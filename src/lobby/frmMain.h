@@ -95,6 +95,7 @@ public:
 
 protected:
     void closeEvent(QCloseEvent *event) override;
+    void showEvent(QShowEvent *event) override;
 
 private:
     void buildControls();
@@ -116,6 +117,7 @@ private:
     std::unique_ptr<QLockFile> m_instanceLock;
     QString m_filterWordList;
     bool m_unloaded = false;
+    bool m_placed = false; // given its opening size and place (on its first show)
     SendBox *m_sendBox = nullptr;
     PlayerActions *m_playerActions = nullptr;
     // The game board: found by tests through their object names.

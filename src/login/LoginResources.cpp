@@ -1,6 +1,9 @@
 #include "login/LoginResources.h"
 
 #include <QCoreApplication>
+#include <QHash>
+#include <QIconEngine>
+#include <QImage>
 #include <QPainter>
 #include <QPointer>
 #include <QSvgRenderer>
@@ -19,6 +22,72 @@ static void registerLoginResources()
 
 namespace {
 
+// An icon drawn from a scalable picture that is read once: each size is drawn when it is first
+// asked for, then kept. The window system asks for the window icon as soon as the first window
+// is made, so this saves reading the picture again for every size and loading the toolkit's
+// icon plug-in before that window appears. Looks other than the normal one (disabled, selected)
+// come from the toolkit's own icon of the same picture, made only if they are asked for.
+class DrawnIcon : public QIconEngine
+{
+public:
+    explicit DrawnIcon(const QString &file) : m_file(file), m_renderer(file) {}
+
+    QIconEngine *clone() const override { return new DrawnIcon(m_file); }
+    QString key() const override { return QStringLiteral("BriskloreDrawnIcon"); }
+
+    QSize actualSize(const QSize &size, QIcon::Mode mode, QIcon::State state) override
+    {
+        if (mode != QIcon::Normal)
+            return toolkitIcon().actualSize(size, mode, state);
+        QSize actual = m_renderer.defaultSize();
+        if (!actual.isEmpty())
+            actual.scale(size, Qt::KeepAspectRatio);
+        return actual;
+    }
+
+    QPixmap pixmap(const QSize &size, QIcon::Mode mode, QIcon::State state) override
+    {
+        if (mode != QIcon::Normal)
+            return toolkitIcon().pixmap(size, mode, state);
+        const QSize actual = actualSize(size, mode, state);
+        if (actual.isEmpty() || !m_renderer.isValid())
+            return {};
+        const quint64 key = (quint64(quint32(actual.width())) << 32) | quint32(actual.height());
+        auto found = m_drawn.constFind(key);
+        if (found != m_drawn.constEnd())
+            return *found;
+        if (m_drawn.size() >= MaxKept)
+            m_drawn.clear();
+        QImage image(actual, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        QPainter painter(&image);
+        m_renderer.render(&painter);
+        painter.end();
+        return *m_drawn.insert(key, QPixmap::fromImage(image));
+    }
+
+    void paint(QPainter *painter, const QRect &rect, QIcon::Mode mode, QIcon::State state) override
+    {
+        const QSize size = rect.size() * painter->device()->devicePixelRatio();
+        painter->drawPixmap(rect, pixmap(size, mode, state));
+    }
+
+private:
+    static constexpr qsizetype MaxKept = 16; // sizes kept; windows ask for a handful
+
+    QIcon &toolkitIcon()
+    {
+        if (m_toolkitIcon.isNull())
+            m_toolkitIcon = QIcon(m_file);
+        return m_toolkitIcon;
+    }
+
+    QString m_file;
+    QSvgRenderer m_renderer;
+    QHash<quint64, QPixmap> m_drawn;
+    QIcon m_toolkitIcon;
+};
+
 // Each icon is read once and shared by every window that shows it, so that a size drawn for one
 // window is drawn already for the next. They live as long as the application object.
 class SharedIcons : public QObject
@@ -28,7 +97,9 @@ public:
     QIcon dispose;
 };
 
-QIcon &shared(QIcon SharedIcons::*icon, const QString &file)
+enum class Engine { Toolkit, Drawn };
+
+QIcon &shared(QIcon SharedIcons::*icon, const QString &file, Engine engine = Engine::Toolkit)
 {
     static QPointer<SharedIcons> icons;
     if (!icons) {
@@ -38,7 +109,7 @@ QIcon &shared(QIcon SharedIcons::*icon, const QString &file)
     QIcon &held = icons.data()->*icon;
     if (held.isNull()) {
         registerLoginResources();
-        held = QIcon(file);
+        held = engine == Engine::Drawn ? QIcon(new DrawnIcon(file)) : QIcon(file);
     }
     return held;
 }
@@ -49,7 +120,7 @@ namespace LoginResources {
 
 QIcon windowIcon()
 {
-    return shared(&SharedIcons::window, QStringLiteral(":/login/brisklore.svg"));
+    return shared(&SharedIcons::window, QStringLiteral(":/login/brisklore.svg"), Engine::Drawn);
 }
 
 QPixmap splashPicture(const QSize &size, qreal devicePixelRatio)
