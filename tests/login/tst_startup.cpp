@@ -20,8 +20,10 @@
 #include <QImage>
 #include <QLabel>
 #include <QLockFile>
+#include <QMenuBar>
 #include <QPointer>
 #include <QProcess>
+#include <QScreen>
 #include <QStandardPaths>
 #include <QTest>
 #include <QTimer>
@@ -199,6 +201,18 @@ void tst_Startup::startUpOrderAndDots()
     // The splash hides, then the main window shows, then the login window on top of it.
     QCOMPARE(recorder.shown.mid(1), (QStringList{u"frmMain: main shown, scroll lock on, splash hidden with \"Version: 1.6\""_s,
                                                  u"frmLogin: main shown, scroll lock on, splash hidden with \"Version: 1.6\""_s}));
+
+    // It opens centred on the screen, with its client area below the menu bar at the design size.
+    const QWidget *surface = main->findChild<QWidget *>(u"surface"_s);
+    QVERIFY(surface);
+    QCOMPARE(surface->size(), QSize(602, 530));
+    QCOMPARE(main->height(), main->menuBar()->height() + 530);
+    // (Its position is that of its frame; the frame's width is the window system's.)
+    const QRect screen = main->screen()->availableGeometry();
+    const QPoint middle = QRect(main->pos(), main->size()).center();
+    QVERIFY2(qAbs(middle.x() - screen.center().x()) <= 1 && qAbs(middle.y() - screen.center().y()) <= 1,
+             qPrintable(u"main window at %1,%2 %3x%4 on %5x%6"_s.arg(main->x()).arg(main->y()).arg(main->width()).arg(main->height())
+                            .arg(screen.width()).arg(screen.height())));
 
     QVERIFY(dots.size() >= 5);
     for (qsizetype i = 0; i < dots.size(); ++i)

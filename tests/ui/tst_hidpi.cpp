@@ -113,6 +113,7 @@ private Q_SLOTS:
     void windowsKeepTheirSizeAndTexts();
     void topicPicturesAreDrawnAtTheScreensResolution();
     void splashPictureIsDrawnAtTheScreensResolution();
+    void boardLabelsFitWhenShown();
     void iconsAreScalable();
     void iconsAreReadOnce();
     void fontsFallBackToLookAlikes_data();
@@ -203,6 +204,52 @@ void tst_HiDpi::splashPictureIsDrawnAtTheScreensResolution()
     // The label shows it as it is (to the rounding of the device pixels).
     const QSizeF shown = picture.deviceIndependentSize();
     QVERIFY(qAbs(shown.width() - splash.Image1->width()) < 1 && qAbs(shown.height() - splash.Image1->height()) < 1);
+}
+
+// A one-line label of the board takes the largest size of its font in which its text fits,
+// measured when it is first shown (measuring loads the font, which a hidden window does not
+// need), and at once when it is shown already.
+void tst_HiDpi::boardLabelsFitWhenShown()
+{
+    const QFont design = Fonts::font(u"Comic Sans MS"_s, 9.75);
+    const auto fitsLargest = [](const QLabel *label) {
+        const QFont font = label->font();
+        QFont larger = font;
+        larger.setPointSizeF(font.pointSizeF() + 0.25);
+        return QFontMetrics(font).horizontalAdvance(label->text()) <= label->width()
+            && QFontMetrics(larger).horizontalAdvance(label->text()) > label->width();
+    };
+
+    QWidget surface;
+    surface.resize(200, 60);
+    auto *label = new FittedLabel(u"Research Points: 99999"_s, &surface);
+    label->setGeometry(0, 0, 100, 17);
+    label->setFontToFit(design);
+    QCOMPARE(label->font(), design);
+    surface.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&surface));
+    QVERIFY2(label->font().pointSizeF() < design.pointSizeF(), qPrintable(QString::number(label->font().pointSizeF())));
+    QVERIFY(fitsLargest(label));
+
+    auto *later = new FittedLabel(u"Tick Time - 59:59"_s, &surface);
+    later->setGeometry(0, 20, 80, 17);
+    later->show();
+    QVERIFY(later->testAttribute(Qt::WA_WState_Polished));
+    later->setFontToFit(design);
+    QVERIFY(fitsLargest(later));
+
+    // The board's own: each one-line label fits its text once the main window is shown.
+    ClientFixture f;
+    f.window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&f.window));
+    const QList<FittedLabel *> labels = f.window.findChildren<FittedLabel *>();
+    QVERIFY(labels.size() >= 10);
+    for (const FittedLabel *board : labels) {
+        if (board->wordWrap())
+            continue;
+        QVERIFY2(QFontMetrics(board->font()).horizontalAdvance(board->text()) <= board->width(), qPrintable(board->objectName()));
+        QCOMPARE(FittedLabel::fit(board->font(), board->text(), board->width()), board->font());
+    }
 }
 
 // The icons are drawn for any size: at every ratio the pixmap has all the device pixels, where
