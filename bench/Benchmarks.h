@@ -27,7 +27,6 @@ void registerSideWindows();
 
 // Work done in a process of its own (see ChildProcess); returns the exit code.
 int chatMemoryChild(bool client, int &argc, char **argv);
-int startupChild(bool client, int &argc, char **argv);
 int endToEndBaselineChild(int &argc, char **argv);
 
 } // namespace Benchmarks

@@ -200,8 +200,11 @@ void RatioReporter::printSummary() const
         }
     }
     if (const Run *client = find("startup/client"), *base = find("startup/baseline"); client && base) {
-        const double ratio = counter(*client, "median_ms") / counter(*base, "median_ms");
-        std::printf("start-up (median of each repetition's starts): client %.1f ms, bare %.1f ms; ratio %.2f (target <= 1.5: %s)\n",
-                    counter(*client, "median_ms"), counter(*base, "median_ms"), ratio, verdict(ratio, 1.5));
+        // Each repetition's figure is the median of its starts; the summary takes the median of those.
+        const double tc = secondsPerIteration(*client);
+        const double tb = secondsPerIteration(*base);
+        std::printf("start-up to the first window mapped (Xvfb): client %.1f ms, minimal QMainWindow %.1f ms; ratio %.2f "
+                    "(target <= 1.5x: %s)\n",
+                    tc * 1e3, tb * 1e3, tc / tb, verdict(tc / tb, 1.5));
     }
 }

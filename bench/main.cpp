@@ -20,8 +20,6 @@ int main(int argc, char **argv)
         if (std::strncmp(argv[i], "--child=", 8) != 0)
             continue;
         const QString mode = QString::fromLatin1(argv[i] + 8);
-        if (mode == QStringLiteral("startup-client") || mode == QStringLiteral("startup-baseline"))
-            return Benchmarks::startupChild(mode.endsWith(QStringLiteral("client")), argc, argv);
         if (mode == QStringLiteral("chat-memory-client") || mode == QStringLiteral("chat-memory-baseline"))
             return Benchmarks::chatMemoryChild(mode.endsWith(QStringLiteral("client")), argc, argv);
         if (mode == QStringLiteral("e2e-baseline"))

@@ -16,8 +16,11 @@ BRISKLORE_TEST_PACKAGES=(
 BRISKLORE_FUZZ_PACKAGES=(
     clang-14 libclang-rt-14-dev
 )
+# The start-up benchmark runs the client on an X server of its own and listens to it (libxcb).
 BRISKLORE_BENCH_PACKAGES=(
     libbenchmark-dev
+    # the start-up benchmark listens to an Xvfb of its own for the first window mapped
+    xvfb libxcb1-dev
     # the end-to-end benchmark types into the program on an Xvfb of its own
     xdotool
 )

@@ -1,11 +1,14 @@
 #include "app/ClientProgram.h"
+#include "app/FontConfigWarmUp.h"
 
 #include <QApplication>
 
 int main(int argc, char **argv)
 {
+    FontConfigWarmUp fonts; // reads the font configuration while the application object starts
     QApplication app(argc, argv);
     ClientProgram::setUpApplication();
+    fonts.wait();
 
     ClientProgram program;
     if (!program.start())

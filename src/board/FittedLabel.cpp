@@ -1,5 +1,6 @@
 #include "board/FittedLabel.h"
 
+#include <QEvent>
 #include <QFontMetrics>
 #include <QPainter>
 #include <QStyle>
@@ -15,6 +16,27 @@ QFont FittedLabel::fit(QFont font, const QString &text, int width)
         font.setPointSizeF(size);
     }
     return font;
+}
+
+void FittedLabel::setFontToFit(const QFont &font)
+{
+    setFont(font);
+    m_fitWhenPolished = true;
+    if (testAttribute(Qt::WA_WState_Polished))
+        fitFont();
+}
+
+void FittedLabel::fitFont()
+{
+    m_fitWhenPolished = false;
+    setFont(fit(font(), text(), width()));
+}
+
+bool FittedLabel::event(QEvent *event)
+{
+    if (event->type() == QEvent::Polish && m_fitWhenPolished)
+        fitFont();
+    return QLabel::event(event);
 }
 
 QFont FittedLabel::fittedFont() const

@@ -17,7 +17,17 @@ public:
     QFont fittedFont() const;
     // The largest size of font, down to 6 points, in which text fits width.
     static QFont fit(QFont font, const QString &text, int width);
+    // Gives the label font at once, and, when it is first polished (as it is shown), the largest
+    // size of it in which the text of that moment fits the label's width. Measuring loads the
+    // font's files, which a window built hidden does not need before it is shown.
+    void setFontToFit(const QFont &font);
 
 protected:
+    bool event(QEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
+
+private:
+    void fitFont();
+
+    bool m_fitWhenPolished = false;
 };

@@ -68,9 +68,12 @@ QLabel *boardLabel(QWidget *surface, const QString &name, const QString &text, c
     label->setTextFormat(Qt::PlainText);
     label->setGeometry(rect);
     // Where the installed face (or its stand-in) runs wider, the text shrinks to its place
-    // rather than being cut off; later texts shrink as they are painted.
+    // rather than being cut off (once shown); later texts shrink as they are painted.
     const QFont font = Fonts::font(QStringLiteral("Comic Sans MS"), pointSize);
-    label->setFont(wrap == Wrap::SingleLine ? FittedLabel::fit(font, text, rect.width()) : font);
+    if (wrap == Wrap::SingleLine)
+        label->setFontToFit(font);
+    else
+        label->setFont(font);
     label->setWordWrap(wrap == Wrap::WordWrap);
     label->setAlignment(Qt::AlignLeft | (wrap == Wrap::WordWrap ? Qt::AlignTop : Qt::AlignVCenter));
     QPalette palette = label->palette();

@@ -41,6 +41,7 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QScreen>
+#include <QShowEvent>
 #include <QStandardPaths>
 #include <QTcpSocket>
 #include <QTimer>
@@ -59,10 +60,22 @@ frmMain::frmMain(Session &session, QWidget *parent)
     connectLoginAndLinks();
     arrangeKeyboardAndNames();
     m_attention = new AttentionRequest(this, this);
-    // Opens with the client area at its design size, centred on the screen.
-    resize(ClientWidth, ClientHeight + menuBar()->sizeHint().height());
-    if (const QScreen *screen = this->screen())
-        move(screen->availableGeometry().center() - QPoint(width() / 2, height() / 2));
+}
+
+void frmMain::showEvent(QShowEvent *event)
+{
+    // Opens with the client area at its design size, centred on the screen. The menu bar's
+    // height is measured here, not while the window is built hidden: measuring loads its font.
+    // A size or place given before the first show is kept.
+    if (!m_placed && !event->spontaneous()) {
+        m_placed = true;
+        if (!testAttribute(Qt::WA_Resized) && !(windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)))
+            resize(ClientWidth, ClientHeight + menuBar()->sizeHint().height());
+        const QScreen *screen = this->screen();
+        if (screen && !testAttribute(Qt::WA_Moved))
+            move(screen->availableGeometry().center() - QPoint(width() / 2, height() / 2));
+    }
+    QMainWindow::showEvent(event);
 }
 
 frmMain::~frmMain() = default;

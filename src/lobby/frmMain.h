@@ -98,6 +98,7 @@ public:
 
 protected:
     void closeEvent(QCloseEvent *event) override;
+    void showEvent(QShowEvent *event) override;
 
 private:
     void buildControls();
@@ -125,6 +126,7 @@ private:
     QString m_filterWordList;
     LanguageFilter m_languageFilter; // built from m_filterWordList whenever it is set
     bool m_unloaded = false;
+    bool m_placed = false; // given its opening size and place (on its first show)
     SendBox *m_sendBox = nullptr;
     PlayerActions *m_playerActions = nullptr;
     // The game board: found by tests through their object names.

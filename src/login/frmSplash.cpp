@@ -11,6 +11,23 @@
 
 namespace {
 
+// The splash picture, drawn when the splash is first painted: at the size the label covers and
+// for the resolution of the screen it is shown on, once. Until then the label holds no pixmap,
+// so nothing is decoded for a splash that is never shown (a second instance).
+class SplashPicture : public QLabel
+{
+public:
+    using QLabel::QLabel;
+
+protected:
+    void paintEvent(QPaintEvent *event) override
+    {
+        if (pixmap().isNull())
+            setPixmap(LoginResources::splashPicture(size(), devicePixelRatioF()));
+        QLabel::paintEvent(event);
+    }
+};
+
 QLabel *overlay(QWidget *parent, const QString &name, const QString &text, const QRect &rect, const QFont &font,
                 Qt::Alignment alignment, const QColor &colour)
 {
@@ -42,13 +59,13 @@ frmSplash::frmSplash(MainLoader loadMain, QWidget *parent)
     if (const QScreen *screen = this->screen())
         move(screen->availableGeometry().center() - QPoint(ClientWidth / 2, ClientHeight / 2));
 
-    Image1 = new QLabel(this);
+    Image1 = new SplashPicture(this);
     Image1->setObjectName(QStringLiteral("Image1"));
     Image1->setGeometry(-8, -8, 365, 309);
     Image1->setScaledContents(true);
     Image1->setAccessibleName(QStringLiteral("Brisklore splash picture"));
-    // Drawn at the size it is shown, for the screen's resolution: nothing is stretched.
-    Image1->setPixmap(LoginResources::splashPicture(Image1->size(), devicePixelRatioF()));
+    // The picture itself is drawn on the first paint, at the size it is shown, for the screen's
+    // resolution: nothing is stretched.
 
     const QColor parchment(255, 236, 179);
     const QColor pale(226, 232, 255);

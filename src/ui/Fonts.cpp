@@ -1,16 +1,15 @@
 #include "ui/Fonts.h"
 
-#include <QFontDatabase>
 #include <QStringList>
 
 namespace Fonts {
 
 void installSubstitutes()
 {
-    const auto families = QFontDatabase::families();
-    auto substitute = [&](const QString &wanted, const QStringList &lookAlikes) {
-        if (families.contains(wanted, Qt::CaseInsensitive))
-            return;
+    // A substitute is tried only when the family itself is not installed, so they are set
+    // without asking for the installed families: that question would read the whole font
+    // database before the first window is shown.
+    auto substitute = [](const QString &wanted, const QStringList &lookAlikes) {
         QFont::insertSubstitutions(wanted, lookAlikes);
     };
     substitute(QStringLiteral("Times New Roman"), {QStringLiteral("Liberation Serif"), QStringLiteral("DejaVu Serif")});

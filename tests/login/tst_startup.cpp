@@ -17,10 +17,13 @@
 #include <QAction>
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QLabel>
 #include <QLockFile>
+#include <QMenuBar>
 #include <QPointer>
 #include <QProcess>
+#include <QScreen>
 #include <QStandardPaths>
 #include <QTest>
 #include <QTimer>
@@ -107,11 +110,26 @@ void tst_Startup::splashLaysOutItsLabels()
     QCOMPARE(splash.Label3->text(), QString());
 
     QCOMPARE(splash.Image1->geometry(), QRect(-8, -8, 365, 309));
+    QVERIFY(splash.Image1->hasScaledContents());
+    // The picture is drawn when the splash is first painted, not before: a splash that is never
+    // shown (a second instance) decodes nothing.
+    QVERIFY(splash.Image1->pixmap().isNull());
+    const QImage painted = splash.grab().toImage();
     QVERIFY(!splash.Image1->pixmap().isNull());
-    // The picture is drawn at the size it covers, for the screen's resolution.
+    // At the size it covers, for the screen's resolution; the first paint shows it.
     QCOMPARE(splash.Image1->pixmap().deviceIndependentSize(), QSizeF(365, 309));
     QCOMPARE(splash.Image1->pixmap().devicePixelRatio(), splash.devicePixelRatioF());
-    QVERIFY(splash.Image1->hasScaledContents());
+    const QImage picture = splash.Image1->pixmap().toImage();
+    // A corner that no label covers: the window's (0, 0) is the picture's (8, 8).
+    const int ratio = qRound(splash.devicePixelRatioF());
+    const QRect corner(0, 0, 60 * ratio, 100 * ratio);
+    QCOMPARE(painted.copy(corner).convertToFormat(QImage::Format_RGB32),
+             picture.copy(corner.translated(8 * ratio, 8 * ratio)).convertToFormat(QImage::Format_RGB32));
+    QVERIFY(painted.copy(corner).pixelColor(30, 30) != QColor(Qt::black));
+    // Painted again, it is not drawn again.
+    const qint64 drawn = splash.Image1->pixmap().cacheKey();
+    splash.grab();
+    QCOMPARE(splash.Image1->pixmap().cacheKey(), drawn);
 
     struct Expect
     {
@@ -183,6 +201,18 @@ void tst_Startup::startUpOrderAndDots()
     // The splash hides, then the main window shows, then the login window on top of it.
     QCOMPARE(recorder.shown.mid(1), (QStringList{u"frmMain: main shown, scroll lock on, splash hidden with \"Version: 1.6\""_s,
                                                  u"frmLogin: main shown, scroll lock on, splash hidden with \"Version: 1.6\""_s}));
+
+    // It opens centred on the screen, with its client area below the menu bar at the design size.
+    const QWidget *surface = main->findChild<QWidget *>(u"surface"_s);
+    QVERIFY(surface);
+    QCOMPARE(surface->size(), QSize(602, 530));
+    QCOMPARE(main->height(), main->menuBar()->height() + 530);
+    // (Its position is that of its frame; the frame's width is the window system's.)
+    const QRect screen = main->screen()->availableGeometry();
+    const QPoint middle = QRect(main->pos(), main->size()).center();
+    QVERIFY2(qAbs(middle.x() - screen.center().x()) <= 1 && qAbs(middle.y() - screen.center().y()) <= 1,
+             qPrintable(u"main window at %1,%2 %3x%4 on %5x%6"_s.arg(main->x()).arg(main->y()).arg(main->width()).arg(main->height())
+                            .arg(screen.width()).arg(screen.height())));
 
     QVERIFY(dots.size() >= 5);
     for (qsizetype i = 0; i < dots.size(); ++i)

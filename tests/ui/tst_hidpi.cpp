@@ -11,15 +11,19 @@
 #include "login/LoginResources.h"
 #include "login/frmSplash.h"
 #include "ui/ClientStyle.h"
+#include "ui/Fonts.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>
+#include <QFontDatabase>
+#include <QFontInfo>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPainter>
 #include <QPushButton>
+#include <QSet>
 #include <QStyleOption>
 #include <QTest>
 #include <QToolButton>
@@ -109,7 +113,11 @@ private Q_SLOTS:
     void windowsKeepTheirSizeAndTexts();
     void topicPicturesAreDrawnAtTheScreensResolution();
     void splashPictureIsDrawnAtTheScreensResolution();
+    void boardLabelsFitWhenShown();
     void iconsAreScalable();
+    void iconsAreReadOnce();
+    void fontsFallBackToLookAlikes_data();
+    void fontsFallBackToLookAlikes();
     void messageBoxesAreSharp_data();
     void messageBoxesAreSharp();
 
@@ -185,12 +193,63 @@ void tst_HiDpi::topicPicturesAreDrawnAtTheScreensResolution()
 void tst_HiDpi::splashPictureIsDrawnAtTheScreensResolution()
 {
     frmSplash splash([] { return true; });
+    // Drawn on the first paint, for the screen the splash is painted on.
+    QVERIFY(splash.Image1->pixmap().isNull());
+    splash.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&splash));
+    QTRY_VERIFY(!splash.Image1->pixmap().isNull());
     const QPixmap picture = splash.Image1->pixmap();
     QCOMPARE(picture.devicePixelRatio(), m_ratio);
     QCOMPARE(picture.size(), QSize(365, 309) * m_ratio);
     // The label shows it as it is (to the rounding of the device pixels).
     const QSizeF shown = picture.deviceIndependentSize();
     QVERIFY(qAbs(shown.width() - splash.Image1->width()) < 1 && qAbs(shown.height() - splash.Image1->height()) < 1);
+}
+
+// A one-line label of the board takes the largest size of its font in which its text fits,
+// measured when it is first shown (measuring loads the font, which a hidden window does not
+// need), and at once when it is shown already.
+void tst_HiDpi::boardLabelsFitWhenShown()
+{
+    const QFont design = Fonts::font(u"Comic Sans MS"_s, 9.75);
+    const auto fitsLargest = [](const QLabel *label) {
+        const QFont font = label->font();
+        QFont larger = font;
+        larger.setPointSizeF(font.pointSizeF() + 0.25);
+        return QFontMetrics(font).horizontalAdvance(label->text()) <= label->width()
+            && QFontMetrics(larger).horizontalAdvance(label->text()) > label->width();
+    };
+
+    QWidget surface;
+    surface.resize(200, 60);
+    auto *label = new FittedLabel(u"Research Points: 99999"_s, &surface);
+    label->setGeometry(0, 0, 100, 17);
+    label->setFontToFit(design);
+    QCOMPARE(label->font(), design);
+    surface.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&surface));
+    QVERIFY2(label->font().pointSizeF() < design.pointSizeF(), qPrintable(QString::number(label->font().pointSizeF())));
+    QVERIFY(fitsLargest(label));
+
+    auto *later = new FittedLabel(u"Tick Time - 59:59"_s, &surface);
+    later->setGeometry(0, 20, 80, 17);
+    later->show();
+    QVERIFY(later->testAttribute(Qt::WA_WState_Polished));
+    later->setFontToFit(design);
+    QVERIFY(fitsLargest(later));
+
+    // The board's own: each one-line label fits its text once the main window is shown.
+    ClientFixture f;
+    f.window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&f.window));
+    const QList<FittedLabel *> labels = f.window.findChildren<FittedLabel *>();
+    QVERIFY(labels.size() >= 10);
+    for (const FittedLabel *board : labels) {
+        if (board->wordWrap())
+            continue;
+        QVERIFY2(QFontMetrics(board->font()).horizontalAdvance(board->text()) <= board->width(), qPrintable(board->objectName()));
+        QCOMPARE(FittedLabel::fit(board->font(), board->text(), board->width()), board->font());
+    }
 }
 
 // The icons are drawn for any size: at every ratio the pixmap has all the device pixels, where
@@ -236,6 +295,52 @@ void tst_HiDpi::messageBoxesAreSharp_data()
     QTest::addColumn<int>("icon");
     QTest::newRow("warning") << int(QMessageBox::Warning);
     QTest::newRow("critical") << int(QMessageBox::Critical);
+}
+
+// Every window that shows an icon shares one, read once (the toolkit keeps the sizes drawn for an
+// icon, so a size drawn for one window is not drawn again for the next).
+void tst_HiDpi::iconsAreReadOnce()
+{
+    const QList<QIcon (*)()> icons = {
+        LoginResources::windowIcon,
+        LoginResources::disposeIcon,
+        [] { return ClientStyle::messageIcon(QStyle::SP_MessageBoxWarning); },
+        [] { return ClientStyle::messageIcon(QStyle::SP_MessageBoxCritical); },
+        [] { return ClientStyle::messageIcon(QStyle::SP_MessageBoxInformation); },
+        [] { return ClientStyle::messageIcon(QStyle::SP_MessageBoxQuestion); },
+    };
+    QSet<qint64> seen;
+    for (const auto icon : icons) {
+        const QIcon first = icon();
+        QVERIFY(!first.isNull());
+        QCOMPARE(icon().cacheKey(), first.cacheKey());
+        seen.insert(first.cacheKey());
+    }
+    QCOMPARE(seen.size(), icons.size());
+    QVERIFY(ClientStyle::messageIcon(QStyle::SP_DialogOkButton).isNull());
+}
+
+// The window fonts that are not installed are drawn in their look-alikes.
+void tst_HiDpi::fontsFallBackToLookAlikes_data()
+{
+    QTest::addColumn<QString>("family");
+    QTest::addColumn<QString>("lookAlike");
+    QTest::newRow("Times New Roman") << u"Times New Roman"_s << u"Liberation Serif"_s;
+    QTest::newRow("Comic Sans MS") << u"Comic Sans MS"_s << u"Comic Neue"_s;
+    QTest::newRow("Arial") << u"Arial"_s << u"Liberation Sans"_s;
+    QTest::newRow("MS Sans Serif") << u"MS Sans Serif"_s << u"Liberation Sans"_s;
+}
+
+void tst_HiDpi::fontsFallBackToLookAlikes()
+{
+    QFETCH(QString, family);
+    QFETCH(QString, lookAlike);
+    const QStringList installed = QFontDatabase::families();
+    if (!installed.contains(lookAlike, Qt::CaseInsensitive))
+        QSKIP("the look-alike is not installed (scripts/deps.sh installs it)");
+    const QString expected = installed.contains(family, Qt::CaseInsensitive) ? family : lookAlike;
+    QCOMPARE(QFontInfo(Fonts::font(family, 9.75)).family(), expected);
+    QCOMPARE(QFontInfo(Fonts::font(family, 8.25, true)).family(), expected);
 }
 
 // Where the desktop offers no icons of its own, a message box shows the client's icon drawn for
