@@ -59,6 +59,12 @@ frmSplash::frmSplash(MainLoader loadMain, QWidget *parent)
     if (const QScreen *screen = this->screen())
         move(screen->availableGeometry().center() - QPoint(ClientWidth / 2, ClientHeight / 2));
 
+    // The picture leaves the window's two right-most columns uncovered: they take the night sky's
+    // colour at the picture's edge, not the light window colour of the style.
+    QPalette sky = palette();
+    sky.setColor(QPalette::Window, QColor(14, 12, 36));
+    setPalette(sky);
+
     Image1 = new SplashPicture(this);
     Image1->setObjectName(QStringLiteral("Image1"));
     Image1->setGeometry(-8, -8, 365, 309);

@@ -126,6 +126,9 @@ void tst_Startup::splashLaysOutItsLabels()
     QCOMPARE(painted.copy(corner).convertToFormat(QImage::Format_RGB32),
              picture.copy(corner.translated(8 * ratio, 8 * ratio)).convertToFormat(QImage::Format_RGB32));
     QVERIFY(painted.copy(corner).pixelColor(30, 30) != QColor(Qt::black));
+    // The columns on the right that the picture does not reach are as dark as its sky.
+    for (const int y : {5, 150, 295})
+        QVERIFY2(painted.pixelColor(painted.width() - 1, y * ratio).lightness() < 60, qPrintable(QString::number(y)));
     // Painted again, it is not drawn again.
     const qint64 drawn = splash.Image1->pixmap().cacheKey();
     splash.grab();
