@@ -542,9 +542,9 @@ void longLineClient(benchmark::State &state, int which)
         FrameReader reader;
         QElapsedTimer t;
         t.start();
-        // The parts, for the report: framing, code page, dispatch and pane.
+        // The parts, for the report: framing; code page, dispatch and pane (as the connection
+        // hands each message to the dispatcher).
         qint64 framing = 0;
-        qint64 decoding = 0;
         qint64 dispatching = 0;
         {
             ClientView::Batch batch(window);
@@ -554,10 +554,7 @@ void longLineClient(benchmark::State &state, int which)
                 while (const auto message = reader.next()) {
                     framing += t.nsecsElapsed() - mark;
                     mark = t.nsecsElapsed();
-                    const QString text = Wire::decode(*message);
-                    decoding += t.nsecsElapsed() - mark;
-                    mark = t.nsecsElapsed();
-                    dispatcher.dispatch(text);
+                    dispatcher.receive(*message);
                     dispatching += t.nsecsElapsed() - mark;
                     mark = t.nsecsElapsed();
                 }
@@ -567,7 +564,6 @@ void longLineClient(benchmark::State &state, int which)
         QApplication::processEvents();
         state.SetIterationTime(t.nsecsElapsed() / 1e9);
         state.counters["framing_ms"] = framing / 1e6;
-        state.counters["decode_ms"] = decoding / 1e6;
         state.counters["dispatch_ms"] = dispatching / 1e6;
         if (!window.findChild<ChatPane *>()->toPlainText().endsWith(QStringLiteral("after\n"))) {
             state.SkipWithError("the line after the long one is missing");

@@ -334,6 +334,9 @@ QString frmMain::FilterLanguage(const QString &text) const
     if (Text::needsCut(text)) {
         // Twice the whole list: no word's masking that could touch what is shown lies beyond it.
         const qsizetype reach = Text::DisplayLimit + 2 * m_filterWordList.size();
+        // A long line reaches the view shortened to LongTextKept characters: all that is masked
+        // must lie inside it.
+        Q_ASSERT(reach < ClientView::LongTextKept);
         if (text.size() > reach) {
             const QString head = text.left(reach);
             const QString masked = m_languageFilter.apply(head);

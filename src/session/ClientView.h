@@ -35,6 +35,13 @@ public:
         ClientView &m_view;
     };
 
+    // How much of a long chat line or login notice reaches the view. A window shows no more than
+    // its first few thousand characters (the rest stands cut); a line longer than this is handed on
+    // as its first LongTextKept characters followed, when its first ':' lies beyond them, by that
+    // ':' (it decides the colours of what is shown), so a huge line is neither decoded nor copied
+    // whole. The view must need nothing of a line beyond this to show it as it would show it whole.
+    static constexpr qsizetype LongTextKept = 64 * 1024;
+
     // Lobby
     virtual void AddChatLine(const QString &text, ChatLineKind kind) = 0;
     virtual void SetConnectionState(bool connected) = 0;

@@ -7,6 +7,7 @@
 #include "session/Wire.h"
 
 #include <array>
+#include <cstring>
 
 using namespace Protocol;
 
@@ -68,12 +69,64 @@ void Dispatcher::dispatch(QStringView message)
         (this->*route->handler)(message.sliced(Wire::TagLength));
 }
 
+namespace {
+// Above this the decoded text's storage is not kept for the next message.
+constexpr qsizetype KeptTextCapacity = 1024 * 1024;
+
+const char *findByte(QByteArrayView bytes, qsizetype from, char byte)
+{
+    if (from >= bytes.size())
+        return nullptr;
+    return static_cast<const char *>(std::memchr(bytes.data() + from, byte, size_t(bytes.size() - from)));
+}
+} // namespace
+
+QByteArray Dispatcher::shortened(QByteArrayView message)
+{
+    // Every byte is one character of the code page, and the separator and ':' are bytes of their
+    // own, so the fields and the first ':' are found on the bytes as they would be in the text.
+    constexpr qsizetype Kept = ClientView::LongTextKept;
+    if (message.size() <= Wire::TagLength + Kept)
+        return {};
+    const QByteArrayView tag = message.first(Wire::TagLength);
+    const char separator = char(Wire::FieldSeparator);
+    qsizetype textStart = Wire::TagLength; // the long text: the line of a chat message, a notice whole
+    qsizetype textEnd = message.size();
+    if (tag == QByteArrayView("[msg]")) {
+        const char *wordEnd = findByte(message, textStart, separator);
+        if (!wordEnd)
+            return {};
+        textStart = wordEnd - message.data() + 1;
+        const char *lineEnd = findByte(message, textStart, separator);
+        // Without the flag the message is not read at all; a long field elsewhere is not this.
+        if (!lineEnd || message.size() - (lineEnd - message.data()) > Kept)
+            return {};
+        textEnd = lineEnd - message.data();
+    } else if (tag != QByteArrayView("[log]")) {
+        return {};
+    }
+    if (textEnd - textStart <= Kept)
+        return {};
+    QByteArray bytes;
+    bytes.reserve(textStart + Kept + 1 + (message.size() - textEnd));
+    bytes.append(message.first(textStart + Kept));
+    const QByteArrayView text = message.sliced(textStart, textEnd - textStart);
+    if (!std::memchr(text.data(), ':', size_t(Kept)) && std::memchr(text.data() + Kept, ':', size_t(text.size() - Kept)))
+        bytes.append(':');
+    bytes.append(message.sliced(textEnd));
+    return bytes;
+}
+
 void Dispatcher::receive(QByteArrayView message)
 {
     if (message.size() < Wire::TagLength)
         return;
-    Wire::decode(message, m_text);
+    const QByteArray shorter = shortened(message);
+    Wire::decode(shorter.isNull() ? message : QByteArrayView(shorter), m_text);
     dispatch(m_text);
+    // One long message does not keep its memory for all the short ones after it.
+    if (m_text.capacity() > KeptTextCapacity)
+        m_text = QString();
 }
 
 void Dispatcher::onLogin(QStringView payload)

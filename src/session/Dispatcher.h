@@ -34,6 +34,9 @@ private:
     static const Route Routes[];
     // The route of a tag, or nothing.
     static const Route *routeOf(QStringView tag);
+    // A chat line or login notice longer than the view takes, shortened on the wire's bytes before
+    // it is decoded (see ClientView::LongTextKept); nothing when the message is not one of those.
+    static QByteArray shortened(QByteArrayView message);
 
     void onLogin(QStringView payload);        // [con]
     void onLoginNotice(QStringView payload);  // [log]

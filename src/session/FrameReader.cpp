@@ -1,5 +1,6 @@
 #include "session/FrameReader.h"
 
+#include <algorithm>
 #include <cstring>
 
 bool FrameReader::skipDiscarded(QByteArrayView &bytes)
@@ -20,6 +21,7 @@ void FrameReader::append(QByteArrayView bytes)
     if (bytes.isEmpty() || !skipDiscarded(bytes) || bytes.isEmpty())
         return;
     compact();
+    reserveFor(bytes.size());
     m_buffer.append(bytes.data(), bytes.size());
 }
 
@@ -31,8 +33,22 @@ void FrameReader::append(const QByteArray &bytes)
     compact();
     if (m_buffer.isEmpty() && view.size() == bytes.size())
         m_buffer = bytes; // shared with the caller's read: no copy
-    else
+    else {
+        reserveFor(view.size());
         m_buffer.append(view.data(), view.size());
+    }
+}
+
+void FrameReader::reserveFor(qsizetype more)
+{
+    // A long message grows the buffer by doubling, as usual, but never past what one message at
+    // the limit and the read that ends it take: a message just under the limit is not moved into a
+    // buffer of twice its size.
+    constexpr qsizetype LargeBuffer = 1024 * 1024;
+    const qsizetype needed = m_buffer.size() + more;
+    if (needed <= m_buffer.capacity() || needed < LargeBuffer)
+        return;
+    m_buffer.reserve(std::max(needed, std::min(2 * needed, m_limit + 1 + more)));
 }
 
 std::optional<QByteArrayView> FrameReader::next()

@@ -38,6 +38,8 @@ private:
     // Skips what is left of an oversized message; false when the bytes hold none of what follows it.
     bool skipDiscarded(QByteArrayView &bytes);
     void compact();
+    // Makes room for more bytes before they are appended.
+    void reserveFor(qsizetype more);
 
     QByteArray m_buffer;
     qsizetype m_pos = 0;     // start of the first message not yet taken out

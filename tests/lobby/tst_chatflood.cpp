@@ -182,6 +182,26 @@ void ChatFloodTest::longLineIsShownCut_data()
     QTest::newRow("first colon beyond the cut: all of it the name part")
         << chat(u"tel"_s, QString(100'000, u'n') + u": hi"_s)
         << QStringList{colourRun(QString(Text::DisplayLimit, u'n') + Text::CutMark, 176, 0, 0)};
+    // A line that long reaches the window shortened, with its first ':' kept: the colours are as
+    // for the whole line, wherever that ':' is, or when there is none.
+    QTest::newRow("first colon far beyond the cut, near the end")
+        << chat(u"tel"_s, QString(1'000'000, u'n') + u":"_s + QString(10, u'n'))
+        << QStringList{colourRun(QString(Text::DisplayLimit, u'n') + Text::CutMark, 176, 0, 0)};
+    QTest::newRow("first colon beyond the cut, second one far beyond")
+        << chat(u"tel"_s, QString(20'000, u'n') + u":"_s + QString(200'000, u'n') + u":"_s)
+        << QStringList{colourRun(QString(Text::DisplayLimit, u'n') + Text::CutMark, 176, 0, 0)};
+    QTest::newRow("no colon at all: all of it the rest")
+        << chat(u"tel"_s, QString(1'000'000, u'n'))
+        << QStringList{colourRun(QString(Text::DisplayLimit, u'n') + Text::CutMark, 215, 0, 0)};
+    QTest::newRow("long line without its flag: not shown")
+        << Wire::buildMessage(u"[msg]"_s, QString(u"cht"_s + u'\x01' + u"Bob: "_s + QString(300'000, u'y')))
+        << QStringList{};
+    QTest::newRow("long line with an unreadable flag: not shown")
+        << chat(u"cht"_s, u"Bob: "_s + QString(300'000, u'y')).replace("False", "Flase")
+        << QStringList{};
+    QTest::newRow("long line with a field after the flag: shown")
+        << Wire::buildMessage(u"[msg]"_s, QString(u"cht"_s + u'\x01' + u"Bob: "_s + QString(300'000, u'y') + u'\x01' + u"True"_s + u'\x01' + u"more"_s))
+        << QStringList{colourRun(u"Bob:"_s, 0, 0, 128), colourRun(shownOf.mid(4) + Text::CutMark, 64, 64, 192)};
     QTest::newRow("login notice")
         << Wire::buildMessage(u"[log]"_s, blanks)
         << QStringList{colourRun(blanks.left(Text::DisplayLimit) + Text::CutMark, 0, 0, 0)};
@@ -202,6 +222,12 @@ void ChatFloodTest::longLineIsShownCut()
     QFETCH(QStringList, expected);
 
     m_client->server.sendRaw(message + chat(u"blk"_s, u"next"_s));
+    if (expected.isEmpty()) {
+        // Not a message that can be read: only the line after it shows.
+        QVERIFY(QTest::qWaitFor([this] { return m_client->chatLineCount() == 3; }));
+        QCOMPARE(m_client->chatLines().at(2), u"next"_s);
+        return;
+    }
     QVERIFY(QTest::qWaitFor([this] { return m_client->chatLineCount() == 4; }));
     const QTextDocument *document = m_client->chatPane()->document();
     QCOMPARE(runs(document->findBlockByNumber(2)), expected);

@@ -53,6 +53,7 @@ private Q_SLOTS:
     void oversized_data();
     void oversized();
     void floodWithoutTerminatorStaysBounded();
+    void messagesAtTheLimitInReads();
     void viewsOfTheBuffer();
     void theReadStaysTheCallers();
 };
@@ -160,6 +161,30 @@ void FrameReaderTest::floodWithoutTerminatorStaysBounded()
     reader.append(QByteArray(QByteArray("tail") + '\0' + z("[cap]after")));
     QCOMPARE(take(reader), std::optional<QByteArray>("[cap]after"));
     QCOMPARE(reader.next(), std::nullopt);
+}
+
+// Messages of about the default limit, as the connection hands them over in reads of 32 KiB: the
+// one of the limit comes out whole, the one a byte longer is dropped, and the next one is kept.
+void FrameReaderTest::messagesAtTheLimitInReads()
+{
+    QByteArray atLimit(FrameReader::DefaultLimit, 'a');
+    for (qsizetype i = 0; i < atLimit.size(); i += 4093)
+        atLimit[i] = char('b' + i % 23);
+    const QByteArray stream = z("first") + atLimit + '\0' + QByteArray(FrameReader::DefaultLimit + 1, 'c') + '\0'
+        + atLimit.left(3 * 1024 * 1024) + '\0' + z("last");
+    QList<QByteArray> reads;
+    for (qsizetype at = 0; at < stream.size(); at += 32 * 1024)
+        reads << stream.mid(at, 32 * 1024);
+    for (const bool asViews : {false, true}) {
+        FrameReader reader;
+        const QList<QByteArray> messages = feed(reader, reads, asViews);
+        QCOMPARE(messages.size(), 4);
+        QCOMPARE(messages.at(0), "first");
+        QVERIFY(messages.at(1) == atLimit);
+        QVERIFY(messages.at(2) == atLimit.left(3 * 1024 * 1024));
+        QCOMPARE(messages.at(3), "last");
+        QCOMPARE(reader.pendingSize(), 0);
+    }
 }
 
 void FrameReaderTest::viewsOfTheBuffer()
