@@ -46,6 +46,8 @@
 #include <QThread>
 #include <QTimer>
 
+#include <thread>
+
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -163,6 +165,21 @@ bool writeSettings()
     return store.flush();
 }
 
+// The client and the baseline run on a core of their own, away from the flooding server, so that
+// the two compare like for like: core 2 by default, BRISKLORE_E2E_CPU to choose another; "none",
+// or a machine without that core, runs them on the cores the benchmark itself may use.
+void startPinned(QProcess &process, const QString &program, const QStringList &arguments = {})
+{
+    QString cpu = qEnvironmentVariable("BRISKLORE_E2E_CPU", QStringLiteral("2"));
+    bool isNumber = false;
+    const int core = cpu.toInt(&isNumber);
+    if (!isNumber || core < 0 || core >= int(std::thread::hardware_concurrency())) {
+        process.start(program, arguments);
+        return;
+    }
+    process.start(QStringLiteral("taskset"), QStringList{QStringLiteral("-c"), cpu, program} + arguments);
+}
+
 int xdotool(const QString &display, const QStringList &arguments, QByteArray *out = nullptr)
 {
     QProcess tool;
@@ -217,7 +234,7 @@ public:
         QProcess client;
         client.setProcessEnvironment(throwawayEnvironment(m_display, home));
         client.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        client.start(QStringLiteral("taskset"), {QStringLiteral("-c"), QStringLiteral("2"), program});
+        startPinned(client, program);
         if (!client.waitForStarted(5000))
             return fail(result, QStringLiteral("the client did not start"));
         const qint64 pid = client.processId();
@@ -462,8 +479,7 @@ void e2eBaseline(benchmark::State &state)
         QTemporaryDir home;
         QProcess child;
         child.setProcessEnvironment(throwawayEnvironment(display.name(), home));
-        child.start(QStringLiteral("taskset"), {QStringLiteral("-c"), QStringLiteral("2"), QCoreApplication::applicationFilePath(),
-                                                QStringLiteral("--child=e2e-baseline")});
+        startPinned(child, QCoreApplication::applicationFilePath(), {QStringLiteral("--child=e2e-baseline")});
         if (!child.waitForFinished(600'000) || child.exitCode() != 0) {
             state.SkipWithError("the baseline process failed");
             return;
