@@ -13,32 +13,15 @@
 
 #include "lobby/LanguageFilter.h"
 #include "session/Wire.h"
+#include "support/LongText.h"
 
 #include <QString>
-#include <QStringTokenizer>
 
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 
 namespace {
-
-QString byTheRule(const QString &text, const QString &wordList)
-{
-    if (wordList.isEmpty())
-        return text;
-    QString result = text;
-    for (const QStringView word : QStringTokenizer(wordList, u';')) {
-        if (word.isEmpty())
-            continue;
-        qsizetype at = 0;
-        while ((at = result.indexOf(word, at, Qt::CaseInsensitive)) >= 0) {
-            result.replace(at, word.size(), QString(word.size(), u'*'));
-            at += word.size();
-        }
-    }
-    return result;
-}
 
 QString textOf(const uint8_t *data, size_t size, bool utf16)
 {
@@ -64,7 +47,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     QString line = textOf(data + 2 + listBytes, size - 2 - listBytes, utf16);
     line.truncate(4096);
 
-    const QString expected = byTheRule(line, wordList);
+    const QString expected = LongText::filteredByTheRule(line, wordList);
     const QString masked = LanguageFilter(wordList).apply(line);
     if (masked != expected) {
         std::fprintf(stderr, "fuzz_languagefilter: the filter and the rule differ\n  list: %s\n  line: %s\n"

@@ -3,35 +3,19 @@
 // after the last replacement, letter case ignored as QString ignores it), and the same filter set
 // against that rule, written word by word as the rule reads, over many random lines and lists.
 
+#include "support/LongText.h"
 #include "lobby/LanguageFilter.h"
 #include "support/TestMain.h"
 
 #include <QRandomGenerator>
-#include <QStringTokenizer>
 #include <QTest>
 
 using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-// The rule as it reads: each word of the list in turn, every case-insensitive occurrence from the
-// left replaced by "*" of its length, the search going on after the replacement.
-QString byTheRule(const QString &text, const QString &wordList)
-{
-    if (wordList.isEmpty())
-        return text;
-    QString result = text;
-    for (const QStringView word : QStringTokenizer(wordList, u';')) {
-        if (word.isEmpty())
-            continue;
-        qsizetype at = 0;
-        while ((at = result.indexOf(word, at, Qt::CaseInsensitive)) >= 0) {
-            result.replace(at, word.size(), QString(word.size(), u'*'));
-            at += word.size();
-        }
-    }
-    return result;
-}
+// The rule as it reads, word by word.
+const auto byTheRule = LongText::filteredByTheRule;
 
 QString pairOf(char32_t c)
 {

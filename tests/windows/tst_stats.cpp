@@ -1,3 +1,4 @@
+#include "support/LongText.h"
 #include "support/MessageBoxAnswerer.h"
 #include "support/TestMain.h"
 #include "support/ClientFixture.h"
@@ -213,14 +214,8 @@ private Q_SLOTS:
     {
         QFETCH(int, length);
         QFETCH(bool, cut);
-        // A field of the length, starting with its own mark.
-        auto field = [length](const QString &mark) {
-            QString value = mark;
-            while (value.size() < length)
-                value += QChar(char16_t(u'a' + value.size() % 26));
-            return value;
-        };
-        auto shown = [cut](const QString &value) { return cut ? value.first(Text::DisplayLimit) + u" [...]"_s : value; };
+        auto field = [length](const QString &mark) { return LongText::field(mark, length); };
+        auto shown = [cut](const QString &value) { return LongText::shown(value, cut); };
         ClientFixture f;
         QVERIFY(f.logIn());
         QStringList fields{field(u"N"_s)};

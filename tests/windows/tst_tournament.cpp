@@ -1,3 +1,4 @@
+#include "support/LongText.h"
 #include "support/MessageBoxAnswerer.h"
 #include "support/TestMain.h"
 #include "support/ClientFixture.h"
@@ -448,13 +449,8 @@ private Q_SLOTS:
     {
         QFETCH(int, length);
         QFETCH(bool, cut);
-        auto field = [length](const QString &mark) {
-            QString value = mark;
-            while (value.size() < length)
-                value += QChar(char16_t(u'a' + value.size() % 26));
-            return value;
-        };
-        auto shown = [cut](const QString &value) { return cut ? value.first(Text::DisplayLimit) + u" [...]"_s : value; };
+        auto field = [length](const QString &mark) { return LongText::field(mark, length); };
+        auto shown = [cut](const QString &value) { return LongText::shown(value, cut); };
         const QString fee = field(u"F"_s), purse = field(u"P"_s);
         // The row's blanks are trimmed for the kick; they fall in the part that is not shown.
         const QString player = field(u"Ann"_s);

@@ -1,0 +1,48 @@
+#pragma once
+
+#include "ui/Text.h"
+
+#include <QString>
+#include <QStringTokenizer>
+
+// Texts for the tests of long lines and fields, and the plain rule of the language filter.
+namespace LongText {
+
+// A field of the length, starting with its own mark, then the letters a to z over and over.
+inline QString field(const QString &mark, qsizetype length)
+{
+    QString value = mark;
+    value.reserve(length);
+    while (value.size() < length)
+        value += QChar(char16_t(u'a' + value.size() % 26));
+    return value;
+}
+
+// The value as a window shows it when it is cut (its first DisplayLimit characters and the mark),
+// or whole.
+inline QString shown(const QString &value, bool cut)
+{
+    return cut ? value.first(Text::DisplayLimit) + Text::CutMark.toString() : value;
+}
+
+// The language filter's rule, word by word: each word of the list in turn, every case-insensitive
+// occurrence from the left, searched again after its replacement, masked with "*" of its length.
+// The filter must give the same result in one pass.
+inline QString filteredByTheRule(const QString &text, const QString &wordList)
+{
+    if (wordList.isEmpty())
+        return text;
+    QString result = text;
+    for (const QStringView word : QStringTokenizer(wordList, u';')) {
+        if (word.isEmpty())
+            continue;
+        qsizetype at = 0;
+        while ((at = result.indexOf(word, at, Qt::CaseInsensitive)) >= 0) {
+            result.replace(at, word.size(), QString(word.size(), u'*'));
+            at += word.size();
+        }
+    }
+    return result;
+}
+
+} // namespace LongText
