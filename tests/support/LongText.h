@@ -4,9 +4,21 @@
 
 #include <QString>
 #include <QStringTokenizer>
+#include <QTest>
 
 // Texts for the tests of long lines and fields, and the plain rule of the language filter.
 namespace LongText {
+
+// The lengths a long-field test runs at: the columns "length" and "cut" (whether a field of that
+// length is shown cut).
+inline void addLengthRows()
+{
+    QTest::addColumn<int>("length");
+    QTest::addColumn<bool>("cut");
+    QTest::newRow("exactly the limit") << int(Text::DisplayLimit) << false;
+    QTest::newRow("one over the limit") << int(Text::DisplayLimit + 1) << true;
+    QTest::newRow("a megabyte") << 1'000'000 << true;
+}
 
 // A field of the length, starting with its own mark, then the letters a to z over and over.
 inline QString field(const QString &mark, qsizetype length)

@@ -438,11 +438,7 @@ private Q_SLOTS:
     // name picked for a request is sent whole.
     void longFieldsShownCut_data()
     {
-        QTest::addColumn<int>("length");
-        QTest::addColumn<bool>("cut");
-        QTest::newRow("exactly the limit") << int(Text::DisplayLimit) << false;
-        QTest::newRow("one over the limit") << int(Text::DisplayLimit + 1) << true;
-        QTest::newRow("a megabyte") << 1'000'000 << true;
+        LongText::addLengthRows();
     }
 
     void longFieldsShownCut()
