@@ -13,7 +13,7 @@
 
 #include "lobby/LanguageFilter.h"
 #include "session/Wire.h"
-#include "support/LongText.h"
+#include "support/FilterRule.h"
 
 #include <QString>
 
@@ -47,7 +47,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     QString line = textOf(data + 2 + listBytes, size - 2 - listBytes, utf16);
     line.truncate(4096);
 
-    const QString expected = LongText::filteredByTheRule(line, wordList);
+    const QString expected = FilterRule::filtered(line, wordList);
     const QString masked = LanguageFilter(wordList).apply(line);
     if (masked != expected) {
         std::fprintf(stderr, "fuzz_languagefilter: the filter and the rule differ\n  list: %s\n  line: %s\n"

@@ -3,7 +3,7 @@
 // after the last replacement, letter case ignored as QString ignores it), and the same filter set
 // against that rule, written word by word as the rule reads, over many random lines and lists.
 
-#include "support/LongText.h"
+#include "support/FilterRule.h"
 #include "lobby/LanguageFilter.h"
 #include "support/TestMain.h"
 
@@ -15,7 +15,7 @@ using namespace Qt::Literals::StringLiterals;
 namespace {
 
 // The rule as it reads, word by word.
-const auto byTheRule = LongText::filteredByTheRule;
+const auto byTheRule = FilterRule::filtered;
 
 QString pairOf(char32_t c)
 {

@@ -3,10 +3,9 @@
 #include "ui/Text.h"
 
 #include <QString>
-#include <QStringTokenizer>
 #include <QTest>
 
-// Texts for the tests of long lines and fields, and the plain rule of the language filter.
+// Texts for the tests of long lines and fields.
 namespace LongText {
 
 // The lengths a long-field test runs at: the columns "length" and "cut" (whether a field of that
@@ -35,26 +34,6 @@ inline QString field(const QString &mark, qsizetype length)
 inline QString shown(const QString &value, bool cut)
 {
     return cut ? value.first(Text::DisplayLimit) + Text::CutMark.toString() : value;
-}
-
-// The language filter's rule, word by word: each word of the list in turn, every case-insensitive
-// occurrence from the left, searched again after its replacement, masked with "*" of its length.
-// The filter must give the same result in one pass.
-inline QString filteredByTheRule(const QString &text, const QString &wordList)
-{
-    if (wordList.isEmpty())
-        return text;
-    QString result = text;
-    for (const QStringView word : QStringTokenizer(wordList, u';')) {
-        if (word.isEmpty())
-            continue;
-        qsizetype at = 0;
-        while ((at = result.indexOf(word, at, Qt::CaseInsensitive)) >= 0) {
-            result.replace(at, word.size(), QString(word.size(), u'*'));
-            at += word.size();
-        }
-    }
-    return result;
 }
 
 } // namespace LongText
