@@ -108,7 +108,7 @@ void ChatPane::AddChatLine(const QString &text, ChatLineKind kind)
 {
     if (m_batchDepth == 0) {
         const Line line = prepare(text, kind);
-        write(&line, 1);
+        write(&line, 1, scrollLocked());
         return;
     }
     // A change of the mark between two lines of a batch sends the later ones elsewhere.
@@ -132,7 +132,7 @@ void ChatPane::flush()
         return;
     // Taken out first: whatever the edit sets off sees an empty queue.
     const QList<Line> lines = std::exchange(m_pending, {});
-    write(lines.constData(), lines.size());
+    write(lines.constData(), lines.size(), m_pendingLocked);
 }
 
 void ChatPane::ClearWindow()
@@ -141,10 +141,10 @@ void ChatPane::ClearWindow()
     clear();
 }
 
-void ChatPane::write(const Line *lines, qsizetype count)
+void ChatPane::write(const Line *lines, qsizetype count, bool locked)
 {
     QTextCursor cursor = textCursor();
-    if (!scrollLocked())
+    if (!locked)
         cursor.movePosition(QTextCursor::End);
     // A selection (possible only under Scroll Lock) stays in front of the new text and takes the
     // new text's first colour; after the first line it is gone.

@@ -44,7 +44,8 @@ private:
         ChatLineKind kind;
     };
     static Line prepare(const QString &text, ChatLineKind kind);
-    void write(const Line *lines, qsizetype count);
+    // Writes the lines at the end, or at the caret when they came while Scroll Lock was on.
+    void write(const Line *lines, qsizetype count, bool locked);
     bool scrollLocked() const;
     void followEnd();
 

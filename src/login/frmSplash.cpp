@@ -22,10 +22,16 @@ public:
 protected:
     void paintEvent(QPaintEvent *event) override
     {
-        if (pixmap().isNull())
+        // Tried once: a picture that cannot be drawn does not ask for paint after paint.
+        if (!m_drawn) {
+            m_drawn = true;
             setPixmap(LoginResources::splashPicture(size(), devicePixelRatioF()));
+        }
         QLabel::paintEvent(event);
     }
+
+private:
+    bool m_drawn = false;
 };
 
 QLabel *overlay(QWidget *parent, const QString &name, const QString &text, const QRect &rect, const QFont &font,

@@ -62,12 +62,13 @@ void Connection::SendServerMessage(const QByteArray &message)
 
 void Connection::Start()
 {
-    ConnectTicks = 0;
-    m_timer->start();
     // Whatever is open is closed without reporting it as the server's close; a session that was
-    // logged in is not any more.
+    // logged in is not any more. The time-out starts after that: what the old session still had
+    // to handle cannot end the new attempt's.
     closeSocket();
     m_view.SetConnectionState(false);
+    ConnectTicks = 0;
+    m_timer->start();
     m_socket->connectToHost(m_host, m_port);
     m_view.AddChatLine(u"Connecting as " + m_session.UserName + u"...", ChatLineKind::Black);
 }

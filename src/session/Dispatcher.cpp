@@ -8,6 +8,7 @@
 
 #include <array>
 #include <cstring>
+#include <utility>
 
 using namespace Protocol;
 
@@ -122,11 +123,14 @@ void Dispatcher::receive(QByteArrayView message)
     if (message.size() < Wire::TagLength)
         return;
     const QByteArray shorter = shortened(message);
-    Wire::decode(shorter.isNull() ? message : QByteArrayView(shorter), m_text);
-    dispatch(m_text);
+    // A handler that runs the event loop (a box) may see the next message arrive: that one is
+    // decoded into a string of its own, not into the one the outer handler still reads.
+    QString text = std::exchange(m_text, QString());
+    Wire::decode(shorter.isNull() ? message : QByteArrayView(shorter), text);
+    dispatch(text);
     // One long message does not keep its memory for all the short ones after it.
-    if (m_text.capacity() > KeptTextCapacity)
-        m_text = QString();
+    if (text.capacity() <= KeptTextCapacity)
+        m_text = std::move(text);
 }
 
 void Dispatcher::onLogin(QStringView payload)

@@ -241,7 +241,11 @@ QString frmTournament::fullTeamName(const QString &shown) const
     // A name picked from the list may be shown cut: the request carries the name itself.
     if (!shown.endsWith(Text::CutMark))
         return shown;
-    const int index = cmbTeam->findText(shown, Qt::MatchExactly | Qt::MatchCaseSensitive);
+    // The entry picked, when it reads as shown; two long names may read the same once cut.
+    const int picked = cmbTeam->currentIndex();
+    const int index = picked >= 0 && cmbTeam->itemText(picked) == shown
+        ? picked
+        : cmbTeam->findText(shown, Qt::MatchExactly | Qt::MatchCaseSensitive);
     const QVariant full = index >= 0 ? cmbTeam->itemData(index, FullTextRole) : QVariant();
     return full.isValid() ? full.toString() : shown;
 }

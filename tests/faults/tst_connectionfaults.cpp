@@ -189,13 +189,16 @@ void ConnectionFaults::disconnectAnsweredInTimeEndsOnce()
 void ConnectionFaults::failedAttemptWhileLoggedInLogsOut_data()
 {
     QTest::addColumn<bool>("refused"); // else the server accepts and never answers
-    QTest::newRow("refused") << true;
-    QTest::newRow("never answered") << false;
+    QTest::addColumn<bool>("unfinished"); // the old session holds half a message at the attempt
+    QTest::newRow("refused") << true << false;
+    QTest::newRow("never answered") << false << false;
+    QTest::newRow("never answered, half a message left") << false << true;
 }
 
 void ConnectionFaults::failedAttemptWhileLoggedInLogsOut()
 {
     QFETCH(bool, refused);
+    QFETCH(bool, unfinished);
     ScriptedServer server;
     ClientFixture client(&server);
     client.start();
@@ -205,6 +208,11 @@ void ConnectionFaults::failedAttemptWhileLoggedInLogsOut()
     server.sendMessage(u"[con]"_s, u"Ann\x01" "1"_s);
     QVERIFY(QTest::qWaitFor([&] { return client.session.Connected; }, 5000));
     QCOMPARE(client.menuCaption(), u"Disconnect"_s);
+    if (unfinished) {
+        server.sendRaw(QByteArray("[msg]cht\x01" "Bob: half a li"));
+        QVERIFY(QTest::qWaitFor([&] { return client.connection().wsClient()->bytesAvailable() == 0; }, 5000));
+        QTest::qWait(50);
+    }
 
     ScriptedServer silent;
     client.aimAt(refused ? ClientFixture::refusedPort() : silent.port());
@@ -214,6 +222,8 @@ void ConnectionFaults::failedAttemptWhileLoggedInLogsOut()
     login->findChild<QLineEdit *>(u"txtPassword"_s)->setText(u"secret2"_s);
     login->findChild<QPushButton *>(u"btnLogin"_s)->click();
     QTRY_VERIFY(login.isNull());
+    // The new attempt's time-out runs, whatever the old session still had to handle.
+    QVERIFY(client.connection().tmrConnect()->isActive());
 
     // The old session ended with its socket: not logged in any more.
     QVERIFY(!client.session.Connected);

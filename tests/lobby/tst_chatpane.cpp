@@ -77,6 +77,7 @@ private Q_SLOTS:
     void clearWindow();
     void batchWritesAsLineByLine_data();
     void batchWritesAsLineByLine();
+    void batchKeepsTheMarkOfItsLines();
     void keepsNoUndoHistory();
     void builtInWordList();
 
@@ -250,6 +251,31 @@ void ChatPaneTest::clearWindow()
 
     window.AddChatLine(u"Ann: again"_s, ChatLineKind::Tell);
     QCOMPARE(lines(*pane), (QList<Runs>{Runs{run(u"Ann:"_s, QColor(176, 0, 0)), run(u" again"_s, QColor(215, 0, 0))}, Runs{}}));
+}
+
+// Scroll Lock set in the middle of a batch: the lines that came before it go where they went
+// when they came, as they would have line by line.
+void ChatPaneTest::batchKeepsTheMarkOfItsLines()
+{
+    auto run = [](bool batched) {
+        Pane p;
+        p.pane.AddChatLine(u"first"_s, ChatLineKind::Black);
+        p.pane.AddChatLine(u"second"_s, ChatLineKind::Black);
+        QTextCursor caret = p.pane.textCursor();
+        caret.movePosition(QTextCursor::Start);
+        p.pane.setTextCursor(caret);
+        if (batched)
+            p.pane.beginBatch();
+        p.pane.AddChatLine(u"before the mark"_s, ChatLineKind::Black);
+        p.scrollLock.setChecked(true);
+        p.pane.AddChatLine(u"after the mark"_s, ChatLineKind::Black);
+        if (batched)
+            p.pane.endBatch();
+        return p.pane.toPlainText();
+    };
+    const QString lineByLine = run(false);
+    QCOMPARE(lineByLine, u"first\nsecond\nbefore the mark\nafter the mark\n"_s);
+    QCOMPARE(run(true), lineByLine);
 }
 
 void ChatPaneTest::batchWritesAsLineByLine_data()

@@ -482,6 +482,15 @@ private Q_SLOTS:
         QTest::mouseClick(w->Command4, Qt::LeftButton);
         QCOMPARE(f.sentLines(), QStringList{u"[tjo]"_s + team + u"|pw|"_s});
 
+        // Two names that read the same once cut: the one picked is the one sent.
+        QVERIFY(f.deliver(u"[tdd]"_s, team + u"1|"_s + team + u"2"_s));
+        QCOMPARE(w->cmbTeam->itemText(0), w->cmbTeam->itemText(1));
+        f.sent();
+        w->cmbTeam->setCurrentIndex(1);
+        QTest::keyClicks(w->txtPassword, u"pw"_s);
+        QTest::mouseClick(w->Command4, Qt::LeftButton);
+        QCOMPARE(f.sentLines(), QStringList{u"[tjo]"_s + team + u"2|pw|"_s});
+
         // A name typed by the user is sent as typed, even when it reads like a cut one.
         w->cmbTeam->setEditText(u"Mine [...]"_s);
         QTest::keyClicks(w->txtPassword, u"pw"_s);
