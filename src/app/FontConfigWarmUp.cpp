@@ -2,6 +2,8 @@
 
 #if BRISKLORE_HAS_FONTCONFIG
 #include <fontconfig/fontconfig.h>
+
+#include <system_error>
 #endif
 
 FontConfigWarmUp::FontConfigWarmUp()
@@ -9,7 +11,11 @@ FontConfigWarmUp::FontConfigWarmUp()
 #if BRISKLORE_HAS_FONTCONFIG
     // fontconfig's initialisation is safe to run on any thread; the toolkit's own call then
     // finds the configuration that this one made current.
-    m_thread = std::thread([] { FcInit(); });
+    try {
+        m_thread = std::thread([] { FcInit(); });
+    } catch (const std::system_error &) {
+        // No thread to spare: the toolkit reads the configuration itself when it needs it.
+    }
 #endif
 }
 

@@ -328,22 +328,8 @@ void frmMain::ShowOnlineList(const Protocol::OnlineList &list)
 
 QString frmMain::FilterLanguage(const QString &text) const
 {
-    // The pane shows a line that long cut at the display limit: masking is done as far as a word
-    // can reach into what is shown, and the rest, never shown, is left as it is. The length and
-    // every ":" stay where they were, so the line is split and cut as before.
-    if (Text::needsCut(text)) {
-        // Twice the whole list: no word's masking that could touch what is shown lies beyond it.
-        const qsizetype reach = Text::DisplayLimit + 2 * m_filterWordList.size();
-        // A long line reaches the view shortened to LongTextKept characters: all that is masked
-        // must lie inside it.
-        Q_ASSERT(reach < ClientView::LongTextKept);
-        if (text.size() > reach) {
-            const QString head = text.left(reach);
-            const QString masked = m_languageFilter.apply(head);
-            // Nothing to mask: the line itself, not a copy of it.
-            return masked == head ? text : masked + QStringView(text).sliced(reach);
-        }
-    }
+    // Lines reach the view shortened to ClientView::LongTextKept characters, so one pass over the
+    // whole line stays short.
     return m_languageFilter.apply(text);
 }
 

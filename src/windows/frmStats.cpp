@@ -14,6 +14,8 @@
 #include <QPushButton>
 #include <QTreeWidget>
 
+#include <algorithm>
+
 namespace {
 
 QFont captionFont()
@@ -151,7 +153,7 @@ void frmStats::ShowStatistics(const Protocol::StatisticsReply &reply)
         return; // the list stays as it was
     lstAwards->clear();
     QList<QTreeWidgetItem *> rows;
-    rows.reserve(reply.awards->size());
+    rows.reserve(std::min<qsizetype>(reply.awards->size(), qsizetype(Rules::awards().size())));
     for (const int code : *reply.awards)
         AddAward(code, rows);
     // The list takes the rows in one insertion and fits its column once, however many there are.
