@@ -22,14 +22,15 @@ QString colourCode(int player)
 QByteArray inboundStream(int count)
 {
     QByteArray stream;
-    const QString onl = QStringLiteral("[onl]") + onlinePayload(200);
-    const QByteArray onlBytes = Wire::encode(onl) + '\0';
     stream.reserve(qsizetype(count) * 80);
     for (int i = 0; i < count; ++i) {
         const int slot = i % 100;
         QString message;
         if (slot == 50) {
-            stream += onlBytes;
+            // The whole list again, as the server sends it on every change: of 201 players, one
+            // goes, and in the next list comes back (a different one each time).
+            const int list = i / 100;
+            stream += Wire::buildMessage(u"[onl]", onlinePayload(201, list % 2 ? (list * 37) % 201 : -1));
             continue;
         }
         if (slot % 10 < 7) {
@@ -51,12 +52,14 @@ QByteArray inboundStream(int count)
     return stream;
 }
 
-QString onlinePayload(int players)
+QString onlinePayload(int players, int absent)
 {
     QString payload;
     payload.reserve(players * 24);
     for (int i = 0; i < players; ++i) {
-        if (i > 0)
+        if (i == absent)
+            continue;
+        if (!payload.isEmpty())
             payload += R;
         payload += QStringLiteral("Player") + QString::number(i) + F + colourCode(i) + F + QString::number(i % 60 + 1) + F
             + (i % 9 == 0 ? u'1' : u'0');

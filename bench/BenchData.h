@@ -11,13 +11,14 @@
 namespace BenchData {
 
 // The first count messages of a fixed mix that repeats every 100 messages: 69 chat lines of the
-// seven kinds, one online list of 200 players and 30 game messages. Every prefix of a multiple
-// of 100 messages holds the same mix.
+// seven kinds, one online list of 200 or 201 players and 30 game messages. Every prefix of a multiple
+// of 100 messages holds the same mix. Each online list differs from the one before it by one
+// player, who went or came back.
 QByteArray inboundStream(int count);
 
 // The payload of an online list (without its tag) of the given number of players, with every
-// colour code and every ninth player marked.
-QString onlinePayload(int players);
+// colour code and every ninth player marked; the player numbered `absent` is left out.
+QString onlinePayload(int players, int absent = -1);
 
 // One row of the online list as a bare tree fill shows it.
 struct OnlineRow

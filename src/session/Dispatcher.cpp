@@ -208,14 +208,7 @@ void Dispatcher::onNews(QStringView payload)
 
 void Dispatcher::onOnlineList(QStringView payload)
 {
-    // Read into the list not shown, with the shown one to share strings from; then the new list is
-    // the shown one, and the old one keeps only its storage for the next list.
-    OnlineList &shown = m_online[m_shownOnline];
-    OnlineList &fresh = m_online[1 - m_shownOnline];
-    OnlineList::parse(payload, fresh, shown);
-    m_shownOnline = 1 - m_shownOnline;
-    shown.players.clear();
-    m_view.ShowOnlineList(fresh);
+    m_view.ShowOnlineList(m_online.read(payload));
 }
 
 void Dispatcher::onTournamentInfo(QStringView payload)

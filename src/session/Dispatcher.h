@@ -1,5 +1,6 @@
 #pragma once
 
+#include "session/OnlineListReader.h"
 #include "session/Protocol.h"
 
 #include <QByteArrayView>
@@ -57,8 +58,5 @@ private:
     Session &m_session;
     ClientView &m_view;
     QString m_text; // the message being handled, decoded
-    // The online list shown last, whose strings the next list shares where it is the same, and
-    // the storage for the next one.
-    Protocol::OnlineList m_online[2];
-    int m_shownOnline = 0;
+    OnlineListReader m_online; // each list read against the one shown before it
 };

@@ -1,8 +1,10 @@
 #include "session/Fields.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <optional>
+#include <string_view>
 
 namespace Fields {
 namespace {
@@ -222,10 +224,15 @@ qint16 wholeNumber(QStringView text)
 
 bool boolean(QStringView text)
 {
-    // As the server writes them, first.
-    if (text == u"False")
+    // As the server writes them, first, compared in place (a call of the general comparison costs
+    // more than these few characters).
+    const auto is = [text](std::u16string_view word) {
+        return std::equal(text.begin(), text.end(), word.begin(), word.end(),
+                          [](QChar a, char16_t b) { return a.unicode() == b; });
+    };
+    if (is(u"False"))
         return false;
-    if (text == u"True")
+    if (is(u"True"))
         return true;
     const QStringView trimmed = text.trimmed();
     if (trimmed.compare(u"True", Qt::CaseInsensitive) == 0)

@@ -10,9 +10,10 @@
 // whole. An unfinished message that grows past the limit is dropped: its bytes are discarded and
 // reading resumes after its terminator, so memory stays bounded whatever the peer sends.
 //
-// Messages are handed out as views of the reader's buffer, not copies: a read that arrives while
-// no message is unfinished becomes the buffer itself (it is shared, not copied), and every message
-// in it is a view of it.
+// Messages are handed out as views, not copies: a read becomes the reader's buffer (shared with the
+// caller, not copied) and every message in it is a view of it. Only the start of a message that a
+// read leaves unfinished is copied, into a buffer of its own that the rest is added to when it
+// comes; so each byte is copied at most once, and only where a message spans reads.
 class FrameReader
 {
 public:
@@ -31,16 +32,22 @@ public:
     std::optional<QByteArrayView> next();
 
     // Bytes held for the message that is not finished yet.
-    qsizetype pendingSize() const { return m_buffer.size() - m_pos; }
+    qsizetype pendingSize() const { return (m_carriedOut ? 0 : m_carried.size()) + m_buffer.size() - m_pos; }
     bool isDiscarding() const { return m_discarding; }
 
 private:
     // Skips what is left of an oversized message; false when the bytes hold none of what follows it.
     bool skipDiscarded(QByteArrayView &bytes);
     void compact();
+    // Lets go of what was handed out last from the carried buffer.
+    void dropHandedCarry();
+    // The message whose start was carried over, once its terminator is in the buffer.
+    std::optional<QByteArrayView> finishCarried(bool &dropped);
     // Makes room for more bytes before they are appended.
     void reserveFor(qsizetype more);
 
+    QByteArray m_carried;    // the start of an unfinished message that began in an earlier read
+    bool m_carriedOut = false; // m_carried was handed out as a whole message
     QByteArray m_buffer;
     qsizetype m_pos = 0;     // start of the first message not yet taken out
     qsizetype m_scan = 0;    // bytes from m_pos already known to hold no terminator

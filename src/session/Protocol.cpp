@@ -3,6 +3,7 @@
 #include "session/Fields.h"
 #include "session/Wire.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 
@@ -226,7 +227,8 @@ std::optional<ChatLineKind> kindOfWord(QStringView word)
     if (a == u'c' && b == u'h' && c == u't')
         return ChatLineKind::Chat;
     for (std::size_t i = 0; i < KindWords.size(); ++i) {
-        if (word == KindWords[i])
+        const QStringView kind = KindWords[i];
+        if (a == kind[0].unicode() && b == kind[1].unicode() && c == kind[2].unicode())
             return ChatLineKind(int(i));
     }
     return std::nullopt;
@@ -310,56 +312,68 @@ void OnlineList::parse(QStringView payload, OnlineList &into, OnlineList &before
 {
     into.players.clear(); // keeps the storage of a list that is not shared
     into.complete = true;
-    QList<Player> &old = before.players;
-    qsizetype next = 0; // where the players of the list before are matched next
-    auto same = [&old](qsizetype at, QStringView name) { return at < old.size() && sameText(old.at(at).name, name); };
+    readRecords(payload, 0, payload.size() + 1, 0, into.players, into.complete, before.players, 0, before.players.size(),
+                nullptr);
+}
+
+qsizetype OnlineList::readRecords(QStringView payload, qsizetype from, qsizetype to, qsizetype index, QList<Player> &into,
+                                  bool &complete, QList<Player> &before, qsizetype match, qsizetype matchEnd,
+                                  std::vector<qsizetype> *starts)
+{
+    QList<Player> &old = before;
+    qsizetype next = match; // where the players of the list before are matched next
+    auto same = [&old, matchEnd](qsizetype at, QStringView name) {
+        return at < matchEnd && sameText(old.at(at).name, name);
+    };
 
     // One pass over the payload: each record's first four fields are found as its characters go
     // by (a list of thousands of players is one message).
-    const QChar *at = payload.data();
-    const QChar *const end = at + payload.size();
-    for (qsizetype index = 0;; ++index) {
+    const QChar *const base = payload.data();
+    const qsizetype size = payload.size();
+    const qsizetype stop = std::min(to, size + 1);
+    for (qsizetype at = from; at < stop; ++index) {
+        if (starts)
+            starts->push_back(at);
         std::array<QStringView, 4> field;
         qsizetype fields = 0;
-        const QChar *start = at;
-        const QChar *c = at;
-        for (; c != end && *c != RecordSep; ++c) {
-            if (*c == FieldSep) {
+        qsizetype start = at;
+        qsizetype c = at;
+        for (; c != size && base[c] != RecordSep; ++c) {
+            if (base[c] == FieldSep) {
                 if (fields < 4)
-                    field[std::size_t(fields)] = QStringView(start, c);
+                    field[std::size_t(fields)] = QStringView(base + start, c - start);
                 ++fields;
                 start = c + 1;
             }
         }
         if (fields < 4)
-            field[std::size_t(fields)] = QStringView(start, c);
+            field[std::size_t(fields)] = QStringView(base + start, c - start);
         ++fields;
         if (c != at) {
-            Player &player = into.players.emplace_back();
+            Player &player = into.emplace_back();
             player.index = index;
             const QStringView name = field[0];
-            Player *match = nullptr;
+            Player *found = nullptr;
             if (same(next, name)) {
-                match = &old[next++];
+                found = &old[next++];
             } else if (same(next + 1, name)) {
-                match = &old[next + 1];
+                found = &old[next + 1];
                 next += 2;
             }
-            player.name = match ? std::move(match->name) : name.toString();
+            player.name = found ? std::move(found->name) : name.toString();
             if (fields > 1)
                 player.colourCode = colourCode(field[1]);
             if (fields > 2)
-                player.level = match && sameText(match->level, field[2]) ? std::move(match->level) : field[2].toString();
+                player.level = found && sameText(found->level, field[2]) ? std::move(found->level) : field[2].toString();
             if (fields < 4) {
-                into.complete = false;
-                return;
+                complete = false;
+                return index + 1;
             }
             player.marked = isOne(field[3]);
         }
-        if (c == end)
-            return;
-        at = c + 1;
+        at = c + 1; // past the end after the last record
     }
+    return index;
 }
 
 QByteArray OnlineList::build() const

@@ -11,6 +11,7 @@
 #include <QStringView>
 
 #include <optional>
+#include <vector>
 
 // The game protocol, message by message: for each message its tag, its fields as a typed value,
 // a parse from the payload (the text behind the tag) and a build of the whole message, framed and
@@ -113,6 +114,15 @@ struct OnlineList
     // storage of the list is reused. The server sends the whole list again on every change, so
     // most of it is what was shown. The strings taken over are moved out of before.
     static void parse(QStringView payload, OnlineList &into, OnlineList &before);
+    // The records of `payload` from the one that starts at `from` (its index `index`) up to the
+    // one that starts at `to` (or to the end, when `to` is past it), appended to `into`. Names and
+    // levels are shared with the players of `before` from `match` to `matchEnd`, as above. The
+    // start of each record read is appended to `starts`. Returns the index after the last record
+    // read, and clears `complete` when a record had fewer than four fields: it is added with what
+    // it had, and nothing after it is read.
+    static qsizetype readRecords(QStringView payload, qsizetype from, qsizetype to, qsizetype index, QList<Player> &into,
+                                 bool &complete, QList<Player> &before, qsizetype match, qsizetype matchEnd,
+                                 std::vector<qsizetype> *starts);
     // Every player as a record of four fields, at its index (empty records fill the gaps).
     QByteArray build() const;
     friend bool operator==(const OnlineList &, const OnlineList &) = default;

@@ -9,6 +9,7 @@
 #include "support/RecordingView.h"
 #include "support/TestMain.h"
 
+#include <QRandomGenerator>
 #include <QTest>
 
 using namespace Qt::Literals::StringLiterals;
@@ -64,6 +65,7 @@ private Q_SLOTS:
     void onlineList();
     void onlineListAfterList_data();
     void onlineListAfterList();
+    void onlineListAfterRandomEdits();
     void errorEndsOnlyItsOwnMessage_data();
     void errorEndsOnlyItsOwnMessage();
     void payloadIsNeverHandledAsATag_data();
@@ -306,6 +308,23 @@ void DispatcherTest::onlineListAfterList_data()
     QTest::newRow("a cut list, then whole") << (ann + R + fields({u"Bob"_s, u"3"_s})) << (ann + R + bob);
     QTest::newRow("whole, then cut") << (ann + R + bob) << (ann + R + fields({u"Bob"_s, u"3"_s}));
     QTest::newRow("gaps move") << (ann + R + R + bob) << (R + ann + R + bob);
+    // The records before the first difference and after the last are taken over from the list
+    // before: a difference inside a record, at its edge or in its separator reads that record anew.
+    QTest::newRow("one came in the middle") << (ann + R + cy) << (ann + R + bob + R + cy);
+    QTest::newRow("one left from the middle") << (ann + R + bob + R + cy) << (ann + R + cy);
+    QTest::newRow("one came last") << (ann + R + bob) << (ann + R + bob + R + cy);
+    QTest::newRow("the last left") << (ann + R + bob + R + cy) << (ann + R + bob);
+    QTest::newRow("a name grew at its end") << (ann + R + bob) << (rec(u"Anne"_s, u"12"_s) + R + bob);
+    QTest::newRow("a name grew at its start") << (ann + R + bob) << (ann + R + rec(u"Bobo"_s, u"4"_s).prepend(u"X"_s));
+    QTest::newRow("a mark at the very end") << (ann + R + bob) << (ann + R + fields({u"Bob"_s, u"3"_s, u"4"_s, u"1"_s}));
+    QTest::newRow("a gap came in the middle") << (ann + R + bob + R + cy) << (ann + R + bob + R + R + cy);
+    QTest::newRow("a separator for a field") << (ann + R + bob) << (fields({u"Ann"_s, u"3"_s, u"12"_s, u"0"_s, u"Bob"_s, u"3"_s, u"4"_s, u"0"_s}));
+    QTest::newRow("a field for a separator") << fields({u"Ann"_s, u"3"_s, u"12"_s, u"0"_s, u"Bob"_s, u"3"_s, u"4"_s, u"0"_s}) << (ann + R + bob);
+    QTest::newRow("more fields, then fewer") << (ann + F + u"x"_s + R + bob) << (ann + R + bob);
+    QTest::newRow("a short record between the same ones") << (ann + R + bob + R + cy) << (ann + R + fields({u"Bob"_s, u"3"_s}) + R + cy);
+    QTest::newRow("a short record, then the list again") << (ann + R + fields({u"Bob"_s, u"3"_s}) + R + cy) << (ann + R + bob + R + cy);
+    QTest::newRow("one record, a character more") << ann << (ann + u"0"_s);
+    QTest::newRow("the list twice") << (ann + R + bob) << (ann + R + bob + R + ann + R + bob);
 }
 
 void DispatcherTest::onlineListAfterList()
@@ -318,6 +337,53 @@ void DispatcherTest::onlineListAfterList()
     for (const QString &payload : {first, second, first, second, second}) {
         client.receive(msg(u"[onl]"_s + payload));
         QCOMPARE(describe(client.view.onlineList), describe(Protocol::OnlineList::parse(payload)));
+        QVERIFY(client.view.onlineList == Protocol::OnlineList::parse(payload));
+    }
+}
+
+void DispatcherTest::onlineListAfterRandomEdits()
+{
+    // Lists of a few records, each edited at random from the one before as the server changes
+    // its list (players come, go, change level; now and then a gap, a record with a field more or
+    // fewer, two records run together or one split): every list shown is the list read alone.
+    const QStringList names{u"Ann"_s, u"Bob"_s, u"Cy"_s, u"Annie"_s, u""_s};
+    QRandomGenerator random(20261219);
+    const auto pick = [&random](const QStringList &from) { return from[random.bounded(int(from.size()))]; };
+    const auto record = [&] {
+        return fields({pick(names), pick({u"1"_s, u"3"_s, u"9"_s}), pick({u"4"_s, u"12"_s, u""_s}), pick({u"0"_s, u"1"_s})});
+    };
+    Client client;
+    QStringList records;
+    for (int step = 0; step < 3000; ++step) {
+        const int at = int(random.bounded(int(records.size()) + 1));
+        const bool some = !records.isEmpty() && at < records.size();
+        switch (random.bounded(10)) {
+        case 0: case 1: case 2: records.insert(at, record()); break;
+        case 3: case 4: if (some) records.removeAt(at); break;
+        case 5: case 6: if (some) records[at] = record(); break;
+        case 7: records.insert(at, random.bounded(2) ? QString() : fields({pick(names), u"3"_s})); break;
+        case 8: if (some) records[at] += F + pick(names); break;
+        default: // the separator after a record becomes a field separator, or one inside a record a record separator
+            if (some && at + 1 < records.size() && random.bounded(2)) {
+                records[at] += F + records.takeAt(at + 1);
+            } else if (some && records[at].contains(F)) {
+                const qsizetype cut = records[at].indexOf(F);
+                records.insert(at + 1, records[at].sliced(cut + 1));
+                records[at].truncate(cut);
+            }
+            break;
+        }
+        // Now and then a list with no short record, so that the next one is read against it.
+        if (records.size() > 12 || random.bounded(8) == 0) {
+            records.removeIf([](const QString &r) { return !r.isEmpty() && r.count(F) < 3; });
+            while (records.size() > 12)
+                records.removeAt(random.bounded(int(records.size())));
+        }
+        const QString payload = records.join(R);
+        client.receive(msg(u"[onl]"_s + payload));
+        if (!(client.view.onlineList == Protocol::OnlineList::parse(payload)))
+            QFAIL(qPrintable(u"step %1, list %2: shown %3"_s.arg(step).arg(QString(payload).replace(F, u'|').replace(R, u'#'),
+                                                                    describe(client.view.onlineList).join(u", "_s))));
     }
 }
 

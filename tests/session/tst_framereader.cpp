@@ -201,13 +201,17 @@ void FrameReaderTest::viewsOfTheBuffer()
     QCOMPARE(second->toByteArray(), QByteArray("[log]bc"));
     QCOMPARE(reader.next(), std::nullopt);
 
-    reader.append(QByteArray(z("ht") + z("[cap]end")));
+    const QByteArray read = z("ht") + z("[cap]end");
+    reader.append(read);
     const std::optional<QByteArrayView> joined = reader.next();
     QVERIFY(joined);
     QCOMPARE(joined->toByteArray(), QByteArray("[msg]cht"));
     const std::optional<QByteArrayView> last = reader.next();
     QVERIFY(last);
     QCOMPARE(last->toByteArray(), QByteArray("[cap]end"));
+    // Only the message that began in the read before was put together; the rest of the read was
+    // not copied: its messages are views of the read itself.
+    QVERIFY(last->data() == read.constData() + 3);
     QCOMPARE(reader.pendingSize(), 0);
     QCOMPARE(reader.next(), std::nullopt);
 
