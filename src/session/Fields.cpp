@@ -148,6 +148,24 @@ std::optional<double> plainInteger(QStringView text)
     return negative ? -double(value) : double(value);
 }
 
+// Digits at the very start of a text (up to 15), followed by nothing a number could go on with:
+// the common leading number, which converts exactly without the general reader.
+std::optional<double> leadingPlainInteger(QStringView text)
+{
+    qint64 value = 0;
+    qsizetype i = 0;
+    for (; i < text.size() && i <= 15 && isDigit(text[i]); ++i)
+        value = value * 10 + (text[i].unicode() - u'0');
+    if (i == 0 || i > 15)
+        return std::nullopt;
+    if (i < text.size()) {
+        const QChar c = text[i];
+        if (isDigit(c) || isBlank(c) || c == u'.' || c == u'e' || c == u'E')
+            return std::nullopt;
+    }
+    return double(value);
+}
+
 // "inf", "infinity" or "nan" after blanks and a sign: what a general number reader takes for an
 // infinite or undefined value. No reading here accepts them as numbers.
 bool startsWithEndlessValue(QStringView text)
@@ -180,6 +198,8 @@ QStringView field(QStringView text, qsizetype k, QChar separator)
 
 double leadingNumber(QStringView text)
 {
+    if (const std::optional<double> whole = leadingPlainInteger(text))
+        return *whole;
     QByteArray ascii;
     if (scanNumber(text, true, ascii) == 0) {
         if (startsWithEndlessValue(text))

@@ -100,6 +100,13 @@ void FieldsTest::leadingNumber_data()
     QTest::newRow("field separator ends it") << (u"9"_s + F + u"8"_s) << 9.0;
     QTest::newRow("far too small for a double is 0") << u"1e-999"_s << 0.0;
     QTest::newRow("a word starting like inf is no number") << u"in 5"_s << 0.0;
+    QTest::newRow("leading zeros") << u"007"_s << 7.0;
+    QTest::newRow("fifteen digits") << u"123456789012345"_s << 123456789012345.0;
+    QTest::newRow("sixteen digits") << u"9007199254740993"_s << 9007199254740992.0;
+    QTest::newRow("twenty digits, then text") << u"12345678901234567890x"_s << 12345678901234567890.0;
+    QTest::newRow("digits, a blank, digits") << (u"12 3"_s + F) << 123.0;
+    QTest::newRow("digits, then a point") << u"12.5x"_s << 12.5;
+    QTest::newRow("digits, then an exponent") << u"12E2"_s << 1200.0;
 }
 
 void FieldsTest::leadingNumber()
