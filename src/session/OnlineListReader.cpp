@@ -29,68 +29,88 @@ qsizetype commonEnd(const QChar *a, const QChar *b, qsizetype limit)
     return i;
 }
 
+// Puts `with` in the place of `count` elements of `list` from `at`, moving the elements.
+template <typename List, typename With>
+void replace(List &list, qsizetype at, qsizetype count, With &with)
+{
+    const qsizetype size = qsizetype(with.size());
+    if (size > count)
+        list.insert(list.begin() + at + count, size - count, typename List::value_type());
+    else if (size < count)
+        list.erase(list.begin() + at + size, list.begin() + at + count);
+    std::move(with.begin(), with.end(), list.begin() + at);
+}
+
 } // namespace
+
+void OnlineListReader::readWhole(QStringView payload)
+{
+    using Protocol::OnlineList;
+    m_readPlayers.clear();
+    m_readStarts.clear();
+    bool complete = true;
+    OnlineList::readRecords(payload, 0, payload.size() + 1, 0, m_readPlayers, complete, m_list.players, 0,
+                            m_list.players.size(), &m_readStarts);
+    m_list.players.swap(m_readPlayers);
+    m_readPlayers.clear(); // the strings of the list before that were not shared
+    m_list.complete = complete;
+    m_starts.swap(m_readStarts);
+}
 
 const Protocol::OnlineList &OnlineListReader::read(QStringView payload)
 {
     using Protocol::OnlineList;
-    OnlineList &last = m_lists[m_last];
-    OnlineList &fresh = m_lists[1 - m_last];
-    fresh.players.clear(); // keeps the storage of a list that is not shared
-    fresh.complete = true;
-    m_newStarts.clear();
-
     const QStringView before = m_payload;
     const qsizetype records = qsizetype(m_starts.size());
     const qsizetype size = payload.size();
-    // A list that was cut short by a bad record holds no players past it: nothing is taken over.
-    const bool compare = m_read && last.complete && records > 0;
+    QList<Player> &players = m_list.players;
 
-    // The records of the last list that lie whole in the common beginning (their separator
-    // too, or the whole payload when both are the same).
-    qsizetype head = 0;
-    qsizetype taken = 0; // players of the last list taken over, or passed by, so far
-    if (compare) {
+    // A list that was cut short by a bad record holds no players past it: it is not compared.
+    if (!m_read || !m_list.complete || records == 0) {
+        readWhole(payload);
+    } else {
+        // The records of the last list that lie whole in the common beginning (their separator
+        // too, or the whole payload when both are the same).
         const qsizetype same = commonStart(payload.data(), before.data(), std::min(size, before.size()));
-        if (same == size && size == before.size())
-            head = records;
-        else
-            head = std::upper_bound(m_starts.begin() + 1, m_starts.end(), same) - (m_starts.begin() + 1);
-        while (taken < last.players.size() && last.players.at(taken).index < head)
-            fresh.players.append(std::move(last.players[taken++]));
-        m_newStarts.assign(m_starts.begin(), m_starts.begin() + head);
-    }
+        const qsizetype head = same == size && size == before.size()
+            ? records
+            : std::upper_bound(m_starts.begin() + 1, m_starts.end(), same) - (m_starts.begin() + 1);
+        if (head < records) {
+            // The records of the last list that lie whole in the common end, the separator before
+            // them too; they begin after the records of the common beginning, in both lists.
+            const qsizetype limit = std::min(size, before.size()) - m_starts[std::size_t(head)];
+            const qsizetype sameEnd = commonEnd(payload.data() + size, before.data() + before.size(), limit);
+            const qsizetype tail =
+                std::lower_bound(m_starts.begin() + head + 1, m_starts.end(), before.size() - sameEnd + 1) - m_starts.begin();
+            const auto byIndex = [](const Player &player, qsizetype index) { return player.index < index; };
+            const qsizetype headPlayers = std::lower_bound(players.begin(), players.end(), head, byIndex) - players.begin();
+            const qsizetype tailPlayer = std::lower_bound(players.begin() + headPlayers, players.end(), tail, byIndex) - players.begin();
+            const qsizetype shift = size - before.size();
+            const qsizetype to = tail < records ? m_starts[std::size_t(tail)] + shift : size + 1;
 
-    // The records of the last list that lie whole in the common end, the separator before them
-    // too; they begin after the records taken from the beginning, in both lists.
-    qsizetype tail = records;
-    if (compare && head < records) {
-        const qsizetype limit = std::min(size, before.size()) - m_starts[std::size_t(head)];
-        const qsizetype same = commonEnd(payload.data() + size, before.data() + before.size(), limit);
-        tail = std::lower_bound(m_starts.begin() + head + 1, m_starts.end(), before.size() - same + 1) - m_starts.begin();
-    }
-
-    // The records between are read.
-    qsizetype tailPlayer = taken;
-    while (tailPlayer < last.players.size() && last.players.at(tailPlayer).index < tail)
-        ++tailPlayer;
-    const qsizetype shift = size - before.size();
-    const qsizetype from = head < records ? m_starts[std::size_t(head)] : size + 1;
-    const qsizetype to = tail < records ? m_starts[std::size_t(tail)] + shift : size + 1;
-    qsizetype index = head;
-    if (!compare || head < records)
-        index = OnlineList::readRecords(payload, compare ? from : 0, to, index, fresh.players, fresh.complete,
-                                        last.players, taken, tailPlayer, &m_newStarts);
-
-    // The records of the common end follow, moved by the records that came or went before them.
-    if (fresh.complete && tail < records) {
-        const qsizetype moved = index - tail;
-        for (qsizetype i = tailPlayer; i < last.players.size(); ++i) {
-            Player &player = fresh.players.emplace_back(std::move(last.players[i]));
-            player.index += moved;
+            // The records between are read and take the place of those they replace.
+            m_readPlayers.clear();
+            m_readStarts.clear();
+            bool complete = true;
+            const qsizetype next = OnlineList::readRecords(payload, m_starts[std::size_t(head)], to, head, m_readPlayers,
+                                                           complete, players, headPlayers, tailPlayer, &m_readStarts);
+            if (complete) {
+                const qsizetype moved = next - tail;
+                replace(players, headPlayers, tailPlayer - headPlayers, m_readPlayers);
+                for (auto it = players.begin() + headPlayers + m_readPlayers.size(); it != players.end(); ++it)
+                    it->index += moved;
+                replace(m_starts, head, tail - head, m_readStarts);
+                for (auto it = m_starts.begin() + head + qsizetype(m_readStarts.size()); it != m_starts.end(); ++it)
+                    *it += shift;
+            } else {
+                // Nothing after a bad record is read.
+                players.resize(headPlayers);
+                players.append(std::move(m_readPlayers));
+                m_starts.resize(std::size_t(head));
+                m_starts.insert(m_starts.end(), m_readStarts.begin(), m_readStarts.end());
+                m_list.complete = false;
+            }
         }
-        for (std::size_t i = std::size_t(tail); i < m_starts.size(); ++i)
-            m_newStarts.push_back(m_starts[i] + shift);
     }
 
     m_payload.resize(size);
@@ -99,9 +119,6 @@ const Protocol::OnlineList &OnlineListReader::read(QStringView payload)
     // A long list does not keep its storage for the short ones after it.
     if (m_payload.capacity() > 4 * size + 4096)
         m_payload.squeeze();
-    m_starts.swap(m_newStarts);
-    last.players.clear();
-    m_last = 1 - m_last;
     m_read = true;
-    return fresh;
+    return m_list;
 }

@@ -10,9 +10,10 @@
 // Reads each online list against the one read before it. The server sends the whole list again
 // on every change, and a change is mostly one player who came or left or whose level moved: the
 // records before the first character that differs and after the last one are the players read
-// last time (those after it at an index moved by the records that came or went), taken over
-// whole; only the records between are read. A list whose records differ everywhere is read as
-// a whole, its names and levels shared with the list before where they read the same.
+// last time (those after it at an index moved by the records that came or went), kept as they
+// are; only the records between are read, and put in the place of those they replace. A list
+// whose records differ everywhere is read as a whole, its names and levels shared with the list
+// before where they read the same.
 class OnlineListReader
 {
 public:
@@ -22,10 +23,14 @@ public:
 private:
     using Player = Protocol::OnlineList::Player;
 
-    Protocol::OnlineList m_lists[2];
-    int m_last = 0;                     // the list read last
+    // Reads the whole payload anew.
+    void readWhole(QStringView payload);
+
+    Protocol::OnlineList m_list;        // the list read last
     bool m_read = false;                // a list has been read
-    QString m_payload;                  // the payload of the list read last
+    QString m_payload;                  // its payload
     std::vector<qsizetype> m_starts;    // where each of its records starts in it
-    std::vector<qsizetype> m_newStarts; // the same for the list being read
+    // What the records read anew give, before it takes its place in the list.
+    QList<Player> m_readPlayers;
+    std::vector<qsizetype> m_readStarts;
 };

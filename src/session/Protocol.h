@@ -412,3 +412,6 @@ struct TournamentCreateRequest
 };
 
 } // namespace Protocol
+
+// A player's fields move as bytes: lists of players are edited in place.
+Q_DECLARE_TYPEINFO(Protocol::OnlineList::Player, Q_RELOCATABLE_TYPE);
