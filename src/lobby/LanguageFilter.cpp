@@ -224,12 +224,12 @@ QString LanguageFilter::maskedCopy(const QString &text, Hits &hits) const
     }
     if (!any)
         return text;
-    QString result = text;
+    // Copied and masked in one pass, without a branch per character.
+    QString result(size, Qt::Uninitialized);
+    const QChar *in = text.constData();
     QChar *out = result.data();
-    for (qsizetype i = 0; i < size; ++i) {
-        if (masked[i])
-            out[i] = u'*';
-    }
+    for (qsizetype i = 0; i < size; ++i)
+        out[i] = masked[i] ? QChar(u'*') : in[i];
     return result;
 }
 
