@@ -3,8 +3,10 @@
 // the plain way of doing the same in the same run: each word of the list in turn, searched with
 // QString::indexOf(word, Qt::CaseInsensitive) and masked where found.
 //
-// Two sets of lines: the stream's own chat lines ("clean": no listed word in any), and the same
-// lines with a listed word, in changing letter case and place, in every eighth ("mixed").
+// Four sets of lines: the stream's own chat lines ("clean": no listed word in any, about 32
+// characters), the same lines with a listed word, in changing letter case and place, in every
+// eighth ("mixed"), and both again with each line followed by the next one's text ("long_clean",
+// "long_mixed": about 65 characters).
 
 #include "BenchData.h"
 #include "Benchmarks.h"
@@ -46,28 +48,44 @@ QStringList streamChatLines()
     return lines;
 }
 
-const QStringList &lines(bool mixed)
+// Every eighth line with a listed word: after the name, in the middle or at the end.
+QStringList withWords(const QStringList &clean)
+{
+    QStringList out = clean;
+    const QStringList words = LanguageFilter::defaultWordList().split(u';');
+    for (qsizetype i = 0; i < out.size(); i += 8) {
+        const qsizetype n = i / 8;
+        QString word = words[n % words.size()];
+        if (n % 3 == 0)
+            word = word.toUpper();
+        else if (n % 3 == 1)
+            word = word.toLower();
+        QString &line = out[i];
+        // After the name, in the middle, or at the end of the line.
+        const qsizetype at = n % 3 == 0 ? line.indexOf(u':') + 2 : n % 3 == 1 ? line.size() / 2 : line.size();
+        line.insert(at, word + u' ');
+    }
+    return out;
+}
+
+QStringList longer(const QStringList &lines)
+{
+    QStringList out;
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        const QString &next = lines[(i + 1) % lines.size()];
+        out.append(lines[i] + u", and " + next.sliced(next.indexOf(u':') + 2));
+    }
+    return out;
+}
+
+const QStringList &lines(int set)
 {
     static const QStringList clean = streamChatLines();
-    static const QStringList withWords = [] {
-        QStringList out = clean;
-        const QStringList words = LanguageFilter::defaultWordList().split(u';');
-        for (qsizetype i = 0; i < out.size(); i += 8) {
-            QString word = words[(i / 8) % words.size()];
-            if ((i / 8) % 3 == 0)
-                word = word.toUpper();
-            else if ((i / 8) % 3 == 1)
-                word = word.toLower();
-            QString &line = out[i];
-            const qsizetype colon = line.indexOf(u':');
-            // After the name, in the middle, or at the end of the line.
-            const qsizetype at = (i / 8) % 3 == 0 ? colon + 2 : (i / 8) % 3 == 1 ? line.size() / 2 : line.size();
-            line.insert(at, word + u' ');
-        }
-        return out;
-    }();
-    return mixed ? withWords : clean;
+    static const QStringList sets[] = {clean, withWords(clean), longer(clean), withWords(longer(clean))};
+    return sets[set];
 }
+
+const char *const SetNames[] = {"clean", "mixed", "long_clean", "long_mixed"};
 
 // The plain way: each word in turn, every case-insensitive occurrence, masked.
 QString wordByWord(const QString &text, const QList<QString> &words)
@@ -83,9 +101,9 @@ QString wordByWord(const QString &text, const QList<QString> &words)
     return result;
 }
 
-void filter(benchmark::State &state, bool client, bool mixed)
+void filter(benchmark::State &state, bool client, int set)
 {
-    const QStringList &input = lines(mixed);
+    const QStringList &input = lines(set);
     const LanguageFilter languageFilter(LanguageFilter::defaultWordList());
     const QList<QString> words = LanguageFilter::defaultWordList().split(u';', Qt::SkipEmptyParts);
     qsizetype characters = 0;
@@ -116,11 +134,11 @@ namespace Benchmarks {
 
 void registerFilter()
 {
-    for (const bool mixed : {false, true}) {
+    for (int set = 0; set < 4; ++set) {
         for (const bool client : {true, false}) {
-            const std::string name = std::string("filter/") + (client ? "client/" : "baseline/") + (mixed ? "mixed" : "clean");
-            withBest(benchmark::RegisterBenchmark(name.c_str(), [client, mixed](benchmark::State &state) {
-                filter(state, client, mixed);
+            const std::string name = std::string("filter/") + (client ? "client/" : "baseline/") + SetNames[set];
+            withBest(benchmark::RegisterBenchmark(name.c_str(), [client, set](benchmark::State &state) {
+                filter(state, client, set);
             })->Unit(benchmark::kMicrosecond));
         }
     }

@@ -86,7 +86,7 @@ void RatioReporter::printSummary() const
     }
 
     // The language filter on the stream's chat lines, against the word-by-word search of the same lines.
-    for (const char *set : {"clean", "mixed"}) {
+    for (const char *set : {"clean", "mixed", "long_clean", "long_mixed"}) {
         const Run *client = find(std::string("filter/client/") + set);
         const Run *base = find(std::string("filter/baseline/") + set);
         if (!client || !base)

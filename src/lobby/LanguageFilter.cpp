@@ -188,6 +188,31 @@ QString LanguageFilter::maskedCopy(const QString &text, Hits &hits) const
               [](const Hit &a, const Hit &b) { return a.word != b.word ? a.word < b.word : a.at < b.at; });
     QVarLengthArray<bool, 256> masked(size);
     std::fill(masked.begin(), masked.end(), false);
+    if (!m_starred) {
+        // Only the words with hits, and the line copied once the first hit is taken.
+        QString result;
+        QChar *out = nullptr;
+        for (auto hit = hits.cbegin(); hit != hits.cend();) {
+            const qsizetype w = hit->word;
+            const qsizetype length = m_words[std::size_t(w)].text.size();
+            qsizetype from = 0;
+            for (; hit != hits.cend() && hit->word == w; ++hit) {
+                if (hit->at < from)
+                    continue;
+                const auto first = masked.begin() + hit->at;
+                if (std::find(first, first + length, true) != first + length)
+                    continue;
+                std::fill(first, first + length, true);
+                if (!out) {
+                    result = QString(text.constData(), size);
+                    out = result.data();
+                }
+                std::fill(out + hit->at, out + hit->at + length, QChar(u'*'));
+                from = hit->at + length;
+            }
+        }
+        return out ? result : text;
+    }
     bool any = false;
     auto hit = hits.cbegin();
     for (qsizetype w = 0; w < qsizetype(m_words.size()); ++w) {
