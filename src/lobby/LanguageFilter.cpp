@@ -345,8 +345,13 @@ bool scanBlocks(const std::uint8_t *table, const char16_t *text, qsizetype size,
         else
             break;
     }
+    // The last block read up to at + Span; an even start can leave the last character beyond it
+    // (the positions never need it, but it must be ASCII too).
+    char16_t rest = 0;
+    for (qsizetype i = at + Span + 1; i < size; ++i)
+        rest |= text[i];
     const __m128i beyondAscii = _mm_and_si128(all, _mm_set1_epi16(short(0xFF80)));
-    return _mm_movemask_epi8(_mm_cmpeq_epi16(beyondAscii, _mm_setzero_si128())) == 0xFFFF;
+    return rest < 0x80 && _mm_movemask_epi8(_mm_cmpeq_epi16(beyondAscii, _mm_setzero_si128())) == 0xFFFF;
 }
 
 } // namespace

@@ -132,20 +132,28 @@ void LanguageFilterTest::sameAsTheRule_data()
 {
     QTest::addColumn<QString>("alphabet");
     QTest::addColumn<int>("longest");
+    QTest::addColumn<int>("shortestWord");
 
     // Few letters, so that words occur, overlap and follow each other often.
-    QTest::newRow("two letters and a star") << u"abAB*"_s << 40;
-    QTest::newRow("letters that fold to ASCII") << u"kK\u212AsS\u017F\u00DF\u1E9E\u00B5\u03BC\u039C*"_s << 40;
-    QTest::newRow("Windows-1252 text") << u"aeE\u00E9\u00C9\u0152\u0153\u20AC \u00FF\u0178*"_s << 60;
+    QTest::newRow("two letters and a star") << u"abAB*"_s << 40 << 0;
+    QTest::newRow("letters that fold to ASCII") << u"kK\u212AsS\u017F\u00DF\u1E9E\u00B5\u03BC\u039C*"_s << 40 << 0;
+    QTest::newRow("Windows-1252 text") << u"aeE\u00E9\u00C9\u0152\u0153\u20AC \u00FF\u0178*"_s << 60 << 0;
     QTest::newRow("pairs and half pairs")
-        << pairOf(0x10400) + pairOf(0x10428) + u"a"_s + unit(0xD801) + unit(0xDC00) + unit(0xDC28) + u"A*"_s << 30;
-    QTest::newRow("long lines") << u"abAB*"_s << 900;
+        << pairOf(0x10400) + pairOf(0x10428) + u"a"_s + unit(0xD801) + unit(0xDC00) + unit(0xDC28) + u"A*"_s << 30 << 0;
+    QTest::newRow("long lines") << u"abAB*"_s << 900 << 0;
+    // Words of four or more characters without "*" and ASCII lines: the ASCII way, with letters
+    // and the characters that share their five low bits with them.
+    QTest::newRow("ASCII way") << u"abAB!A"_s << 60 << 4;
+    QTest::newRow("ASCII way, letters and their look-alikes") << u"aA!aA\"Bb"_s << 60 << 4;
+    QTest::newRow("ASCII way, an accent now and then") << u"abABab\u00E9"_s << 60 << 4;
+    QTest::newRow("ASCII way, long lines") << u"abAB"_s << 900 << 4;
 }
 
 void LanguageFilterTest::sameAsTheRule()
 {
     QFETCH(QString, alphabet);
     QFETCH(int, longest);
+    QFETCH(int, shortestWord);
 
     QRandomGenerator random(20240612u + quint32(longest));
     auto pick = [&](int length) {
@@ -161,7 +169,7 @@ void LanguageFilterTest::sameAsTheRule()
         const int count = random.bounded(7);
         for (int w = 0; w < count; ++w) {
             // Half of the words are taken from the line, so that they occur in it.
-            const int length = random.bounded(7);
+            const int length = shortestWord + random.bounded(7 - shortestWord);
             if (random.bounded(2) && text.size() >= length) {
                 const int at = random.bounded(int(text.size() - length) + 1);
                 words << text.mid(at, length);
@@ -232,6 +240,10 @@ void LanguageFilterTest::asciiLines_data()
     QTest::newRow("an accent before a word") << list << u"caf\u00E9 and a bitch of a day"_s << u"caf\u00E9 and a ***** of a day"_s;
     QTest::newRow("an accent as the last character") << list << u"what a damn long line\u00E9"_s
                                                      << u"what a **** long line\u00E9"_s;
+    QTest::newRow("a word ending in an accent, ten characters") << u"AaAaB;bAa\u00E9"_s << u"aAaAaBbAa\u00E9"_s
+                                                                << u"a*********"_s;
+    QTest::newRow("a word ending in an accent, 22 characters") << u"Damn;Line\u00E9"_s << u"what a damn long line\u00E9"_s
+                                                               << u"what a **** long *****"_s;
 
     // Five low bits stand for a character in the table: those that share them with a letter are
     // set apart by the comparison that follows.
