@@ -23,7 +23,8 @@
 // offsets 0 and 1 of every word, letters taken without their case. Any occurrence of a word of
 // four or more characters holds such three characters at an even position, so a line where none
 // is marked holds no word; where one is, the two positions it can belong to are compared with the
-// words as above. A line with any other character takes the one pass above.
+// words as above. A line with any other character takes the one pass above. The table costs
+// 32 KiB per filter that takes this way.
 class LanguageFilter
 {
 public:
