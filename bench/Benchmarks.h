@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <vector>
 
-// The four benchmarks; each registers its client run and its baseline under
+// The benchmarks; each registers its client run and its baseline under
 // "<benchmark>/client..." and "<benchmark>/baseline...".
 namespace Benchmarks {
 
@@ -19,6 +19,7 @@ inline benchmark::internal::Benchmark *withBest(benchmark::internal::Benchmark *
 }
 
 void registerInbound();
+void registerFilter();
 void registerChatPane();
 void registerOnlineList();
 void registerStartup();

@@ -85,6 +85,19 @@ void RatioReporter::printSummary() const
                     verdict(flat, 1.2));
     }
 
+    // The language filter on the stream's chat lines, against the word-by-word search of the same lines.
+    for (const char *set : {"clean", "mixed", "long_clean", "long_mixed"}) {
+        const Run *client = find(std::string("filter/client/") + set);
+        const Run *base = find(std::string("filter/baseline/") + set);
+        if (!client || !base)
+            continue;
+        const double lines = counter(*client, "lines");
+        const double tc = secondsPerIteration(*client);
+        const double tb = secondsPerIteration(*base);
+        std::printf("language filter, %s lines (%.0f, %.1f characters each): client %.1f ns/line, word by word %.1f ns/line; ratio %.3f\n",
+                    set, lines, counter(*client, "chars_per_line"), tc / lines * 1e9, tb / lines * 1e9, tc / tb);
+    }
+
     if (const Run *client = find("chat/client"), *base = find("chat/baseline"); client && base) {
         const double ratio = secondsPerIteration(*client) / secondsPerIteration(*base);
         std::printf("chat pane 100,000 lines in batches of %.0f (one read budget): client %.0f ms, batched bare %.0f ms; ratio %.2f (target <= 1.3: %s)\n",

@@ -42,6 +42,7 @@ int main(int argc, char **argv)
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
     Benchmarks::registerInbound();
+    Benchmarks::registerFilter();
     Benchmarks::registerChatPane();
     Benchmarks::registerOnlineList();
     Benchmarks::registerStartup();

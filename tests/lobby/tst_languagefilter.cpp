@@ -40,6 +40,9 @@ private Q_SLOTS:
     void sameAsTheRule_data();
     void sameAsTheRule();
     void oneFilterManyLines();
+    void asciiLines_data();
+    void asciiLines();
+    void everyPlaceEveryLength();
 };
 
 void LanguageFilterTest::masks_data()
@@ -129,20 +132,28 @@ void LanguageFilterTest::sameAsTheRule_data()
 {
     QTest::addColumn<QString>("alphabet");
     QTest::addColumn<int>("longest");
+    QTest::addColumn<int>("shortestWord");
 
     // Few letters, so that words occur, overlap and follow each other often.
-    QTest::newRow("two letters and a star") << u"abAB*"_s << 40;
-    QTest::newRow("letters that fold to ASCII") << u"kK\u212AsS\u017F\u00DF\u1E9E\u00B5\u03BC\u039C*"_s << 40;
-    QTest::newRow("Windows-1252 text") << u"aeE\u00E9\u00C9\u0152\u0153\u20AC \u00FF\u0178*"_s << 60;
+    QTest::newRow("two letters and a star") << u"abAB*"_s << 40 << 0;
+    QTest::newRow("letters that fold to ASCII") << u"kK\u212AsS\u017F\u00DF\u1E9E\u00B5\u03BC\u039C*"_s << 40 << 0;
+    QTest::newRow("Windows-1252 text") << u"aeE\u00E9\u00C9\u0152\u0153\u20AC \u00FF\u0178*"_s << 60 << 0;
     QTest::newRow("pairs and half pairs")
-        << pairOf(0x10400) + pairOf(0x10428) + u"a"_s + unit(0xD801) + unit(0xDC00) + unit(0xDC28) + u"A*"_s << 30;
-    QTest::newRow("long lines") << u"abAB*"_s << 900;
+        << pairOf(0x10400) + pairOf(0x10428) + u"a"_s + unit(0xD801) + unit(0xDC00) + unit(0xDC28) + u"A*"_s << 30 << 0;
+    QTest::newRow("long lines") << u"abAB*"_s << 900 << 0;
+    // Words of four or more characters without "*" and ASCII lines: the ASCII way, with letters
+    // and the characters that share their five low bits with them.
+    QTest::newRow("ASCII way") << u"abAB!A"_s << 60 << 4;
+    QTest::newRow("ASCII way, letters and their look-alikes") << u"aA!aA\"Bb"_s << 60 << 4;
+    QTest::newRow("ASCII way, an accent now and then") << u"abABab\u00E9"_s << 60 << 4;
+    QTest::newRow("ASCII way, long lines") << u"abAB"_s << 900 << 4;
 }
 
 void LanguageFilterTest::sameAsTheRule()
 {
     QFETCH(QString, alphabet);
     QFETCH(int, longest);
+    QFETCH(int, shortestWord);
 
     QRandomGenerator random(20240612u + quint32(longest));
     auto pick = [&](int length) {
@@ -158,7 +169,7 @@ void LanguageFilterTest::sameAsTheRule()
         const int count = random.bounded(7);
         for (int w = 0; w < count; ++w) {
             // Half of the words are taken from the line, so that they occur in it.
-            const int length = random.bounded(7);
+            const int length = shortestWord + random.bounded(7 - shortestWord);
             if (random.bounded(2) && text.size() >= length) {
                 const int at = random.bounded(int(text.size() - length) + 1);
                 words << text.mid(at, length);
@@ -192,6 +203,105 @@ void LanguageFilterTest::oneFilterManyLines()
     }
     QCOMPARE(filter.apply(u"Player1: what the FUCK"_s), u"Player1: what the ****"_s);
     QCOMPARE(filter.apply(u"Player4: motherfuckers, dickheads"_s), u"Player4: ************s, ********s"_s);
+}
+
+void LanguageFilterTest::asciiLines_data()
+{
+    // An ASCII line with a list of plain words of four or more characters is looked at three
+    // characters from every even position, nine characters at a time, the last nine ending at the
+    // end of the line; any other line or list takes the one pass. These rows are where the two
+    // could part.
+    QTest::addColumn<QString>("wordList");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("expected");
+
+    const QString list = LanguageFilter::defaultWordList();
+    QTest::newRow("the word alone") << list << u"fuck"_s << u"****"_s;
+    QTest::newRow("shorter than a word") << list << u"Fuc"_s << u"Fuc"_s;
+    QTest::newRow("one character") << list << u"f"_s << u"f"_s;
+    QTest::newRow("odd start at the end of a short line") << list << u"xFuck"_s << u"x****"_s;
+    QTest::newRow("odd start at the end of nine") << list << u"xxxxxfUck"_s << u"xxxxx****"_s;
+    QTest::newRow("across the first nine") << list << u"1234567Shit890123"_s << u"1234567****890123"_s;
+    QTest::newRow("in the last block, after the one before it") << list << u"a line of text, twat"_s
+                                                                 << u"a line of text, ****"_s;
+    QTest::newRow("in the overlap of the last two blocks") << list << u"0123456789abcdPiss"_s << u"0123456789abcd****"_s;
+    QTest::newRow("at the start and at the end") << list << u"DAMN, a long line of text: damn"_s
+                                                  << u"****, a long line of text: ****"_s;
+    QTest::newRow("a compound and its part, long line") << list << u"you MotherFucker, fuck off and fuckfuck"_s
+                                                        << u"you ************, **** off and ********"_s;
+
+    // A character beyond ASCII anywhere sends the whole line the one pass: one that folds to ASCII
+    // and makes a word must be found wherever it stands, the ninth character of a block included.
+    QTest::newRow("Kelvin sign as the ninth and last character") << u"xxxk"_s << u"xxxxxxxx\u212A"_s << u"xxxxx****"_s;
+    QTest::newRow("Kelvin sign after the first block") << u"Kick"_s << u"xxxxxxxx\u212Aick"_s << u"xxxxxxxx****"_s;
+    QTest::newRow("Kelvin sign in the last block") << u"Kick"_s << u"a long line of chat, \u212Aick"_s
+                                                   << u"a long line of chat, ****"_s;
+    QTest::newRow("long s in the first block") << list << u"\u017Fhit happens in the chat"_s << u"**** happens in the chat"_s;
+    QTest::newRow("an accent before a word") << list << u"caf\u00E9 and a bitch of a day"_s << u"caf\u00E9 and a ***** of a day"_s;
+    QTest::newRow("an accent as the last character") << list << u"what a damn long line\u00E9"_s
+                                                     << u"what a **** long line\u00E9"_s;
+    QTest::newRow("a word ending in an accent, ten characters") << u"AaAaB;bAa\u00E9"_s << u"aAaAaBbAa\u00E9"_s
+                                                                << u"a*********"_s;
+    QTest::newRow("a word ending in an accent, 22 characters") << u"Damn;Line\u00E9"_s << u"what a damn long line\u00E9"_s
+                                                               << u"what a **** long *****"_s;
+
+    // Five low bits stand for a character in the table: those that share them with a letter are
+    // set apart by the comparison that follows.
+    QTest::newRow("a hyphen is no m") << u"X-ray"_s << u"xmray x-ray XMRAY X-RAY"_s << u"xmray ***** XMRAY *****"_s;
+    QTest::newRow("a grave accent is no at sign") << u"a@bc"_s << u"a`bc a bc and A@BC too"_s << u"a`bc a bc and **** too"_s;
+    QTest::newRow("digits are no letters") << list << u"sh1t 5hit s4it shi7 d4mn"_s << u"sh1t 5hit s4it shi7 d4mn"_s;
+    QTest::newRow("a word that folds to ASCII, ASCII text") << u"\u212Aick"_s << u"a kick and a KICK, ok"_s
+                                                            << u"a **** and a ****, ok"_s;
+    QTest::newRow("a word that folds beyond ASCII, ASCII text") << u"Caf\u00E9;Shit"_s << u"SHIT, the cafe is shut"_s
+                                                                << u"****, the cafe is shut"_s;
+    QTest::newRow("a word with a pair, ASCII text") << pairOf(0x10400) + u"abcd;Twat"_s << u"you twat, abcd abcd"_s
+                                                    << u"you ****, abcd abcd"_s;
+
+    // Lists that keep every line on the one pass: a word shorter than four characters, or one with
+    // "*".
+    QTest::newRow("a short word in the list") << u"Fuck;ab"_s << u"ABfuck, that was a long line"_s
+                                              << u"******, that was a long line"_s;
+    QTest::newRow("a three-letter word") << u"Ass;Bitch"_s << u"the class is a BITCH today"_s << u"the cl*** is a ***** today"_s;
+    QTest::newRow("a starred word") << u"Bitch;*tch"_s << u"bitchtch and witch and *tch"_s << u"******** and witch and ****"_s;
+}
+
+void LanguageFilterTest::asciiLines()
+{
+    QFETCH(QString, wordList);
+    QFETCH(QString, text);
+    QFETCH(QString, expected);
+
+    QCOMPARE(byTheRule(text, wordList), expected);
+    QCOMPARE(LanguageFilter(wordList).apply(text), expected);
+}
+
+void LanguageFilterTest::everyPlaceEveryLength()
+{
+    // Every word length the list allows against every line length over a few blocks and every
+    // place in it, odd and even, in three letter cases, once alone and once with a second word at
+    // the end; the filler holds no word. What is masked is known without the rule; the rule must
+    // agree.
+    const QString words = u"Motherfucker;Bastard;Fuck;Shit"_s;
+    const LanguageFilter filter(words);
+    const QString filler = u"qz. "_s.repeated(20);
+    for (const QString &word : {u"fuck"_s, u"BASTARD"_s, u"MoThErFuCkEr"_s}) {
+        const qsizetype length = word.size();
+        for (qsizetype size = length; size <= 50; ++size) {
+            for (qsizetype at = 0; at + length <= size; ++at) {
+                QString text = filler.first(size);
+                text.replace(at, length, word);
+                QString expected = filler.first(size);
+                expected.replace(at, length, QString(length, u'*'));
+                QCOMPARE(filter.apply(text), expected);
+                QCOMPARE(byTheRule(text, words), expected);
+                if (at + length + 4 <= size) {
+                    text.replace(size - 4, 4, u"sHiT"_s);
+                    expected.replace(size - 4, 4, u"****"_s);
+                    QCOMPARE(filter.apply(text), expected);
+                }
+            }
+        }
+    }
 }
 
 BRISKLORE_TEST_MAIN(LanguageFilterTest)
