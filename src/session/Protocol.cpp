@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdint>
 
 namespace Protocol {
 namespace {
@@ -222,16 +223,24 @@ std::optional<ChatLineKind> kindOfWord(QStringView word)
 {
     if (word.size() != 3)
         return std::nullopt;
-    // Chat lines are most of the traffic: the common kinds first, without a call per word.
-    const char16_t a = word[0].unicode(), b = word[1].unicode(), c = word[2].unicode();
-    if (a == u'c' && b == u'h' && c == u't')
-        return ChatLineKind::Chat;
-    for (std::size_t i = 0; i < KindWords.size(); ++i) {
-        const QStringView kind = KindWords[i];
-        if (a == kind[0].unicode() && b == kind[1].unicode() && c == kind[2].unicode())
-            return ChatLineKind(int(i));
-    }
-    return std::nullopt;
+    // Chat lines are most of the traffic: the word is compared as one number with each kind's,
+    // all seven every time, which costs less than guessing wrong which one it is.
+    const auto key = [](QStringView w) {
+        return std::uint64_t(w[0].unicode()) | std::uint64_t(w[1].unicode()) << 16 | std::uint64_t(w[2].unicode()) << 32;
+    };
+    static const std::array<std::uint64_t, KindWords.size()> keys = [&key] {
+        std::array<std::uint64_t, KindWords.size()> all{};
+        for (std::size_t i = 0; i < KindWords.size(); ++i)
+            all[i] = key(KindWords[i]);
+        return all;
+    }();
+    const std::uint64_t wordKey = key(word);
+    int kind = -1;
+    for (std::size_t i = 0; i < keys.size(); ++i)
+        kind = keys[i] == wordKey ? int(i) : kind;
+    if (kind < 0)
+        return std::nullopt;
+    return ChatLineKind(kind);
 }
 
 // Server to client ----------------------------------------------------------------------------
@@ -276,23 +285,31 @@ QByteArray Caption::build() const
 
 std::optional<ChatMessage> ChatMessage::parse(QStringView payload)
 {
-    // All three fields are read before anything is decided.
-    Parts parts(payload);
-    const QStringView word = *parts.next();
-    const std::optional<QStringView> line = parts.next();
-    const std::optional<QStringView> flagText = line ? parts.next() : std::nullopt;
-    if (!flagText)
+    // All three fields are read before anything is decided. The kind word is three characters
+    // and the line the long field: it is left to the search, which looks at many at a time.
+    const qsizetype size = payload.size();
+    const QChar *const chars = payload.data();
+    const qsizetype wordEnd = size > 3 && chars[3] == FieldSep && chars[0] != FieldSep && chars[1] != FieldSep && chars[2] != FieldSep
+        ? 3
+        : payload.indexOf(FieldSep);
+    if (wordEnd < 0)
         return std::nullopt;
+    const qsizetype lineEnd = payload.indexOf(FieldSep, wordEnd + 1);
+    if (lineEnd < 0)
+        return std::nullopt;
+    qsizetype flagEnd = lineEnd + 1;
+    while (flagEnd < size && chars[flagEnd] != FieldSep)
+        ++flagEnd;
     bool flag = false;
     try {
-        flag = Fields::boolean(*flagText);
+        flag = Fields::boolean(payload.sliced(lineEnd + 1, flagEnd - lineEnd - 1));
     } catch (const ProtocolError &) {
         return std::nullopt;
     }
-    const std::optional<ChatLineKind> kind = kindOfWord(word);
+    const std::optional<ChatLineKind> kind = kindOfWord(payload.first(wordEnd));
     if (!kind)
         return std::nullopt;
-    return ChatMessage{*kind, line->toString(), flag};
+    return ChatMessage{*kind, payload.sliced(wordEnd + 1, lineEnd - wordEnd - 1).toString(), flag};
 }
 
 QByteArray ChatMessage::build() const

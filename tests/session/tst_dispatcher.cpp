@@ -119,6 +119,10 @@ void DispatcherTest::handlers_data()
     QTest::newRow("[msg] kind outside the table") << chat(u"xyz"_s, u"x"_s) << false << false << QStringList{};
     QTest::newRow("[msg] kind in capitals") << chat(u"CHT"_s, u"x"_s) << false << false << QStringList{};
     QTest::newRow("[msg] kind with a blank") << chat(u"cht "_s, u"x"_s) << false << false << QStringList{};
+    QTest::newRow("[msg] empty kind") << chat(QString(), u"x"_s) << false << false << QStringList{};
+    QTest::newRow("[msg] only the kind") << msg(u"[msg]cht"_s) << false << false << QStringList{};
+    QTest::newRow("[msg] a long line") << chat(u"tem"_s, QString(300, u'x') + u"!"_s) << false << false
+                                       << QStringList{u"chat 5 "_s + QString(300, u'x') + u"!"_s};
     QTest::newRow("[msg] without its flag") << msg(u"[msg]"_s + fields({u"cht"_s, u"x"_s})) << false << false
                                             << QStringList{};
     QTest::newRow("[msg] flag not a Boolean") << chat(u"cht"_s, u"x"_s, u"maybe"_s) << false << false << QStringList{};
