@@ -1,7 +1,8 @@
 cmake_minimum_required(VERSION 3.25)
 # Installs the build in BUILD_DIR into PREFIX (emptied first) and checks the layout: the program
-# with its sounds folder in PROGRAM_DIR, the development server in BIN_DIR and, except on Windows,
-# the bin/brisklore link to the program, the desktop entry and the icons.
+# with its sounds folder and its sound player module in PROGRAM_DIR, the development server in
+# BIN_DIR and, except on Windows, the bin/brisklore link to the program, the desktop entry and the
+# icons.
 foreach(var BUILD_DIR PREFIX BIN_DIR PROGRAM_DIR DATA_DIR)
     if(NOT DEFINED ${var})
         message(FATAL_ERROR "check_install.cmake needs -D${var}=...")
@@ -37,6 +38,10 @@ foreach(sound gamestart tick attack attacked research wingame)
         fail("no ${PROGRAM_DIR}/sounds/${sound}.wav beside the program")
     endif()
 endforeach()
+file(GLOB module ${PREFIX}/${PROGRAM_DIR}/brisklore_soundplayer.*)
+if(NOT module)
+    fail("no sound player module brisklore_soundplayer beside the program")
+endif()
 if(NOT PROGRAM_DIR STREQUAL BIN_DIR AND EXISTS ${PREFIX}/${BIN_DIR}/sounds)
     fail("a sounds folder in ${BIN_DIR}, away from the program")
 endif()
@@ -59,6 +64,9 @@ if(NOT WINDOWS)
         get_filename_component(real_dir ${resolved} DIRECTORY)
         if(NOT EXISTS ${real_dir}/sounds/research.wav)
             fail("no sounds beside the link's target ${resolved}")
+        endif()
+        if(NOT EXISTS ${real_dir}/brisklore_soundplayer.so)
+            fail("no sound player module beside the link's target ${resolved}")
         endif()
     endif()
 
