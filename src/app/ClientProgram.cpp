@@ -41,7 +41,8 @@ bool ClientProgram::start()
 {
     // The program starts with the splash; its load loads the main window hidden.
     m_splash = new frmSplash([this] {
-        m_main = std::make_unique<frmMain>(m_session);
+        // Its lobby controls follow once the splash is on the screen.
+        m_main = std::make_unique<frmMain>(m_session, nullptr, frmMain::LobbyControls::Posted);
         return m_main->Form_Load();
     });
     if (!m_splash->Form_Load()) {

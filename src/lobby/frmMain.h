@@ -45,7 +45,15 @@ class frmMain : public QMainWindow, public ClientView
     Q_OBJECT
 
 public:
-    explicit frmMain(Session &session, QWidget *parent = nullptr);
+    // When the lobby's controls are built: the chat pane, the online list, the send box and
+    // "Transmit", with the keyboard order and the names of the window's controls. They are the
+    // window's only controls that lay out text (and so load fonts) when they are made. "Posted"
+    // builds them on the event loop's next turn, for a window loaded hidden behind the splash:
+    // Qt runs that turn as soon as the splash is on the screen. They are built at the latest
+    // when the window is shown or anything is to be shown in them.
+    enum class LobbyControls { Now, Posted };
+
+    explicit frmMain(Session &session, QWidget *parent = nullptr, LobbyControls lobby = LobbyControls::Now);
     ~frmMain() override;
 
     // The window's load: the single-instance test, then InitClient. Returns false when another
@@ -101,9 +109,12 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
-    void buildControls();
+    void buildSurface();
+    // Builds the lobby's controls, unless they are built already.
+    void buildLobby();
     void buildMenus();
-    void connectChatInputAndSideWindows();
+    void connectChatInput();
+    void connectSideWindows();
     void connectBoard();
     void connectLoginAndLinks();
     void arrangeKeyboardAndNames();
