@@ -42,7 +42,6 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QShowEvent>
-#include <QStandardPaths>
 #include <QTcpSocket>
 #include <QTimer>
 
@@ -207,16 +206,18 @@ void frmMain::buildMenus()
     connect(mnuClear, &QAction::triggered, this, &frmMain::mnuClear_Click);
 }
 
-bool frmMain::Form_Load()
+bool frmMain::Form_Load(SingleInstance::Claim *claim)
 {
     // One client per user: a lock file in the user's runtime folder. A lock left by a crashed run
     // is detected as stale and taken over.
-    QString folder = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
-    if (folder.isEmpty())
-        folder = QDir::tempPath();
-    m_instanceLock = std::make_unique<QLockFile>(folder + QStringLiteral("/Brisklore.lock"));
-    m_instanceLock->setStaleLockTime(0);
-    switch (SingleInstance::take(*m_instanceLock)) {
+    SingleInstance::Outcome outcome = SingleInstance::Outcome::Unguarded;
+    if (claim) {
+        outcome = claim->wait(m_instanceLock);
+    } else {
+        m_instanceLock = SingleInstance::lockFile();
+        outcome = SingleInstance::take(*m_instanceLock);
+    }
+    switch (outcome) {
     case SingleInstance::Outcome::Locked:
         break;
     case SingleInstance::Outcome::AnotherRuns:

@@ -36,6 +36,9 @@ class QLockFile;
 class QMenu;
 class QPushButton;
 class Session;
+namespace SingleInstance {
+class Claim;
+}
 
 // The main window: the research board, the chat pane, the online list, the send box, the menus
 // and the one connection. It builds the controls and hands each behaviour to the object that
@@ -57,8 +60,9 @@ public:
     ~frmMain() override;
 
     // The window's load: the single-instance test, then InitClient. Returns false when another
-    // instance runs; the message has then been shown and the program should end.
-    bool Form_Load();
+    // instance runs; the message has then been shown and the program should end. The test is
+    // claim's outcome where the program started it ahead, else it is made here.
+    bool Form_Load(SingleInstance::Claim *claim = nullptr);
     void InitClient();
 
     Connection &connection() { return *m_connection; }
