@@ -1,35 +1,17 @@
 #include "board/GameSounds.h"
 
 #include "board/SoundOutput.h"
+#include "session/ProgramModules.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
-#include <QPluginLoader>
-#include <QtDebug>
 
 namespace {
 
-// The sound player module's name, without the platform's prefix or suffix.
-const char ModuleName[] = "brisklore_soundplayer";
-
-// Loads the sound player module the first time it is asked for: beside the program, or else in
-// the toolkit's library paths. Null, for the whole run, when it cannot be loaded.
+// The sound player module, loaded on the first call; null for the whole run when it cannot be.
 SoundOutput *soundOutput()
 {
-    static SoundOutput *const output = []() -> SoundOutput * {
-        static QPluginLoader loader;
-        const QString name = QLatin1String(ModuleName);
-        QString error;
-        for (const QString &file : {QString(QCoreApplication::applicationDirPath() + u'/' + name), name}) {
-            loader.setFileName(file);
-            if (auto *found = qobject_cast<SoundOutput *>(loader.instance()))
-                return found;
-            if (error.isEmpty())
-                error = loader.errorString();
-        }
-        qWarning().noquote() << "No sounds: the sound player module could not be loaded:" << error;
-        return nullptr;
-    }();
+    static SoundOutput *const output = qobject_cast<SoundOutput *>(ProgramModules::load(QStringLiteral("brisklore_soundplayer")));
     return output;
 }
 

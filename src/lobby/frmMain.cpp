@@ -42,7 +42,6 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QShowEvent>
-#include <QTcpSocket>
 #include <QTimer>
 
 frmMain::frmMain(Session &session, QWidget *parent, LobbyControls lobby)
@@ -287,7 +286,7 @@ void frmMain::closeEvent(QCloseEvent *event)
         m_unloaded = true;
         if (m_connection->loggedIn()) {
             m_connection->SendServerMessage(Protocol::build(Protocol::PlainRequest::Disconnect));
-            m_connection->wsClient()->flush();
+            m_connection->flush();
         }
         // Settings are saved here, before the other windows close. A store that cannot be
         // written would lose this run's changes without a word: the player is told, once.
