@@ -3,14 +3,17 @@
 # Linux and other Unix-like systems:
 #   lib/brisklore/Brisklore           the program
 #   lib/brisklore/sounds/*.wav        its sounds (installed by sounds/), found beside its real path
+#   lib/brisklore/brisklore_network.so, brisklore_soundplayer.so  its modules, loaded from beside it
 #   bin/brisklore                     a relative link to ../lib/brisklore/Brisklore
 #   bin/brisklore-devserver           the local development server
 #   share/applications/brisklore.desktop, share/icons/hicolor/NxN/apps/brisklore.png and
 #   share/icons/hicolor/scalable/apps/brisklore.svg
-# Windows: Brisklore.exe, its sounds folder and brisklore-devserver.exe in bin.
+# Windows: Brisklore.exe, its sounds folder, its two modules and brisklore-devserver.exe in bin.
 include(${PROJECT_SOURCE_DIR}/cmake/InstallLayout.cmake)
 
 install(TARGETS Brisklore RUNTIME DESTINATION ${BRISKLORE_INSTALL_PROGRAMDIR})
+# The network and sound player modules, which the program loads from beside its real path.
+install(TARGETS brisklore_network brisklore_soundplayer LIBRARY DESTINATION ${BRISKLORE_INSTALL_PROGRAMDIR})
 install(TARGETS brisklore-devserver RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 
 if(NOT WIN32)

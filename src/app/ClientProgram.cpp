@@ -37,12 +37,13 @@ void ClientProgram::setUpApplication()
     Fonts::installSubstitutes();
 }
 
-bool ClientProgram::start()
+bool ClientProgram::start(SingleInstance::Claim *claim)
 {
     // The program starts with the splash; its load loads the main window hidden.
-    m_splash = new frmSplash([this] {
-        m_main = std::make_unique<frmMain>(m_session);
-        return m_main->Form_Load();
+    m_splash = new frmSplash([this, claim] {
+        // Its lobby controls follow once the splash is on the screen.
+        m_main = std::make_unique<frmMain>(m_session, nullptr, frmMain::LobbyControls::Posted);
+        return m_main->Form_Load(claim);
     });
     if (!m_splash->Form_Load()) {
         delete m_splash.data();

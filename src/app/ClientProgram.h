@@ -8,6 +8,9 @@
 
 class frmMain;
 class frmSplash;
+namespace SingleInstance {
+class Claim;
+}
 
 // The program from its start to its end, as main() runs it: the splash, whose load loads the
 // main window hidden; when the splash goes, the main window with the login window on top of it;
@@ -26,8 +29,9 @@ public:
     static void setUpApplication();
 
     // Loads the splash (and with it the main window) and shows it. False when the program is to
-    // end at once: another instance runs, and its message has been shown.
-    bool start();
+    // end at once: another instance runs, and its message has been shown. The main window's load
+    // takes the outcome of claim, or else makes the single-instance test itself.
+    bool start(SingleInstance::Claim *claim = nullptr);
     // Once the event loop has ended: lets saved passwords reach the keyring.
     void finish();
 

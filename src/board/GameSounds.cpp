@@ -1,11 +1,21 @@
 #include "board/GameSounds.h"
 
-#include <QAudioDevice>
+#include "board/SoundOutput.h"
+#include "session/ProgramModules.h"
+
 #include <QCoreApplication>
 #include <QFileInfo>
-#include <QMediaDevices>
-#include <QSoundEffect>
-#include <QUrl>
+
+namespace {
+
+// The sound player module, loaded on the first call; null for the whole run when it cannot be.
+SoundOutput *soundOutput()
+{
+    static SoundOutput *const output = qobject_cast<SoundOutput *>(ProgramModules::load(QStringLiteral("brisklore_soundplayer")));
+    return output;
+}
+
+} // namespace
 
 GameSounds::GameSounds(QObject *parent)
     : QObject(parent), m_folder(QCoreApplication::applicationDirPath() + QStringLiteral("/sounds/"))
@@ -32,7 +42,10 @@ QString GameSounds::fileOf(Rules::GameSound sound) const
 QSoundEffect *GameSounds::effect(Rules::GameSound sound) const
 {
     const auto it = m_slots.constFind(sound);
-    return it == m_slots.constEnd() || it->givenUp ? nullptr : it->effect.data();
+    if (it == m_slots.constEnd() || it->givenUp || !it->effect)
+        return nullptr;
+    // An effect was made, so the module is loaded.
+    return soundOutput()->soundEffect(it->effect.data());
 }
 
 void GameSounds::PlayGameSound(Rules::GameSound sound)
@@ -50,27 +63,28 @@ void GameSounds::PlayGameSound(Rules::GameSound sound)
             return; // silent; looked for again next time
         load(slot, sound);
     }
-    if (!slot.effect || QMediaDevices::audioOutputs().isEmpty())
+    SoundOutput *output = soundOutput();
+    if (!slot.effect || !output->hasOutputDevice())
         return;
-    if (m_playing && m_playing->isPlaying())
-        m_playing->stop();
+    if (m_playing && output->isPlaying(m_playing.data()))
+        output->stop(m_playing.data());
     m_playing = slot.effect;
-    slot.effect->play();
+    output->play(slot.effect.data());
 }
 
 void GameSounds::load(Slot &slot, Rules::GameSound sound)
 {
-    auto *effect = new QSoundEffect(this);
+    SoundOutput *output = soundOutput();
+    if (!output)
+        return;
+    QObject *effect = output->makeEffect(this, [this, sound](QObject *failed) { effect_StatusChanged(sound, failed); });
     // Known to the slot before loading starts, so that a load failing at once is seen as its own.
     slot.effect = effect;
-    connect(effect, &QSoundEffect::statusChanged, this, [this, sound, effect] { effect_StatusChanged(sound, effect); });
-    effect->setSource(QUrl::fromLocalFile(fileOf(sound)));
+    output->load(effect, fileOf(sound));
 }
 
-void GameSounds::effect_StatusChanged(Rules::GameSound sound, QSoundEffect *effect)
+void GameSounds::effect_StatusChanged(Rules::GameSound sound, QObject *effect)
 {
-    if (effect->status() != QSoundEffect::Error)
-        return;
     const auto it = m_slots.find(sound);
     if (it == m_slots.end() || it->effect != effect)
         return;
@@ -87,6 +101,6 @@ void GameSounds::effect_StatusChanged(Rules::GameSound sound, QSoundEffect *effe
     load(*it, sound);
     if (wasPlaying && it->effect) {
         m_playing = it->effect;
-        it->effect->play();
+        soundOutput()->play(it->effect.data());
     }
 }

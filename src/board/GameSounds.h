@@ -12,7 +12,9 @@ class QSoundEffect;
 // The game's sound effects: six wave files in the "sounds" folder beside the program, one
 // QSoundEffect per file, made on first use and kept. Playing never waits; a sound that starts
 // stops the one still playing. A missing or broken file stays silent, and without an audio
-// output device nothing is played at all.
+// output device nothing is played at all. The effects come from the sound player module
+// (SoundOutput), loaded with the first sound whose file is there; without the module the game
+// is silent.
 class GameSounds : public QObject
 {
     Q_OBJECT
@@ -40,17 +42,17 @@ Q_SIGNALS:
 private:
     struct Slot
     {
-        QPointer<QSoundEffect> effect;
+        QPointer<QObject> effect; // a QSoundEffect of the module
         bool recreated = false;
         bool givenUp = false;
     };
 
     void load(Slot &slot, Rules::GameSound sound);
-    void effect_StatusChanged(Rules::GameSound sound, QSoundEffect *effect);
+    void effect_StatusChanged(Rules::GameSound sound, QObject *effect);
     QString fileOf(Rules::GameSound sound) const;
 
     QString m_folder;
     QString m_lastRequested;
     QHash<Rules::GameSound, Slot> m_slots;
-    QPointer<QSoundEffect> m_playing;
+    QPointer<QObject> m_playing;
 };

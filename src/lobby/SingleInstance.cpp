@@ -1,7 +1,11 @@
 #include "lobby/SingleInstance.h"
 
+#include <QDir>
 #include <QLockFile>
+#include <QStandardPaths>
 #include <QString>
+
+#include <system_error>
 
 namespace SingleInstance {
 namespace {
@@ -19,6 +23,16 @@ bool namesItsHolder(const QLockFile &lock)
 
 } // namespace
 
+std::unique_ptr<QLockFile> lockFile()
+{
+    QString folder = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+    if (folder.isEmpty())
+        folder = QDir::tempPath();
+    auto lock = std::make_unique<QLockFile>(folder + QStringLiteral("/Brisklore.lock"));
+    lock->setStaleLockTime(0);
+    return lock;
+}
+
 Outcome take(QLockFile &lock)
 {
     if (lock.tryLock(0))
@@ -34,6 +48,29 @@ Outcome take(QLockFile &lock)
     if (lock.error() == QLockFile::LockFailedError && namesItsHolder(lock))
         return Outcome::AnotherRuns;
     return Outcome::Unguarded;
+}
+
+Claim::Claim() : m_lock(lockFile())
+{
+    try {
+        m_thread = std::thread([this] { m_outcome = take(*m_lock); });
+    } catch (const std::system_error &) {
+        m_outcome = take(*m_lock);
+    }
+}
+
+Claim::~Claim()
+{
+    if (m_thread.joinable())
+        m_thread.join();
+}
+
+Outcome Claim::wait(std::unique_ptr<QLockFile> &lock)
+{
+    if (m_thread.joinable())
+        m_thread.join();
+    lock = std::move(m_lock);
+    return m_outcome;
 }
 
 } // namespace SingleInstance

@@ -42,24 +42,25 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QShowEvent>
-#include <QStandardPaths>
-#include <QTcpSocket>
 #include <QTimer>
 
-frmMain::frmMain(Session &session, QWidget *parent)
+frmMain::frmMain(Session &session, QWidget *parent, LobbyControls lobby)
     : QMainWindow(parent)
     , m_session(session)
     , m_dispatcher(std::make_unique<Dispatcher>(session, *this))
 {
     setObjectName(QStringLiteral("frmMain"));
     m_connection = new Connection(session, *this, *m_dispatcher, this);
-    buildControls();
+    buildSurface();
     buildMenus();
-    connectChatInputAndSideWindows();
+    connectSideWindows();
     connectBoard();
     connectLoginAndLinks();
-    arrangeKeyboardAndNames();
     m_attention = new AttentionRequest(this, this);
+    if (lobby == LobbyControls::Now)
+        buildLobby();
+    else
+        QMetaObject::invokeMethod(this, &frmMain::buildLobby, Qt::QueuedConnection);
 }
 
 void frmMain::showEvent(QShowEvent *event)
@@ -67,6 +68,7 @@ void frmMain::showEvent(QShowEvent *event)
     // Opens with the client area at its design size, centred on the screen. The menu bar's
     // height is measured here, not while the window is built hidden: measuring loads its font.
     // A size or place given before the first show is kept.
+    buildLobby();
     if (!m_placed && !event->spontaneous()) {
         m_placed = true;
         if (!testAttribute(Qt::WA_Resized) && !(windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)))
@@ -80,7 +82,7 @@ void frmMain::showEvent(QShowEvent *event)
 
 frmMain::~frmMain() = default;
 
-void frmMain::buildControls()
+void frmMain::buildSurface()
 {
     // The client area: black wherever the window is enlarged, while the controls keep their
     // places; it never shrinks below the size the controls need.
@@ -92,7 +94,12 @@ void frmMain::buildControls()
     palette.setColor(QPalette::Window, Qt::black);
     surface->setPalette(palette);
     setCentralWidget(surface);
+}
 
+void frmMain::buildLobby()
+{
+    if (rbMessages)
+        return;
     rbMessages = new ChatPane(surface);
     rbMessages->setGeometry(8, 336, 441, 153);
     rbMessages->setFont(Fonts::font(QStringLiteral("Times New Roman"), 12));
@@ -114,6 +121,14 @@ void frmMain::buildControls()
     btnSend->setGeometry(504, 496, 89, 25);
     btnSend->setDefault(true);
     btnSend->setAutoDefault(false);
+    // Below the board's controls, in this order, whenever they are built.
+    for (QWidget *control : {static_cast<QWidget *>(btnSend), static_cast<QWidget *>(cboSend),
+                             static_cast<QWidget *>(lstOnline), static_cast<QWidget *>(rbMessages)})
+        control->lower();
+
+    rbMessages->setScrollLockAction(mnuScrollLock);
+    connectChatInput();
+    arrangeKeyboardAndNames();
 }
 
 void frmMain::buildMenus()
@@ -182,8 +197,6 @@ void frmMain::buildMenus()
     mInfo = command(mnuWarMenu, QStringLiteral("mInfo"), QStringLiteral("Statistics"));
     mAlliance = command(mnuWarMenu, QStringLiteral("mAlliance"), QStringLiteral("Form Alliance"));
 
-    rbMessages->setScrollLockAction(mnuScrollLock);
-
     // The shortcuts work wherever the focus is in the window, also in the send box.
     new MenuShortcuts(this, menuBar());
 
@@ -192,16 +205,18 @@ void frmMain::buildMenus()
     connect(mnuClear, &QAction::triggered, this, &frmMain::mnuClear_Click);
 }
 
-bool frmMain::Form_Load()
+bool frmMain::Form_Load(SingleInstance::Claim *claim)
 {
     // One client per user: a lock file in the user's runtime folder. A lock left by a crashed run
     // is detected as stale and taken over.
-    QString folder = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
-    if (folder.isEmpty())
-        folder = QDir::tempPath();
-    m_instanceLock = std::make_unique<QLockFile>(folder + QStringLiteral("/Brisklore.lock"));
-    m_instanceLock->setStaleLockTime(0);
-    switch (SingleInstance::take(*m_instanceLock)) {
+    SingleInstance::Outcome outcome = SingleInstance::Outcome::Unguarded;
+    if (claim) {
+        outcome = claim->wait(m_instanceLock);
+    } else {
+        m_instanceLock = SingleInstance::lockFile();
+        outcome = SingleInstance::take(*m_instanceLock);
+    }
+    switch (outcome) {
     case SingleInstance::Outcome::Locked:
         break;
     case SingleInstance::Outcome::AnotherRuns:
@@ -261,6 +276,7 @@ void frmMain::mnuDisCon_Click()
 
 void frmMain::mnuClear_Click()
 {
+    buildLobby();
     rbMessages->ClearWindow();
 }
 
@@ -270,7 +286,7 @@ void frmMain::closeEvent(QCloseEvent *event)
         m_unloaded = true;
         if (m_connection->loggedIn()) {
             m_connection->SendServerMessage(Protocol::build(Protocol::PlainRequest::Disconnect));
-            m_connection->wsClient()->flush();
+            m_connection->flush();
         }
         // Settings are saved here, before the other windows close. A store that cannot be
         // written would lose this run's changes without a word: the player is told, once.
@@ -291,17 +307,21 @@ void frmMain::closeEvent(QCloseEvent *event)
 
 void frmMain::beginBatch()
 {
+    buildLobby();
     rbMessages->beginBatch();
 }
 
 void frmMain::endBatch()
 {
+    buildLobby();
     rbMessages->endBatch();
     flushChat();
 }
 
 void frmMain::flushChat()
 {
+    if (!rbMessages)
+        return; // nothing can wait in a pane not yet built
     rbMessages->flush();
     if (m_attentionPending) {
         m_attentionPending = false;
@@ -311,6 +331,7 @@ void frmMain::flushChat()
 
 void frmMain::AddChatLine(const QString &text, ChatLineKind kind)
 {
+    buildLobby();
     rbMessages->AddChatLine(text, kind);
     if (kind == ChatLineKind::Tell) {
         if (rbMessages->pendingLines() > 0)
@@ -323,6 +344,7 @@ void frmMain::AddChatLine(const QString &text, ChatLineKind kind)
 void frmMain::ShowOnlineList(const Protocol::OnlineList &list)
 {
     flushChat();
+    buildLobby();
     lstOnline->ShowOnlineList(list);
 }
 
@@ -433,11 +455,15 @@ void frmMain::arrangeKeyboardAndNames()
 
 // Send box, player actions and side windows
 
-void frmMain::connectChatInputAndSideWindows()
+void frmMain::connectChatInput()
 {
     m_sendBox = new SendBox(cboSend, btnSend, mnuAutoChat, *m_connection, this);
     m_playerActions = new PlayerActions(lstOnline, mnuWarMenu, {mnuAttack, mInfo, mAlliance}, *m_connection,
                                         [this] { return loadStats(); }, this);
+}
+
+void frmMain::connectSideWindows()
+{
     connect(mnuLookup, &QAction::triggered, this, [this] { loadStats()->open(); });
     connect(mnuNews, &QAction::triggered, this, [this] { loadNews()->open(); });
     connect(mnuTournament, &QAction::triggered, this, &frmMain::OpenTournamentWindow);

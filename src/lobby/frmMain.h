@@ -36,6 +36,9 @@ class QLockFile;
 class QMenu;
 class QPushButton;
 class Session;
+namespace SingleInstance {
+class Claim;
+}
 
 // The main window: the research board, the chat pane, the online list, the send box, the menus
 // and the one connection. It builds the controls and hands each behaviour to the object that
@@ -45,12 +48,21 @@ class frmMain : public QMainWindow, public ClientView
     Q_OBJECT
 
 public:
-    explicit frmMain(Session &session, QWidget *parent = nullptr);
+    // When the lobby's controls are built: the chat pane, the online list, the send box and
+    // "Transmit", with the keyboard order and the names of the window's controls. They are the
+    // window's only controls that lay out text (and so load fonts) when they are made. "Posted"
+    // builds them on the event loop's next turn, for a window loaded hidden behind the splash:
+    // Qt runs that turn as soon as the splash is on the screen. They are built at the latest
+    // when the window is shown or anything is to be shown in them.
+    enum class LobbyControls { Now, Posted };
+
+    explicit frmMain(Session &session, QWidget *parent = nullptr, LobbyControls lobby = LobbyControls::Now);
     ~frmMain() override;
 
     // The window's load: the single-instance test, then InitClient. Returns false when another
-    // instance runs; the message has then been shown and the program should end.
-    bool Form_Load();
+    // instance runs; the message has then been shown and the program should end. The test is
+    // claim's outcome where the program started it ahead, else it is made here.
+    bool Form_Load(SingleInstance::Claim *claim = nullptr);
     void InitClient();
 
     Connection &connection() { return *m_connection; }
@@ -101,9 +113,12 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
-    void buildControls();
+    void buildSurface();
+    // Builds the lobby's controls, unless they are built already.
+    void buildLobby();
     void buildMenus();
-    void connectChatInputAndSideWindows();
+    void connectChatInput();
+    void connectSideWindows();
     void connectBoard();
     void connectLoginAndLinks();
     void arrangeKeyboardAndNames();

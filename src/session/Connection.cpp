@@ -8,8 +8,11 @@
 
 #include "BuildConfig.h"
 
+#include "session/ProgramModules.h"
+#include "session/SocketModule.h"
+
 #include <QElapsedTimer>
-#include <QTcpSocket>
+#include <QIODevice>
 #include <QTimer>
 
 namespace {
@@ -18,21 +21,25 @@ constexpr qint64 ReadSlice = Connection::ReadBudgetBytes;
 // What the socket takes from the system ahead of the reader: a server that sends faster than the
 // window shows is held back by TCP instead of filling memory.
 constexpr qint64 SocketBuffer = 1024 * 1024;
+
+// The network module, loaded on the first call; null for the whole run when it cannot be.
+SocketModule *sockets()
+{
+    static SocketModule *const module = qobject_cast<SocketModule *>(ProgramModules::load(QStringLiteral("brisklore_network")));
+    return module;
 }
+} // namespace
 
 Connection::Connection(Session &session, ClientView &view, Dispatcher &dispatcher, QObject *parent)
     : QObject(parent)
     , m_session(session)
     , m_view(view)
     , m_dispatcher(dispatcher)
-    , m_socket(new QTcpSocket(this))
     , m_timer(new QTimer(this))
     , m_disconnectTimer(new QTimer(this))
     , m_host(QString::fromLatin1(BuildConfig::GameServerHost))
     , m_port(Rules::GameServerPort)
 {
-    m_socket->setObjectName(QStringLiteral("wsClient"));
-    m_socket->setReadBufferSize(SocketBuffer);
     m_timer->setObjectName(QStringLiteral("tmrConnect"));
     m_timer->setInterval(1000);
     connect(m_timer, &QTimer::timeout, this, &Connection::tmrConnect_Timer);
@@ -40,9 +47,28 @@ Connection::Connection(Session &session, ClientView &view, Dispatcher &dispatche
     m_disconnectTimer->setInterval(DisconnectWaitMs);
     m_disconnectTimer->setSingleShot(true);
     connect(m_disconnectTimer, &QTimer::timeout, this, &Connection::tmrDisconnect_Timer);
-    connect(m_socket, &QTcpSocket::connected, this, &Connection::wsClient_Connect);
-    connect(m_socket, &QTcpSocket::disconnected, this, &Connection::wsClient_Close);
-    connect(m_socket, &QTcpSocket::readyRead, this, &Connection::wsClient_DataArrival);
+}
+
+QIODevice *Connection::socket()
+{
+    if (m_socket || !sockets())
+        return m_socket;
+    m_socket = sockets()->makeSocket(this, SocketBuffer, [this] { wsClient_Connect(); }, [this] { wsClient_Close(); });
+    m_socket->setObjectName(QStringLiteral("wsClient"));
+    connect(m_socket, &QIODevice::readyRead, this, &Connection::wsClient_DataArrival);
+    return m_socket;
+}
+
+QTcpSocket *Connection::wsClient()
+{
+    QIODevice *made = socket();
+    return made ? sockets()->tcpSocket(made) : nullptr;
+}
+
+void Connection::flush()
+{
+    if (m_socket)
+        sockets()->flush(m_socket);
 }
 
 bool Connection::loggedIn() const
@@ -52,12 +78,13 @@ bool Connection::loggedIn() const
 
 bool Connection::socketConnected() const
 {
-    return m_socket->state() == QAbstractSocket::ConnectedState;
+    return m_socket && sockets()->isConnected(m_socket);
 }
 
 void Connection::SendServerMessage(const QByteArray &message)
 {
-    m_socket->write(message);
+    if (m_socket) // no socket, no connection: nothing can be sent
+        m_socket->write(message);
 }
 
 void Connection::Start()
@@ -69,7 +96,8 @@ void Connection::Start()
     m_view.SetConnectionState(false);
     ConnectTicks = 0;
     m_timer->start();
-    m_socket->connectToHost(m_host, m_port);
+    if (socket())
+        sockets()->connectToHost(m_socket, m_host, m_port);
     m_view.AddChatLine(u"Connecting as " + m_session.UserName + u"...", ChatLineKind::Black);
 }
 
@@ -108,7 +136,7 @@ void Connection::tmrConnect_Timer()
 
 void Connection::tmrDisconnect_Timer()
 {
-    if (m_socket->state() == QAbstractSocket::UnconnectedState)
+    if (!m_socket || sockets()->isUnconnected(m_socket))
         return;
     // The server ignored "[dis]". What it sent before is still handled, as at its own close.
     drain();
@@ -134,12 +162,14 @@ void Connection::closeSocket()
 {
     // What arrived before this side closes is handled first, as it would have been had its turn
     // come before.
-    if (m_socket->bytesAvailable() > 0 || m_reader.pendingSize() > 0)
+    if ((m_socket && m_socket->bytesAvailable() > 0) || m_reader.pendingSize() > 0)
         drain();
     m_disconnectTimer->stop();
-    m_socket->blockSignals(true);
-    m_socket->abort();
-    m_socket->blockSignals(false);
+    if (m_socket) {
+        m_socket->blockSignals(true);
+        sockets()->abort(m_socket);
+        m_socket->blockSignals(false);
+    }
     m_reader = FrameReader();
 }
 
@@ -178,6 +208,8 @@ bool Connection::readSome()
         // The reader has seen every byte appended (and dropped what passed its limit) by now.
         if (clock.hasExpired(ReadBudgetMs))
             return true;
+        if (!m_socket)
+            return false;
         const QByteArray bytes = m_socket->read(ReadSlice);
         if (bytes.isEmpty())
             return false;

@@ -8,11 +8,15 @@
 class ClientView;
 class Session;
 class Dispatcher;
+class QIODevice;
 class QTcpSocket;
 class QTimer;
 
 // The client's one connection to the game server: the socket wsClient, the time-out timer
-// tmrConnect and the framing of what arrives. Every attempt goes to the configured server.
+// tmrConnect and the framing of what arrives. Every attempt goes to the configured server. The
+// socket comes from the network module (SocketModule), made when first needed: at the first
+// attempt, or when asked for. Without the module no attempt gets through; each ends with the
+// time-out.
 class Connection : public QObject
 {
     Q_OBJECT
@@ -52,7 +56,10 @@ public:
     // Seconds counted while an attempt waits for the server's log-in reply.
     qint16 connectTicks() const { return ConnectTicks; }
 
-    QTcpSocket *wsClient() const { return m_socket; }
+    // The socket, made now if it was not yet; null without the network module.
+    QTcpSocket *wsClient();
+    // Writes what waits to be sent as far as the system takes it, without waiting.
+    void flush();
     QTimer *tmrConnect() const { return m_timer; }
     QTimer *tmrDisconnect() const { return m_disconnectTimer; }
     // The framing state of what has arrived, for tests that check memory stays bounded.
@@ -79,11 +86,13 @@ private:
     void closeSocket();
     // The session is over: what the window shows after a close, whoever closed.
     void endSession();
+    // The socket, made on the first call; null without the network module.
+    QIODevice *socket();
 
     Session &m_session;
     ClientView &m_view;
     Dispatcher &m_dispatcher;
-    QTcpSocket *m_socket;
+    QIODevice *m_socket = nullptr;
     QTimer *m_timer;
     QTimer *m_disconnectTimer;
     FrameReader m_reader;

@@ -1,7 +1,8 @@
 cmake_minimum_required(VERSION 3.25)
 # Installs the build in BUILD_DIR into PREFIX (emptied first) and checks the layout: the program
-# with its sounds folder in PROGRAM_DIR, the development server in BIN_DIR and, except on Windows,
-# the bin/brisklore link to the program, the desktop entry and the icons.
+# with its sounds folder and its modules in PROGRAM_DIR, the development server in
+# BIN_DIR and, except on Windows, the bin/brisklore link to the program, the desktop entry and the
+# icons.
 foreach(var BUILD_DIR PREFIX BIN_DIR PROGRAM_DIR DATA_DIR)
     if(NOT DEFINED ${var})
         message(FATAL_ERROR "check_install.cmake needs -D${var}=...")
@@ -37,6 +38,12 @@ foreach(sound gamestart tick attack attacked research wingame)
         fail("no ${PROGRAM_DIR}/sounds/${sound}.wav beside the program")
     endif()
 endforeach()
+foreach(module brisklore_network brisklore_soundplayer)
+    file(GLOB found ${PREFIX}/${PROGRAM_DIR}/${module}.*)
+    if(NOT found)
+        fail("no module ${module} beside the program")
+    endif()
+endforeach()
 if(NOT PROGRAM_DIR STREQUAL BIN_DIR AND EXISTS ${PREFIX}/${BIN_DIR}/sounds)
     fail("a sounds folder in ${BIN_DIR}, away from the program")
 endif()
@@ -60,6 +67,11 @@ if(NOT WINDOWS)
         if(NOT EXISTS ${real_dir}/sounds/research.wav)
             fail("no sounds beside the link's target ${resolved}")
         endif()
+        foreach(module brisklore_network brisklore_soundplayer)
+            if(NOT EXISTS ${real_dir}/${module}.so)
+                fail("no ${module} beside the link's target ${resolved}")
+            endif()
+        endforeach()
     endif()
 
     set(desktop ${PREFIX}/${DATA_DIR}/applications/brisklore.desktop)

@@ -5,6 +5,7 @@
 #include "KeyringIsolation.h"
 
 #include "app/ClientProgram.h"
+#include "lobby/SingleInstance.h"
 #include "lobby/frmMain.h"
 #include "login/CredentialStore.h"
 #include "login/SettingsStore.h"
@@ -84,6 +85,20 @@ class tst_Startup : public QObject
 {
     Q_OBJECT
 
+private:
+    // The single-instance test made by the main window's load, or claimed ahead on a thread of
+    // its own as main() does, before the application object (here: before the program).
+    static void claimColumn()
+    {
+        QTest::addColumn<bool>("ahead");
+        QTest::newRow("at load") << false;
+        QTest::newRow("claimed ahead") << true;
+    }
+    static std::unique_ptr<SingleInstance::Claim> claimIf(bool ahead)
+    {
+        return ahead ? std::make_unique<SingleInstance::Claim>() : nullptr;
+    }
+
 private Q_SLOTS:
     void initTestCase()
     {
@@ -92,8 +107,11 @@ private Q_SLOTS:
     }
 
     void splashLaysOutItsLabels();
+    void startUpOrderAndDots_data() { claimColumn(); }
     void startUpOrderAndDots();
+    void secondInstanceEndsAtOnce_data() { claimColumn(); }
     void secondInstanceEndsAtOnce();
+    void lockOfACrashedRunDoesNotBlock_data() { claimColumn(); }
     void lockOfACrashedRunDoesNotBlock();
     // Helper of lockOfACrashedRunDoesNotBlock, run in a child process.
     void holdLockChild();
@@ -173,9 +191,11 @@ void tst_Startup::startUpOrderAndDots()
         store.save(u"Menu"_s, u"Sounds"_s, u"False"_s);
         store.save(u"Menu"_s, u"ScrollLock"_s, u"True"_s);
     }
+    QFETCH(bool, ahead);
+    const auto claim = claimIf(ahead);
     ClientProgram program;
     ShowRecorder recorder(program);
-    QVERIFY(program.start());
+    QVERIFY(program.start(claim.get()));
     // The main window was loaded, with its settings and the version line, before the splash
     // became visible; nothing else is shown yet.
     QCOMPARE(recorder.shown, QStringList{u"frmSplash: main hidden, scroll lock on, splash shown with \"Version: 1.6\""_s});
@@ -187,6 +207,18 @@ void tst_Startup::startUpOrderAndDots()
     QVERIFY(!checked(main, u"mSounds"_s));
     QCOMPARE(main->windowTitle(), u"Brisklore - v1.6 - Disconnected"_s);
     QCOMPARE(main->findChild<QAction *>(u"mnuDisCon"_s)->text(), u"Connect"_s);
+    // The run holds the lock: another instance would find it taken.
+    {
+        QLockFile other(lockPath());
+        QVERIFY(!other.tryLock(0));
+        QCOMPARE(other.error(), QLockFile::LockFailedError);
+        qint64 pid = 0;
+        QString host;
+        QString application;
+        QVERIFY(other.getLockInfo(&pid, &host, &application));
+        QCOMPARE(pid, QCoreApplication::applicationPid());
+        QCOMPARE(application, QFileInfo(QCoreApplication::applicationFilePath()).fileName());
+    }
 
     // The splash's own timers, shortened so that its four seconds pass quickly: each dot tick
     // until the splash goes, and that nothing else is shown before.
@@ -239,11 +271,13 @@ void tst_Startup::secondInstanceEndsAtOnce()
     const QDateTime before = QFileInfo(settingsFile).lastModified();
 
     {
+        QFETCH(bool, ahead);
+        const auto claim = claimIf(ahead);
         ClientProgram program;
         ShowRecorder recorder(program);
         MessageBoxAnswerer answerer;
         answerer.arm(QMessageBox::Ok);
-        QVERIFY(!program.start());
+        QVERIFY(!program.start(claim.get()));
         QCOMPARE(answerer.count(), 1);
         QCOMPARE(answerer.text(), u"A version of Brisklore is already running."_s);
         QCOMPARE(answerer.title(), u"Brisklore"_s);
@@ -282,10 +316,12 @@ void tst_Startup::lockOfACrashedRunDoesNotBlock()
     QVERIFY2(child.readAllStandardOutput().contains("locked\n"), child.readAllStandardError().constData());
     QVERIFY(QFile::exists(lockPath()));
 
+    QFETCH(bool, ahead);
+    const auto claim = claimIf(ahead);
     ClientProgram program;
     MessageBoxAnswerer answerer;
     answerer.arm(QMessageBox::Ok);
-    QVERIFY(program.start());
+    QVERIFY(program.start(claim.get()));
     QCOMPARE(answerer.count(), 0);
     QVERIFY(program.splash()->isVisible());
     program.mainWindow()->close();

@@ -6,8 +6,10 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-// Test entry point: the offscreen platform, the client's font look-alikes, and throwaway
-// configuration and runtime folders, so that no test reads or writes the user's own settings.
+// Test entry point: the offscreen platform, the client's font look-alikes, the build's program
+// folder among the library paths (for the modules the program loads from beside itself), and
+// throwaway configuration and runtime folders, so that no test reads or writes the user's own
+// settings.
 // Outside the private keyring session that scripts/test starts, the session bus address points
 // nowhere, so no test can reach the user's own keyring.
 #define BRISKLORE_TEST_MAIN(TestClass)                                                     \
@@ -22,6 +24,7 @@
         if (qEnvironmentVariableIsEmpty("BRISKLORE_TEST_KEYRING"))                         \
             qputenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/brisklore-tests");  \
         QApplication app(argc, argv);                                                      \
+        QCoreApplication::addLibraryPath(QStringLiteral(BRISKLORE_PROGRAM_DIR));            \
         Fonts::installSubstitutes();                                                       \
         TestClass test;                                                                    \
         return QTest::qExec(&test, argc, argv);                                            \
