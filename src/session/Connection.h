@@ -23,6 +23,9 @@ class Connection : public QObject
 
 public:
     static constexpr qint16 TimeoutTick = 7; // the attempt is given up on the eighth tick
+    // Shown at an attempt when the network module cannot be loaded.
+    static constexpr char16_t NoNetworkModule[] =
+        u"The network module of the program (brisklore_network) cannot be loaded: no connection can be made.";
     // How long a "[dis]" waits for the server to close the connection before the client does.
     static constexpr int DisconnectWaitMs = 3000;
     // One turn of reading handles at most this many bytes of whole messages, and stops after the
