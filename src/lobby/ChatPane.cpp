@@ -157,10 +157,12 @@ void ChatPane::write(const Line *lines, qsizetype count, bool locked)
         const Line &line = lines[i];
         const KindFormats *formats = namedKindFormats(line.kind);
         if (formats && line.nameSize > 0) {
-            cursor.insertText(selected.isEmpty() ? line.text.left(line.nameSize) : selected + line.text.left(line.nameSize),
-                              formats->name);
+            // The two parts are handed over as views of the line (the document copies them).
+            const QString name = QString::fromRawData(line.text.constData(), line.nameSize);
+            cursor.insertText(selected.isEmpty() ? name : selected + name, formats->name);
             if (line.nameSize < line.text.size())
-                cursor.insertText(QStringView(line.text).sliced(line.nameSize).toString(), formats->rest);
+                cursor.insertText(QString::fromRawData(line.text.constData() + line.nameSize, line.text.size() - line.nameSize),
+                                  formats->rest);
         } else {
             // A named line without ":" has no name part: all of it is the rest.
             cursor.insertText(selected.isEmpty() ? line.text : selected + line.text, formats ? formats->rest : blackFormat());
