@@ -202,7 +202,9 @@ void tst_GameSounds::brokenFileIsRecreatedOnceThenQuiet()
     QPointer<QSoundEffect> first = sounds.effect(GameSound::Research);
     QVERIFY(first);
     QCOMPARE(counter.made, 1);
-    QTRY_VERIFY(first.isNull());
+    // The sample is read on the toolkit's own thread: under a sanitizer on a busy machine that
+    // can take more than the default five seconds.
+    QTRY_VERIFY_WITH_TIMEOUT(first.isNull(), 60000);
     QCOMPARE(counter.made, 2);
     QSoundEffect *second = sounds.effect(GameSound::Research);
     QVERIFY(!second || second->status() != QSoundEffect::Error);
@@ -227,7 +229,7 @@ void tst_GameSounds::shippedFileLoadsOnce()
         sounds.PlayGameSound(sound);
         QSoundEffect *effect = sounds.effect(sound);
         QVERIFY(effect);
-        QTRY_COMPARE(effect->status(), QSoundEffect::Ready);
+        QTRY_COMPARE_WITH_TIMEOUT(effect->status(), QSoundEffect::Ready, 60000);
         sounds.PlayGameSound(sound);
         QCOMPARE(sounds.effect(sound), effect);
     }
