@@ -11,6 +11,7 @@
 #include "lobby/frmMain.h"
 #include "session/Dispatcher.h"
 #include "session/Session.h"
+#include "session/Wire.h"
 #include "ui/Fonts.h"
 
 #include <QApplication>
@@ -76,7 +77,8 @@ private:
 
 void onlineList(benchmark::State &state, bool client, int players)
 {
-    const QString message = QStringLiteral("[onl]") + BenchData::onlinePayload(players);
+    // As it comes off the wire.
+    const QByteArray message = Wire::encode(QString(QStringLiteral("[onl]") + BenchData::onlinePayload(players)));
     const QList<BenchData::OnlineRow> rows = BenchData::onlineRows(players);
     Session session;
     std::unique_ptr<frmMain> window;
@@ -92,7 +94,7 @@ void onlineList(benchmark::State &state, bool client, int players)
     }
     for (auto _ : state) {
         if (client)
-            dispatcher->dispatch(message);
+            dispatcher->receive(message);
         else
             tree->fill(rows);
         // Each list arrives in a read of its own: the view lays out and paints in between.
@@ -116,13 +118,13 @@ public:
 
 void onlineParse(benchmark::State &state)
 {
-    const QString message = QStringLiteral("[onl]") + BenchData::onlinePayload(Players);
+    const QByteArray message = Wire::encode(QString(QStringLiteral("[onl]") + BenchData::onlinePayload(Players)));
     Session session;
     KeepingView view;
     Dispatcher dispatcher(session, view);
     for (auto _ : state) {
         for (int i = 0; i < Repeats; ++i)
-            dispatcher.dispatch(message);
+            dispatcher.receive(message);
     }
     if (view.entries.players.size() != Players)
         state.SkipWithError("the list does not hold every player");
@@ -130,10 +132,10 @@ void onlineParse(benchmark::State &state)
 
 void onlineShow(benchmark::State &state)
 {
-    const QString message = QStringLiteral("[onl]") + BenchData::onlinePayload(Players);
+    const QByteArray message = Wire::encode(QString(QStringLiteral("[onl]") + BenchData::onlinePayload(Players)));
     Session session;
     KeepingView view;
-    Dispatcher(session, view).dispatch(message);
+    Dispatcher(session, view).receive(message);
     frmMain window(session);
     window.show();
     QApplication::processEvents();

@@ -125,8 +125,19 @@ void Dispatcher::receive(QByteArrayView message)
     const QByteArray shorter = shortened(message);
     // A handler that runs the event loop (a box) may see the next message arrive: that one is
     // decoded into a string of its own, not into the one the outer handler still reads.
+    const QByteArrayView bytes = shorter.isNull() ? message : QByteArrayView(shorter);
+    // Chat lines and online lists are most of the traffic: they are read on the bytes, and only
+    // what they show is decoded.
+    if (std::memcmp(bytes.data(), "[msg]", Wire::TagLength) == 0) {
+        showChat(ChatMessage::parse(bytes.sliced(Wire::TagLength)));
+        return;
+    }
+    if (std::memcmp(bytes.data(), "[onl]", Wire::TagLength) == 0) {
+        m_view.ShowOnlineList(m_online.read(bytes.sliced(Wire::TagLength)));
+        return;
+    }
     QString text = std::exchange(m_text, QString());
-    Wire::decode(shorter.isNull() ? message : QByteArrayView(shorter), text);
+    Wire::decode(bytes, text);
     dispatch(text);
     // One long message does not keep its memory for all the short ones after it.
     if (text.capacity() <= KeptTextCapacity)
@@ -193,7 +204,11 @@ void Dispatcher::onPoints(QStringView payload)
 
 void Dispatcher::onChatMessage(QStringView payload)
 {
-    std::optional<ChatMessage> message = ChatMessage::parse(payload);
+    showChat(ChatMessage::parse(payload));
+}
+
+void Dispatcher::showChat(std::optional<Protocol::ChatMessage> message)
+{
     if (!message)
         return;
     if (m_view.LanguageFilterChecked())
@@ -208,7 +223,8 @@ void Dispatcher::onNews(QStringView payload)
 
 void Dispatcher::onOnlineList(QStringView payload)
 {
-    m_view.ShowOnlineList(m_online.read(payload));
+    // Decoded text goes back to the bytes it came from unchanged.
+    m_view.ShowOnlineList(m_online.read(Wire::encode(payload)));
 }
 
 void Dispatcher::onTournamentInfo(QStringView payload)

@@ -22,7 +22,8 @@ public:
     // One whole message, decoded, without its terminator.
     void dispatch(QStringView message);
     // One whole message as it came off the wire, without its terminator: decoded into a string
-    // the dispatcher keeps for the next message, then dispatched.
+    // the dispatcher keeps for the next message, then dispatched; a chat message is read on its
+    // bytes, with the same outcome.
     void receive(QByteArrayView message);
 
 private:
@@ -49,6 +50,7 @@ private:
     void onClear(QStringView payload);        // [clr], [clt]
     void onPoints(QStringView payload);       // [poi]
     void onChatMessage(QStringView payload);  // [msg]
+    void showChat(std::optional<Protocol::ChatMessage> message);
     void onNews(QStringView payload);         // [nws]
     void onOnlineList(QStringView payload);   // [onl]
     void onTournamentInfo(QStringView payload);  // [tif]

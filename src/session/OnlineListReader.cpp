@@ -1,28 +1,30 @@
 #include "session/OnlineListReader.h"
 
+#include "session/Wire.h"
+
 #include <algorithm>
 #include <cstring>
 
 namespace {
 
-// How many characters two texts have in common from the start, at most `limit`.
-qsizetype commonStart(const QChar *a, const QChar *b, qsizetype limit)
+// How many bytes two payloads have in common from the start, at most `limit`.
+qsizetype commonStart(const char *a, const char *b, qsizetype limit)
 {
-    constexpr qsizetype Block = 32;
+    constexpr qsizetype Block = 64;
     qsizetype i = 0;
-    while (i + Block <= limit && std::memcmp(a + i, b + i, Block * sizeof(QChar)) == 0)
+    while (i + Block <= limit && std::memcmp(a + i, b + i, Block) == 0)
         i += Block;
     while (i < limit && a[i] == b[i])
         ++i;
     return i;
 }
 
-// How many characters the texts ending at `a` and `b` have in common at their ends, at most `limit`.
-qsizetype commonEnd(const QChar *a, const QChar *b, qsizetype limit)
+// How many bytes the payloads ending at `a` and `b` have in common at their ends, at most `limit`.
+qsizetype commonEnd(const char *a, const char *b, qsizetype limit)
 {
-    constexpr qsizetype Block = 32;
+    constexpr qsizetype Block = 64;
     qsizetype i = 0;
-    while (i + Block <= limit && std::memcmp(a - i - Block, b - i - Block, Block * sizeof(QChar)) == 0)
+    while (i + Block <= limit && std::memcmp(a - i - Block, b - i - Block, Block) == 0)
         i += Block;
     while (i < limit && a[-i - 1] == b[-i - 1])
         ++i;
@@ -43,24 +45,40 @@ void replace(List &list, qsizetype at, qsizetype count, With &with)
 
 } // namespace
 
-void OnlineListReader::readWhole(QStringView payload)
+qsizetype OnlineListReader::readRecords(QByteArrayView payload, qsizetype from, qsizetype to, qsizetype index,
+                                        bool &complete, qsizetype match, qsizetype matchEnd)
 {
-    using Protocol::OnlineList;
+    // The records before the one at `to` end at the separator in front of it, or at the end.
+    const qsizetype end = std::min(to - 1, payload.size());
+    if (from > end)
+        return index; // no record lies between
+    Wire::decode(payload.sliced(from, end - from), m_text);
+    const std::size_t first = m_readStarts.size();
+    const qsizetype next = Protocol::OnlineList::readRecords(m_text, 0, m_text.size() + 1, index, m_readPlayers, complete,
+                                                             m_list.players, match, matchEnd, &m_readStarts);
+    for (std::size_t i = first; i < m_readStarts.size(); ++i)
+        m_readStarts[i] += from;
+    // A long list does not keep its storage for the short changes after it.
+    if (m_text.capacity() > 4 * m_text.size() + 4096)
+        m_text = QString();
+    return next;
+}
+
+void OnlineListReader::readWhole(QByteArrayView payload)
+{
     m_readPlayers.clear();
     m_readStarts.clear();
     bool complete = true;
-    OnlineList::readRecords(payload, 0, payload.size() + 1, 0, m_readPlayers, complete, m_list.players, 0,
-                            m_list.players.size(), &m_readStarts);
+    readRecords(payload, 0, payload.size() + 1, 0, complete, 0, m_list.players.size());
     m_list.players.swap(m_readPlayers);
     m_readPlayers.clear(); // the strings of the list before that were not shared
     m_list.complete = complete;
     m_starts.swap(m_readStarts);
 }
 
-const Protocol::OnlineList &OnlineListReader::read(QStringView payload)
+const Protocol::OnlineList &OnlineListReader::read(QByteArrayView payload)
 {
-    using Protocol::OnlineList;
-    const QStringView before = m_payload;
+    const QByteArrayView before = m_payload;
     const qsizetype records = qsizetype(m_starts.size());
     const qsizetype size = payload.size();
     QList<Player> &players = m_list.players;
@@ -92,8 +110,8 @@ const Protocol::OnlineList &OnlineListReader::read(QStringView payload)
             m_readPlayers.clear();
             m_readStarts.clear();
             bool complete = true;
-            const qsizetype next = OnlineList::readRecords(payload, m_starts[std::size_t(head)], to, head, m_readPlayers,
-                                                           complete, players, headPlayers, tailPlayer, &m_readStarts);
+            const qsizetype next =
+                readRecords(payload, m_starts[std::size_t(head)], to, head, complete, headPlayers, tailPlayer);
             if (complete) {
                 const qsizetype moved = next - tail;
                 replace(players, headPlayers, tailPlayer - headPlayers, m_readPlayers);
@@ -115,7 +133,7 @@ const Protocol::OnlineList &OnlineListReader::read(QStringView payload)
 
     m_payload.resize(size);
     if (size > 0)
-        std::memcpy(m_payload.data(), payload.data(), std::size_t(size) * sizeof(QChar));
+        std::memcpy(m_payload.data(), payload.data(), std::size_t(size));
     // A long list does not keep its storage for the short ones after it.
     if (m_payload.capacity() > 4 * size + 4096)
         m_payload.squeeze();

@@ -2,8 +2,9 @@
 
 #include "session/Protocol.h"
 
+#include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
-#include <QStringView>
 
 #include <vector>
 
@@ -14,21 +15,32 @@
 // are; only the records between are read, and put in the place of those they replace. A list
 // whose records differ everywhere is read as a whole, its names and levels shared with the list
 // before where they read the same.
+//
+// Lists are compared as they came off the wire, before they are decoded: every byte is one
+// character and the separators are bytes of their own, so a position in the bytes is the same
+// position in the text. Only the records that are read are decoded.
 class OnlineListReader
 {
 public:
-    // The list the payload gives; it stays valid until the next read.
-    const Protocol::OnlineList &read(QStringView payload);
+    // The list the payload's bytes give; it stays valid until the next read.
+    const Protocol::OnlineList &read(QByteArrayView payload);
 
 private:
     using Player = Protocol::OnlineList::Player;
 
     // Reads the whole payload anew.
-    void readWhole(QStringView payload);
+    void readWhole(QByteArrayView payload);
+    // Reads the records of the payload from the one that starts at `from` (its index `index`) up to
+    // the one that starts at `to`, or to the end, into m_readPlayers and m_readStarts, sharing
+    // names and levels with the players of the list before from `match` to `matchEnd`; returns
+    // the index after the last record read.
+    qsizetype readRecords(QByteArrayView payload, qsizetype from, qsizetype to, qsizetype index, bool &complete,
+                          qsizetype match, qsizetype matchEnd);
 
     Protocol::OnlineList m_list;        // the list read last
     bool m_read = false;                // a list has been read
-    QString m_payload;                  // its payload
+    QByteArray m_payload;               // its payload, as it came
+    QString m_text;                     // the records being read, decoded
     std::vector<qsizetype> m_starts;    // where each of its records starts in it
     // What the records read anew give, before it takes its place in the list.
     QList<Player> m_readPlayers;

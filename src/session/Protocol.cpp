@@ -7,6 +7,7 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 
 namespace Protocol {
 namespace {
@@ -310,6 +311,70 @@ std::optional<ChatMessage> ChatMessage::parse(QStringView payload)
     if (!kind)
         return std::nullopt;
     return ChatMessage{*kind, payload.sliced(wordEnd + 1, lineEnd - wordEnd - 1).toString(), flag};
+}
+
+std::optional<ChatMessage> ChatMessage::parse(QByteArrayView payload)
+{
+    // Every byte is one character of the code page, the separator is a byte of its own, and the
+    // bytes below 0x80 are the characters of the same value while every other byte is a character
+    // above 0x7F: so the fields are found on the bytes, and the kind word and the flag, which are
+    // ASCII when they can be read at all, are compared as bytes, with the results of reading the
+    // decoded text.
+    const char separator = char(Wire::FieldSeparator);
+    const char *const begin = payload.data();
+    const char *const end = begin + payload.size();
+    const auto find = [end](const char *from) -> const char * {
+        // The flag's few bytes are looked at one by one: the call of the search costs more.
+        if (end - from <= 16) {
+            for (; from < end; ++from) {
+                if (*from == separator)
+                    return from;
+            }
+            return nullptr;
+        }
+        return static_cast<const char *>(std::memchr(from, separator, size_t(end - from)));
+    };
+    const char *const wordEnd = payload.size() > 3 && begin[3] == separator && begin[0] != separator
+            && begin[1] != separator && begin[2] != separator
+        ? begin + 3
+        : find(begin);
+    if (!wordEnd)
+        return std::nullopt;
+    const char *const lineEnd = find(wordEnd + 1);
+    if (!lineEnd)
+        return std::nullopt;
+    const char *flagEnd = find(lineEnd + 1);
+    if (!flagEnd)
+        flagEnd = end;
+    const QByteArrayView flagText(lineEnd + 1, flagEnd - lineEnd - 1);
+    bool flag = false;
+    if (flagText == QByteArrayView("True")) {
+        flag = true;
+    } else if (flagText != QByteArrayView("False")) {
+        try {
+            flag = Fields::boolean(Wire::decode(flagText));
+        } catch (const ProtocolError &) {
+            return std::nullopt;
+        }
+    }
+    if (wordEnd - begin != 3)
+        return std::nullopt;
+    // The word's three bytes as one number, compared with each kind's, all seven every time.
+    const auto key = [](unsigned a, unsigned b, unsigned c) { return a | b << 8 | c << 16; };
+    static const std::array<unsigned, KindWords.size()> keys = [&key] {
+        std::array<unsigned, KindWords.size()> all{};
+        for (std::size_t i = 0; i < KindWords.size(); ++i)
+            all[i] = key(KindWords[i][0].unicode(), KindWords[i][1].unicode(), KindWords[i][2].unicode());
+        return all;
+    }();
+    const auto *const word = reinterpret_cast<const unsigned char *>(begin);
+    const unsigned wordKey = key(word[0], word[1], word[2]);
+    int kind = -1;
+    for (std::size_t i = 0; i < keys.size(); ++i)
+        kind = keys[i] == wordKey ? int(i) : kind;
+    if (kind < 0)
+        return std::nullopt;
+    return ChatMessage{ChatLineKind(kind), Wire::decode(QByteArrayView(wordEnd + 1, lineEnd - wordEnd - 1)), flag};
 }
 
 QByteArray ChatMessage::build() const

@@ -5,6 +5,7 @@
 #include "session/Tags.h"
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -84,6 +85,8 @@ struct ChatMessage
     bool flag = false; // read and checked; it does not change how the line is shown
 
     static std::optional<ChatMessage> parse(QStringView payload);
+    // The same, read from the payload's bytes as they came off the wire: only the line is decoded.
+    static std::optional<ChatMessage> parse(QByteArrayView wirePayload);
     QByteArray build() const;
     friend bool operator==(const ChatMessage &, const ChatMessage &) = default;
 };

@@ -24,12 +24,9 @@ char toByte(char16_t c)
     return '?';
 }
 
-} // namespace
-
-void decode(QByteArrayView bytes, QString &out)
+// Writes the characters of the bytes to chars, which has room for as many.
+void decodeTo(QByteArrayView bytes, char16_t *const chars)
 {
-    out.resize(bytes.size());
-    char16_t *const chars = reinterpret_cast<char16_t *>(out.data());
     const auto *const in = reinterpret_cast<const unsigned char *>(bytes.data());
     const qsizetype size = bytes.size();
     // Every byte outside 0x80..0x9F is the character of the same value (Latin-1). The loop
@@ -47,10 +44,21 @@ void decode(QByteArrayView bytes, QString &out)
     }
 }
 
+} // namespace
+
+void decode(QByteArrayView bytes, QString &out)
+{
+    out.resize(bytes.size());
+    decodeTo(bytes, reinterpret_cast<char16_t *>(out.data()));
+}
+
 QString decode(QByteArrayView bytes)
 {
-    QString text;
-    decode(bytes, text);
+    // Allocated at its size: a string grown by resize() would ask for room to grow as well.
+    if (bytes.isEmpty())
+        return QString();
+    QString text(bytes.size(), Qt::Uninitialized);
+    decodeTo(bytes, reinterpret_cast<char16_t *>(text.data()));
     return text;
 }
 

@@ -66,6 +66,7 @@ private Q_SLOTS:
     void onlineListAfterList_data();
     void onlineListAfterList();
     void onlineListAfterRandomEdits();
+    void chatMessageReadOnItsBytesAsItsText();
     void errorEndsOnlyItsOwnMessage_data();
     void errorEndsOnlyItsOwnMessage();
     void payloadIsNeverHandledAsATag_data();
@@ -350,7 +351,7 @@ void DispatcherTest::onlineListAfterRandomEdits()
     // Lists of a few records, each edited at random from the one before as the server changes
     // its list (players come, go, change level; now and then a gap, a record with a field more or
     // fewer, two records run together or one split): every list shown is the list read alone.
-    const QStringList names{u"Ann"_s, u"Bob"_s, u"Cy"_s, u"Annie"_s, u""_s};
+    const QStringList names{u"Ann"_s, u"Bob"_s, u"Cy"_s, u"Annie"_s, u""_s, u"Zo\u00eb"_s, u"\u20acuro"_s};
     QRandomGenerator random(20261219);
     const auto pick = [&random](const QStringList &from) { return from[random.bounded(int(from.size()))]; };
     const auto record = [&] {
@@ -388,6 +389,34 @@ void DispatcherTest::onlineListAfterRandomEdits()
         if (!(client.view.onlineList == Protocol::OnlineList::parse(payload)))
             QFAIL(qPrintable(u"step %1, list %2: shown %3"_s.arg(step).arg(QString(payload).replace(F, u'|').replace(R, u'#'),
                                                                     describe(client.view.onlineList).join(u", "_s))));
+    }
+}
+
+void DispatcherTest::chatMessageReadOnItsBytesAsItsText()
+{
+    // A chat message off the wire is read on its bytes; decoded first, the same message is read
+    // as text. Random payloads of the parts that matter (kind words and near misses, flags in
+    // every spelling, separators, bytes that decode to characters above 0x7F): both give the same.
+    const QList<QByteArray> parts{
+        "cht", "tel", "pln", "ch", "chtt", "CHT", "ch\x80", "\x01", "\x01", "\x01", "\x02", "True", "False",
+        " true ", "FALSE", "1", "0", "-0.5", "maybe", "", "Bob: hi", ":", "damn", "\x80\x9f\xff", "\x81", "x",
+    };
+    QRandomGenerator random(20261230);
+    for (int run = 0; run < 20000; ++run) {
+        QByteArray message("[msg]");
+        for (int n = int(random.bounded(7)); n > 0; --n)
+            message += parts[random.bounded(int(parts.size()))];
+        for (const bool filter : {false, true}) {
+            Client bytes;
+            Client text;
+            bytes.view.languageFilter = filter;
+            text.view.languageFilter = filter;
+            bytes.dispatcher.receive(message);
+            text.dispatcher.dispatch(Wire::decode(message));
+            if (bytes.view.calls != text.view.calls)
+                QFAIL(qPrintable(u"%1: %2 against %3"_s.arg(QString::fromLatin1(message.toPercentEncoding()),
+                                                              bytes.view.calls.join(u", "_s), text.view.calls.join(u", "_s))));
+        }
     }
 }
 
