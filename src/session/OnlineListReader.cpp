@@ -58,8 +58,10 @@ qsizetype OnlineListReader::readRecords(QByteArrayView payload, qsizetype from, 
                                                              m_list.players, match, matchEnd, &m_readStarts);
     for (std::size_t i = first; i < m_readStarts.size(); ++i)
         m_readStarts[i] += from;
-    // A long list does not keep its storage for the short changes after it.
-    if (m_text.capacity() > 4 * m_text.size() + 4096)
+    // The decoded records are only read from: the players keep their own strings. A long list
+    // keeps no storage for the short changes after it, nor a huge one at all.
+    constexpr qsizetype KeptText = 1024 * 1024;
+    if (m_text.capacity() > 4 * m_text.size() + 4096 || m_text.capacity() > KeptText)
         m_text = QString();
     return next;
 }
