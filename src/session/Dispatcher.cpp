@@ -123,8 +123,6 @@ void Dispatcher::receive(QByteArrayView message)
     if (message.size() < Wire::TagLength)
         return;
     const QByteArray shorter = shortened(message);
-    // A handler that runs the event loop (a box) may see the next message arrive: that one is
-    // decoded into a string of its own, not into the one the outer handler still reads.
     const QByteArrayView bytes = shorter.isNull() ? message : QByteArrayView(shorter);
     // Chat lines and online lists are most of the traffic: they are read on the bytes, and only
     // what they show is decoded.
@@ -136,6 +134,8 @@ void Dispatcher::receive(QByteArrayView message)
         m_view.ShowOnlineList(m_online.read(bytes.sliced(Wire::TagLength)));
         return;
     }
+    // A handler that runs the event loop (a box) may see the next message arrive: that one is
+    // decoded into a string of its own, not into the one the outer handler still reads.
     QString text = std::exchange(m_text, QString());
     Wire::decode(bytes, text);
     dispatch(text);

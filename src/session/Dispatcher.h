@@ -22,8 +22,8 @@ public:
     // One whole message, decoded, without its terminator.
     void dispatch(QStringView message);
     // One whole message as it came off the wire, without its terminator: decoded into a string
-    // the dispatcher keeps for the next message, then dispatched; a chat message is read on its
-    // bytes, with the same outcome.
+    // the dispatcher keeps for the next message, then dispatched; a chat message and an online
+    // list are read on their bytes instead, with the same outcome.
     void receive(QByteArrayView message);
 
 private:
