@@ -26,9 +26,9 @@ const Dispatcher::Route Dispatcher::Routes[] = {
     {Tag::Clt, &Dispatcher::onClear},
     {Tag::Poi, &Dispatcher::onPoints},
     {Tag::Att, &Dispatcher::onBranchLevel},
-    {Tag::Msg, &Dispatcher::onChatMessage},
+    {Tag::Msg, nullptr, &Dispatcher::onChatMessage},
     {Tag::Nws, &Dispatcher::onNews},
-    {Tag::Onl, &Dispatcher::onOnlineList},
+    {Tag::Onl, nullptr, &Dispatcher::onOnlineList},
     {Tag::Tif, &Dispatcher::onTournamentInfo},
     {Tag::Ttm, &Dispatcher::onTournamentTeams},
     {Tag::Tdd, &Dispatcher::onTeamNames},
@@ -66,8 +66,14 @@ void Dispatcher::dispatch(QStringView message)
 {
     if (message.size() < Wire::TagLength)
         return;
-    if (const Route *route = routeOf(message.first(Wire::TagLength)))
-        (this->*route->handler)(message.sliced(Wire::TagLength));
+    const Route *route = routeOf(message.first(Wire::TagLength));
+    if (!route)
+        return;
+    const QStringView payload = message.sliced(Wire::TagLength);
+    if (route->bytesHandler)
+        (this->*route->bytesHandler)(Wire::encode(payload)); // decoded text goes back to its bytes unchanged
+    else
+        (this->*route->handler)(payload);
 }
 
 namespace {
@@ -122,23 +128,24 @@ void Dispatcher::receive(QByteArrayView message)
 {
     if (message.size() < Wire::TagLength)
         return;
+    // The tag's bytes are its characters when it is one at all (a tag is ASCII).
+    char16_t tag[Wire::TagLength];
+    for (qsizetype i = 0; i < Wire::TagLength; ++i)
+        tag[i] = static_cast<unsigned char>(message[i]);
+    const Route *route = routeOf(QStringView(tag, Wire::TagLength));
+    if (!route)
+        return;
     const QByteArray shorter = shortened(message);
     const QByteArrayView bytes = shorter.isNull() ? message : QByteArrayView(shorter);
-    // Chat lines and online lists are most of the traffic: they are read on the bytes, and only
-    // what they show is decoded.
-    if (std::memcmp(bytes.data(), "[msg]", Wire::TagLength) == 0) {
-        showChat(ChatMessage::parse(bytes.sliced(Wire::TagLength)));
-        return;
-    }
-    if (std::memcmp(bytes.data(), "[onl]", Wire::TagLength) == 0) {
-        m_view.ShowOnlineList(m_online.read(bytes.sliced(Wire::TagLength)));
+    if (route->bytesHandler) {
+        (this->*route->bytesHandler)(bytes.sliced(Wire::TagLength));
         return;
     }
     // A handler that runs the event loop (a box) may see the next message arrive: that one is
     // decoded into a string of its own, not into the one the outer handler still reads.
     QString text = std::exchange(m_text, QString());
-    Wire::decode(bytes, text);
-    dispatch(text);
+    Wire::decode(bytes.sliced(Wire::TagLength), text);
+    (this->*route->handler)(text);
     // One long message does not keep its memory for all the short ones after it.
     if (text.capacity() <= KeptTextCapacity)
         m_text = std::move(text);
@@ -202,13 +209,9 @@ void Dispatcher::onPoints(QStringView payload)
         m_view.ShowResearchPoints(points->points);
 }
 
-void Dispatcher::onChatMessage(QStringView payload)
+void Dispatcher::onChatMessage(QByteArrayView payload)
 {
-    showChat(ChatMessage::parse(payload));
-}
-
-void Dispatcher::showChat(std::optional<Protocol::ChatMessage> message)
-{
+    std::optional<ChatMessage> message = ChatMessage::parse(payload);
     if (!message)
         return;
     if (m_view.LanguageFilterChecked())
@@ -221,10 +224,9 @@ void Dispatcher::onNews(QStringView payload)
     m_view.ShowNews(News::parse(payload).text);
 }
 
-void Dispatcher::onOnlineList(QStringView payload)
+void Dispatcher::onOnlineList(QByteArrayView payload)
 {
-    // Decoded text goes back to the bytes it came from unchanged.
-    m_view.ShowOnlineList(m_online.read(Wire::encode(payload)));
+    m_view.ShowOnlineList(m_online.read(payload));
 }
 
 void Dispatcher::onTournamentInfo(QStringView payload)

@@ -22,16 +22,19 @@ public:
     // One whole message, decoded, without its terminator.
     void dispatch(QStringView message);
     // One whole message as it came off the wire, without its terminator: decoded into a string
-    // the dispatcher keeps for the next message, then dispatched; a chat message and an online
-    // list are read on their bytes instead, with the same outcome.
+    // the dispatcher keeps for the next message, then dispatched, unless its handler reads bytes.
     void receive(QByteArrayView message);
 
 private:
     using Handler = void (Dispatcher::*)(QStringView payload);
+    using BytesHandler = void (Dispatcher::*)(QByteArrayView payload);
+    // A tag's handler reads the decoded payload or, for the messages that are most of the
+    // traffic, the payload's bytes as they came (only what they show is decoded).
     struct Route
     {
         QStringView tag;
-        Handler handler;
+        Handler handler = nullptr;
+        BytesHandler bytesHandler = nullptr;
     };
     static const Route Routes[];
     // The route of a tag, or nothing.
@@ -49,10 +52,9 @@ private:
     void onBranchLevel(QStringView payload);  // [upg], [att]
     void onClear(QStringView payload);        // [clr], [clt]
     void onPoints(QStringView payload);       // [poi]
-    void onChatMessage(QStringView payload);  // [msg]
-    void showChat(std::optional<Protocol::ChatMessage> message);
+    void onChatMessage(QByteArrayView payload);  // [msg]
     void onNews(QStringView payload);         // [nws]
-    void onOnlineList(QStringView payload);   // [onl]
+    void onOnlineList(QByteArrayView payload);   // [onl]
     void onTournamentInfo(QStringView payload);  // [tif]
     void onTournamentTeams(QStringView payload); // [ttm]
     void onTeamNames(QStringView payload);       // [tdd]

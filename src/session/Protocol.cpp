@@ -286,31 +286,8 @@ QByteArray Caption::build() const
 
 std::optional<ChatMessage> ChatMessage::parse(QStringView payload)
 {
-    // All three fields are read before anything is decided. The kind word is three characters
-    // and the line the long field: it is left to the search, which looks at many at a time.
-    const qsizetype size = payload.size();
-    const QChar *const chars = payload.data();
-    const qsizetype wordEnd = size > 3 && chars[3] == FieldSep && chars[0] != FieldSep && chars[1] != FieldSep && chars[2] != FieldSep
-        ? 3
-        : payload.indexOf(FieldSep);
-    if (wordEnd < 0)
-        return std::nullopt;
-    const qsizetype lineEnd = payload.indexOf(FieldSep, wordEnd + 1);
-    if (lineEnd < 0)
-        return std::nullopt;
-    qsizetype flagEnd = lineEnd + 1;
-    while (flagEnd < size && chars[flagEnd] != FieldSep)
-        ++flagEnd;
-    bool flag = false;
-    try {
-        flag = Fields::boolean(payload.sliced(lineEnd + 1, flagEnd - lineEnd - 1));
-    } catch (const ProtocolError &) {
-        return std::nullopt;
-    }
-    const std::optional<ChatLineKind> kind = kindOfWord(payload.first(wordEnd));
-    if (!kind)
-        return std::nullopt;
-    return ChatMessage{*kind, payload.sliced(wordEnd + 1, lineEnd - wordEnd - 1).toString(), flag};
+    // Decoded text goes back to the bytes it came from unchanged.
+    return parse(QByteArrayView(Wire::encode(payload)));
 }
 
 std::optional<ChatMessage> ChatMessage::parse(QByteArrayView payload)
@@ -318,7 +295,7 @@ std::optional<ChatMessage> ChatMessage::parse(QByteArrayView payload)
     // Every byte is one character of the code page, the separator is a byte of its own, and the
     // bytes below 0x80 are the characters of the same value while every other byte is a character
     // above 0x7F: so the fields are found on the bytes, and the kind word and the flag, which are
-    // ASCII when they can be read at all, are compared as bytes, with the results of reading the
+    // ASCII when they can be read at all, are compared as bytes, with the outcome of reading the
     // decoded text.
     const char separator = char(Wire::FieldSeparator);
     const char *const begin = payload.data();
@@ -359,22 +336,12 @@ std::optional<ChatMessage> ChatMessage::parse(QByteArrayView payload)
     }
     if (wordEnd - begin != 3)
         return std::nullopt;
-    // The word's three bytes as one number, compared with each kind's, all seven every time.
-    const auto key = [](unsigned a, unsigned b, unsigned c) { return a | b << 8 | c << 16; };
-    static const std::array<unsigned, KindWords.size()> keys = [&key] {
-        std::array<unsigned, KindWords.size()> all{};
-        for (std::size_t i = 0; i < KindWords.size(); ++i)
-            all[i] = key(KindWords[i][0].unicode(), KindWords[i][1].unicode(), KindWords[i][2].unicode());
-        return all;
-    }();
     const auto *const word = reinterpret_cast<const unsigned char *>(begin);
-    const unsigned wordKey = key(word[0], word[1], word[2]);
-    int kind = -1;
-    for (std::size_t i = 0; i < keys.size(); ++i)
-        kind = keys[i] == wordKey ? int(i) : kind;
-    if (kind < 0)
+    const char16_t wordChars[3] = {word[0], word[1], word[2]};
+    const std::optional<ChatLineKind> kind = kindOfWord(QStringView(wordChars, 3));
+    if (!kind)
         return std::nullopt;
-    return ChatMessage{ChatLineKind(kind), Wire::decode(QByteArrayView(wordEnd + 1, lineEnd - wordEnd - 1)), flag};
+    return ChatMessage{*kind, Wire::decode(QByteArrayView(wordEnd + 1, lineEnd - wordEnd - 1)), flag};
 }
 
 QByteArray ChatMessage::build() const

@@ -84,9 +84,10 @@ struct ChatMessage
     QString line;
     bool flag = false; // read and checked; it does not change how the line is shown
 
-    static std::optional<ChatMessage> parse(QStringView payload);
-    // The same, read from the payload's bytes as they came off the wire: only the line is decoded.
+    // Read on the payload's bytes as they came off the wire: only the line is decoded.
     static std::optional<ChatMessage> parse(QByteArrayView wirePayload);
+    // The same for a payload decoded from the wire.
+    static std::optional<ChatMessage> parse(QStringView payload);
     QByteArray build() const;
     friend bool operator==(const ChatMessage &, const ChatMessage &) = default;
 };

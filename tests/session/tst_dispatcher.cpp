@@ -3,6 +3,7 @@
 // arrive together, cut apart or carrying tag-like payloads are handled.
 
 #include "session/Dispatcher.h"
+#include "session/Fields.h"
 #include "session/FrameReader.h"
 #include "session/Session.h"
 #include "session/Wire.h"
@@ -66,7 +67,8 @@ private Q_SLOTS:
     void onlineListAfterList_data();
     void onlineListAfterList();
     void onlineListAfterRandomEdits();
-    void chatMessageReadOnItsBytesAsItsText();
+    void chatMessageReadAsItsFields();
+    void decodedMessageAsItsBytes();
     void errorEndsOnlyItsOwnMessage_data();
     void errorEndsOnlyItsOwnMessage();
     void payloadIsNeverHandledAsATag_data();
@@ -392,31 +394,67 @@ void DispatcherTest::onlineListAfterRandomEdits()
     }
 }
 
-void DispatcherTest::chatMessageReadOnItsBytesAsItsText()
+void DispatcherTest::chatMessageReadAsItsFields()
 {
-    // A chat message off the wire is read on its bytes; decoded first, the same message is read
-    // as text. Random payloads of the parts that matter (kind words and near misses, flags in
-    // every spelling, separators, bytes that decode to characters above 0x7F): both give the same.
+    // A chat message is read on its bytes. Random payloads of the parts that matter (kind words and
+    // near misses, flags in every spelling, separators, bytes that decode to characters above
+    // 0x7F), with the filter on and off: the view gets what reading the decoded text field by
+    // field gives (at least three fields; the flag a Boolean text; the kind one of the seven words;
+    // the line the second field).
     const QList<QByteArray> parts{
         "cht", "tel", "pln", "ch", "chtt", "CHT", "ch\x80", "\x01", "\x01", "\x01", "\x02", "True", "False",
         " true ", "FALSE", "1", "0", "-0.5", "maybe", "", "Bob: hi", ":", "damn", "\x80\x9f\xff", "\x81", "x",
     };
+    const auto expected = [](const QString &payload, bool filter) {
+        RecordingView view;
+        const QStringList fields = payload.split(F);
+        if (fields.size() < 3)
+            return view.calls;
+        try {
+            Fields::boolean(fields[2]);
+        } catch (const ProtocolError &) {
+            return view.calls;
+        }
+        for (int k = 0; k <= 6; ++k) {
+            if (Protocol::kindWord(ChatLineKind(k)) == fields[0])
+                view.AddChatLine(filter ? view.FilterLanguage(fields[1]) : fields[1], ChatLineKind(k));
+        }
+        return view.calls;
+    };
     QRandomGenerator random(20261230);
     for (int run = 0; run < 20000; ++run) {
-        QByteArray message("[msg]");
+        QByteArray payload;
         for (int n = int(random.bounded(7)); n > 0; --n)
-            message += parts[random.bounded(int(parts.size()))];
+            payload += parts[random.bounded(int(parts.size()))];
         for (const bool filter : {false, true}) {
-            Client bytes;
-            Client text;
-            bytes.view.languageFilter = filter;
-            text.view.languageFilter = filter;
-            bytes.dispatcher.receive(message);
-            text.dispatcher.dispatch(Wire::decode(message));
-            if (bytes.view.calls != text.view.calls)
-                QFAIL(qPrintable(u"%1: %2 against %3"_s.arg(QString::fromLatin1(message.toPercentEncoding()),
-                                                              bytes.view.calls.join(u", "_s), text.view.calls.join(u", "_s))));
+            Client client;
+            client.view.languageFilter = filter;
+            client.receive(msg(u"[msg]"_s + Wire::decode(payload)));
+            const QStringList wanted = expected(Wire::decode(payload), filter);
+            if (client.view.calls != wanted)
+                QFAIL(qPrintable(u"%1: %2 against %3"_s.arg(QString::fromLatin1(payload.toPercentEncoding()),
+                                                              client.view.calls.join(u", "_s), wanted.join(u", "_s))));
         }
+    }
+}
+
+void DispatcherTest::decodedMessageAsItsBytes()
+{
+    // A message handed over decoded is handled as the bytes it was decoded from, also by the
+    // handlers that read bytes.
+    const QStringList messages{
+        u"[msg]cht"_s + F + u"Zo\u00eb: \u20ac and \u0178"_s + F + u"False"_s,
+        u"[onl]"_s + fields({u"\u20acuro"_s, u"3"_s, u"12"_s, u"1"_s}) + R + fields({u"Zo\u00eb"_s, u"1"_s, u"4"_s, u"0"_s}),
+        u"[log]\u2122 notice"_s,
+    };
+    for (const QString &message : messages) {
+        Client bytes;
+        Client text;
+        bytes.receive(msg(message));
+        text.dispatcher.dispatch(message);
+        QVERIFY(!bytes.view.calls.isEmpty());
+        QCOMPARE(text.view.calls, bytes.view.calls);
+        QCOMPARE(describe(text.view.onlineList), describe(bytes.view.onlineList));
     }
 }
 
