@@ -140,5 +140,15 @@ const Protocol::OnlineList &OnlineListReader::read(QByteArrayView payload)
     if (m_payload.capacity() > 4 * size + 4096)
         m_payload.squeeze();
     m_read = true;
+    // A list of mostly empty records is not kept to be compared with: where its records start
+    // would take far more memory than its players. The next list is read whole.
+    const std::size_t kept = 4 * std::size_t(players.size()) + 4096;
+    if (m_starts.size() > kept) {
+        m_read = false;
+        m_payload = QByteArray();
+        std::vector<qsizetype>().swap(m_starts);
+    }
+    if (m_readStarts.capacity() > kept)
+        std::vector<qsizetype>().swap(m_readStarts);
     return m_list;
 }

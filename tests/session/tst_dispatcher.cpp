@@ -332,6 +332,9 @@ void DispatcherTest::onlineListAfterList_data()
     QTest::newRow("a short record, then the list again") << (ann + R + fields({u"Bob"_s, u"3"_s}) + R + cy) << (ann + R + bob + R + cy);
     QTest::newRow("one record, a character more") << ann << (ann + u"0"_s);
     QTest::newRow("the list twice") << (ann + R + bob) << (ann + R + bob + R + ann + R + bob);
+    // Mostly empty records: such a list is not kept to compare the next one with.
+    QTest::newRow("thousands of gaps, then a few") << (QString(20000, R) + ann + R + bob) << (R + ann + R + bob);
+    QTest::newRow("a few gaps, then thousands") << (R + ann + R + bob) << (QString(20000, R) + ann + R + cy);
 }
 
 void DispatcherTest::onlineListAfterList()
