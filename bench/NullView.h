@@ -9,7 +9,7 @@
 class NullView : public ClientView
 {
 public:
-    void AddChatLine(const QString &, ChatLineKind) override {}
+    void AddChatLine(QStringView, ChatLineKind) override {}
     void SetConnectionState(bool) override {}
     void SetConnectedCaption() override {}
     void ShowOnlineList(const Protocol::OnlineList &) override {}

@@ -92,23 +92,23 @@ void ChatPane::followEnd()
     ensureCursorVisible();
 }
 
-ChatPane::Line ChatPane::prepare(const QString &text, ChatLineKind kind)
+ChatPane::Line ChatPane::prepare(QStringView text, ChatLineKind kind, QString &into)
 {
     // The split is decided on the whole line, the cut only shortens what is shown: a name part
     // that reaches past the cut is all that shows.
     const qsizetype colon = namedKindFormats(kind) ? text.indexOf(u':') : -1;
-    if (!Text::needsCut(text))
-        return {text, colon + 1, kind};
-    QString shown = Text::cutForDisplay(text);
-    const qsizetype nameSize = std::min(colon + 1, shown.size());
-    return {std::move(shown), nameSize, kind};
+    const qsizetype start = into.size();
+    Text::appendForDisplay(into, text);
+    const qsizetype size = into.size() - start;
+    return {start, size, std::min(colon + 1, size), kind};
 }
 
-void ChatPane::AddChatLine(const QString &text, ChatLineKind kind)
+void ChatPane::AddChatLine(QStringView text, ChatLineKind kind)
 {
     if (m_batchDepth == 0) {
-        const Line line = prepare(text, kind);
-        write(&line, 1, scrollLocked());
+        QString shown;
+        const Line line = prepare(text, kind, shown);
+        write(shown, &line, 1, scrollLocked());
         return;
     }
     // A change of the mark between two lines of a batch sends the later ones elsewhere.
@@ -116,7 +116,7 @@ void ChatPane::AddChatLine(const QString &text, ChatLineKind kind)
         flush();
     if (m_pending.isEmpty())
         m_pendingLocked = scrollLocked();
-    m_pending.append(prepare(text, kind));
+    m_pending.append(prepare(text, kind, m_pendingText));
 }
 
 void ChatPane::endBatch()
@@ -132,16 +132,18 @@ void ChatPane::flush()
         return;
     // Taken out first: whatever the edit sets off sees an empty queue.
     const QList<Line> lines = std::exchange(m_pending, {});
-    write(lines.constData(), lines.size(), m_pendingLocked);
+    const QString text = std::exchange(m_pendingText, {});
+    write(text, lines.constData(), lines.size(), m_pendingLocked);
 }
 
 void ChatPane::ClearWindow()
 {
     m_pending.clear();
+    m_pendingText.clear();
     clear();
 }
 
-void ChatPane::write(const Line *lines, qsizetype count, bool locked)
+void ChatPane::write(const QString &text, const Line *lines, qsizetype count, bool locked)
 {
     QTextCursor cursor = textCursor();
     if (!locked)
@@ -155,17 +157,18 @@ void ChatPane::write(const Line *lines, qsizetype count, bool locked)
     cursor.beginEditBlock();
     for (qsizetype i = 0; i < count; ++i) {
         const Line &line = lines[i];
+        const QChar *const chars = text.constData() + line.start;
         const KindFormats *formats = namedKindFormats(line.kind);
+        // The parts are handed over as views of the text (the document copies them).
         if (formats && line.nameSize > 0) {
-            // The two parts are handed over as views of the line (the document copies them).
-            const QString name = QString::fromRawData(line.text.constData(), line.nameSize);
+            const QString name = QString::fromRawData(chars, line.nameSize);
             cursor.insertText(selected.isEmpty() ? name : selected + name, formats->name);
-            if (line.nameSize < line.text.size())
-                cursor.insertText(QString::fromRawData(line.text.constData() + line.nameSize, line.text.size() - line.nameSize),
-                                  formats->rest);
+            if (line.nameSize < line.size)
+                cursor.insertText(QString::fromRawData(chars + line.nameSize, line.size - line.nameSize), formats->rest);
         } else {
             // A named line without ":" has no name part: all of it is the rest.
-            cursor.insertText(selected.isEmpty() ? line.text : selected + line.text, formats ? formats->rest : blackFormat());
+            const QString all = QString::fromRawData(chars, line.size);
+            cursor.insertText(selected.isEmpty() ? all : selected + all, formats ? formats->rest : blackFormat());
         }
         selected.clear();
         // Each line ends in a block break, the document's own line end.

@@ -21,8 +21,9 @@ public:
 
     // Any value outside the kinds is written like Black. A line longer than the display limit is
     // shown cut; its colours are split at the first ":" of the whole line. Outside a batch the
-    // line is shown at once; inside one it waits for the batch's end or the next flush().
-    void AddChatLine(const QString &text, ChatLineKind kind);
+    // line is shown at once; inside one it waits for the batch's end or the next flush(). The
+    // text is read during the call only: what waits is a copy.
+    void AddChatLine(QStringView text, ChatLineKind kind);
 
     // Lines added between beginBatch() and endBatch() are written in one edit of the document,
     // followed by one move to the end. Batches nest; every end writes what waits.
@@ -37,21 +38,26 @@ public:
     void ClearWindow();
 
 private:
+    // A line as shown (cut when it is too long): a piece of the text the lines are written from.
     struct Line
     {
-        QString text;       // as shown: cut when it is too long
+        qsizetype start;
+        qsizetype size;
         qsizetype nameSize; // the characters of the name part; 0 without one
         ChatLineKind kind;
     };
-    static Line prepare(const QString &text, ChatLineKind kind);
-    // Writes the lines at the end, or at the caret when they came while Scroll Lock was on.
-    void write(const Line *lines, qsizetype count, bool locked);
+    // Appends the line as shown to the text.
+    static Line prepare(QStringView text, ChatLineKind kind, QString &into);
+    // Writes the lines, pieces of the text, at the end, or at the caret when they came while
+    // Scroll Lock was on.
+    void write(const QString &text, const Line *lines, qsizetype count, bool locked);
     bool scrollLocked() const;
     void followEnd();
 
     QAction *m_scrollLock = nullptr;
     int m_batchDepth = 0;
     QList<Line> m_pending;
+    QString m_pendingText; // the waiting lines, one after the other
     // Where the waiting lines go was decided by the Scroll Lock mark of the first of them.
     bool m_pendingLocked = false;
 };

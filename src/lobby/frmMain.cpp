@@ -329,7 +329,7 @@ void frmMain::flushChat()
     }
 }
 
-void frmMain::AddChatLine(const QString &text, ChatLineKind kind)
+void frmMain::AddChatLine(QStringView text, ChatLineKind kind)
 {
     buildLobby();
     rbMessages->AddChatLine(text, kind);

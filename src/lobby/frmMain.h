@@ -70,7 +70,7 @@ public:
     // ClientView
     void beginBatch() override;
     void endBatch() override;
-    void AddChatLine(const QString &text, ChatLineKind kind) override;
+    void AddChatLine(QStringView text, ChatLineKind kind) override;
     void SetConnectionState(bool connected) override;
     void SetConnectedCaption() override;
     void ShowOnlineList(const Protocol::OnlineList &list) override;

@@ -43,7 +43,8 @@ public:
     static constexpr qsizetype LongTextKept = 64 * 1024;
 
     // Lobby
-    virtual void AddChatLine(const QString &text, ChatLineKind kind) = 0;
+    // The text is read during the call only.
+    virtual void AddChatLine(QStringView text, ChatLineKind kind) = 0;
     virtual void SetConnectionState(bool connected) = 0;
     // The caption alone, as the connect event writes it; Connected and the menu stay as they are.
     virtual void SetConnectedCaption() = 0;

@@ -98,7 +98,7 @@ void Connection::Start()
     m_timer->start();
     if (socket())
         sockets()->connectToHost(m_socket, m_host, m_port);
-    m_view.AddChatLine(u"Connecting as " + m_session.UserName + u"...", ChatLineKind::Black);
+    m_view.AddChatLine(QString(u"Connecting as " + m_session.UserName + u"..."), ChatLineKind::Black);
     // The attempt then ends as one the server never answers, and the player knows why.
     if (!m_socket)
         m_view.AddChatLine(QString::fromUtf16(NoNetworkModule), ChatLineKind::Black);

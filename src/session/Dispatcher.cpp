@@ -39,26 +39,35 @@ Dispatcher::Dispatcher(Session &session, ClientView &view)
 {
 }
 
-const Dispatcher::Route *Dispatcher::routeOf(QStringView tag)
+namespace {
+// Every tag is "[", three lower-case letters and "]": the letters, packed into one number,
+// select the route without comparing the tag with each known one.
+constexpr int TagKeys = 26 * 26 * 26;
+
+template <typename Char>
+int tagKey(const Char *tag)
 {
-    // Every tag is "[", three lower-case letters and "]": the letters, packed into one number,
-    // select the route without comparing the tag with each known one.
-    if (tag[0] != u'[' || tag[4] != u']')
-        return nullptr;
-    const char16_t a = tag[1].unicode(), b = tag[2].unicode(), c = tag[3].unicode();
-    if (a < u'a' || a > u'z' || b < u'a' || b > u'z' || c < u'a' || c > u'z')
-        return nullptr;
-    static constexpr auto key = [](QStringView t) {
-        return (unsigned(t[1].unicode() - u'a') * 26 + unsigned(t[2].unicode() - u'a')) * 26 + unsigned(t[3].unicode() - u'a');
-    };
+    if (tag[0] != Char('[') || tag[4] != Char(']'))
+        return -1;
+    const unsigned a = unsigned(tag[1]) - 'a', b = unsigned(tag[2]) - 'a', c = unsigned(tag[3]) - 'a';
+    if (a >= 26 || b >= 26 || c >= 26)
+        return -1;
+    return int((a * 26 + b) * 26 + c);
+}
+} // namespace
+
+template <typename Char>
+const Dispatcher::Route *Dispatcher::routeOf(const Char *tag)
+{
     static const auto table = [] {
-        std::array<signed char, 26 * 26 * 26> routes{};
+        std::array<signed char, TagKeys> routes{};
         routes.fill(-1);
         for (std::size_t i = 0; i < std::size(Routes); ++i)
-            routes[key(Routes[i].tag)] = static_cast<signed char>(i);
+            routes[std::size_t(tagKey(Routes[i].tag.utf16()))] = static_cast<signed char>(i);
         return routes;
     }();
-    const int route = table[key(tag)];
+    const int key = tagKey(tag);
+    const int route = key < 0 ? -1 : table[std::size_t(key)];
     return route < 0 ? nullptr : &Routes[route];
 }
 
@@ -66,7 +75,7 @@ void Dispatcher::dispatch(QStringView message)
 {
     if (message.size() < Wire::TagLength)
         return;
-    const Route *route = routeOf(message.first(Wire::TagLength));
+    const Route *route = routeOf(message.utf16());
     if (!route)
         return;
     const QStringView payload = message.sliced(Wire::TagLength);
@@ -129,10 +138,7 @@ void Dispatcher::receive(QByteArrayView message)
     if (message.size() < Wire::TagLength)
         return;
     // The tag's bytes are its characters when it is one at all (a tag is ASCII).
-    char16_t tag[Wire::TagLength];
-    for (qsizetype i = 0; i < Wire::TagLength; ++i)
-        tag[i] = static_cast<unsigned char>(message[i]);
-    const Route *route = routeOf(QStringView(tag, Wire::TagLength));
+    const Route *route = routeOf(reinterpret_cast<const unsigned char *>(message.data()));
     if (!route)
         return;
     const QByteArray shorter = shortened(message);
@@ -160,7 +166,7 @@ void Dispatcher::onLogin(QStringView payload)
     m_session.UserName = reply->userName;
     m_session.UserLevel = reply->level;
     m_view.SetConnectionState(true);
-    m_view.AddChatLine(u"Connected as " + m_session.UserName, ChatLineKind::Black);
+    m_view.AddChatLine(QString(u"Connected as " + m_session.UserName), ChatLineKind::Black);
 }
 
 void Dispatcher::onLoginNotice(QStringView payload)
@@ -211,12 +217,18 @@ void Dispatcher::onPoints(QStringView payload)
 
 void Dispatcher::onChatMessage(QByteArrayView payload)
 {
-    std::optional<ChatMessage> message = ChatMessage::parse(payload);
-    if (!message)
-        return;
-    if (m_view.LanguageFilterChecked())
-        message->line = m_view.FilterLanguage(message->line);
-    m_view.AddChatLine(message->line, message->kind);
+    // The line is decoded into the storage of the one before it, which no one else holds: the
+    // view copies what it keeps. A handler that runs the event loop would see the next line go
+    // into storage of its own.
+    ChatMessage message = std::exchange(m_chat, ChatMessage());
+    if (ChatMessage::parse(payload, message)) {
+        if (m_view.LanguageFilterChecked())
+            m_view.AddChatLine(m_view.FilterLanguage(message.line), message.kind);
+        else
+            m_view.AddChatLine(message.line, message.kind);
+    }
+    if (message.line.capacity() <= KeptTextCapacity)
+        m_chat = std::move(message);
 }
 
 void Dispatcher::onNews(QStringView payload)

@@ -37,8 +37,10 @@ private:
         BytesHandler bytesHandler = nullptr;
     };
     static const Route Routes[];
-    // The route of a tag, or nothing.
-    static const Route *routeOf(QStringView tag);
+    // The route of the tag at the start of a message of at least Wire::TagLength characters (or
+    // bytes: a tag is ASCII), or nothing.
+    template <typename Char>
+    static const Route *routeOf(const Char *tag);
     // A chat line or login notice longer than the view takes, shortened on the wire's bytes before
     // it is decoded (see ClientView::LongTextKept); nothing when the message is not one of those.
     static QByteArray shortened(QByteArrayView message);
@@ -62,5 +64,6 @@ private:
     Session &m_session;
     ClientView &m_view;
     QString m_text; // the message being handled, decoded
+    Protocol::ChatMessage m_chat; // the last chat message read: its line's storage is used again
     OnlineListReader m_online; // each list read against the one shown before it
 };

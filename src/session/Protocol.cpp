@@ -207,6 +207,30 @@ int colourCode(QStringView text)
 
 constexpr std::array<QStringView, 7> KindWords = {u"cht", u"ann", u"adm", u"blk", u"tel", u"tem", u"pln"};
 
+// A three-character kind word packed into one number.
+constexpr std::uint64_t wordKey(char16_t a, char16_t b, char16_t c)
+{
+    return std::uint64_t(a) | std::uint64_t(b) << 16 | std::uint64_t(c) << 32;
+}
+
+// The kind of a packed word, or -1. Chat lines are most of the traffic: the word is compared as
+// one number with each kind's, all seven every time, which costs less than guessing wrong which
+// one it is; a plain number comes back in a register (an optional returned through memory
+// stalls the load that reads it).
+inline int kindOfKey(std::uint64_t key)
+{
+    static constexpr auto keys = [] {
+        std::array<std::uint64_t, KindWords.size()> all{};
+        for (std::size_t i = 0; i < KindWords.size(); ++i)
+            all[i] = wordKey(KindWords[i][0].unicode(), KindWords[i][1].unicode(), KindWords[i][2].unicode());
+        return all;
+    }();
+    int kind = -1;
+    for (std::size_t i = 0; i < keys.size(); ++i)
+        kind = keys[i] == key ? int(i) : kind;
+    return kind;
+}
+
 } // namespace
 
 QString withoutDelimiters(QStringView text)
@@ -224,21 +248,7 @@ std::optional<ChatLineKind> kindOfWord(QStringView word)
 {
     if (word.size() != 3)
         return std::nullopt;
-    // Chat lines are most of the traffic: the word is compared as one number with each kind's,
-    // all seven every time, which costs less than guessing wrong which one it is.
-    const auto key = [](QStringView w) {
-        return std::uint64_t(w[0].unicode()) | std::uint64_t(w[1].unicode()) << 16 | std::uint64_t(w[2].unicode()) << 32;
-    };
-    static const std::array<std::uint64_t, KindWords.size()> keys = [&key] {
-        std::array<std::uint64_t, KindWords.size()> all{};
-        for (std::size_t i = 0; i < KindWords.size(); ++i)
-            all[i] = key(KindWords[i]);
-        return all;
-    }();
-    const std::uint64_t wordKey = key(word);
-    int kind = -1;
-    for (std::size_t i = 0; i < keys.size(); ++i)
-        kind = keys[i] == wordKey ? int(i) : kind;
+    const int kind = kindOfKey(wordKey(word[0].unicode(), word[1].unicode(), word[2].unicode()));
     if (kind < 0)
         return std::nullopt;
     return ChatLineKind(kind);
@@ -292,6 +302,14 @@ std::optional<ChatMessage> ChatMessage::parse(QStringView payload)
 
 std::optional<ChatMessage> ChatMessage::parse(QByteArrayView payload)
 {
+    ChatMessage message;
+    if (!parse(payload, message))
+        return std::nullopt;
+    return message;
+}
+
+bool ChatMessage::parse(QByteArrayView payload, ChatMessage &into)
+{
     // Every byte is one character of the code page, the separator is a byte of its own, and the
     // bytes below 0x80 are the characters of the same value while every other byte is a character
     // above 0x7F: so the fields are found on the bytes, and the kind word and the flag, which are
@@ -316,10 +334,10 @@ std::optional<ChatMessage> ChatMessage::parse(QByteArrayView payload)
         ? begin + 3
         : find(begin);
     if (!wordEnd)
-        return std::nullopt;
+        return false;
     const char *const lineEnd = find(wordEnd + 1);
     if (!lineEnd)
-        return std::nullopt;
+        return false;
     const char *flagEnd = find(lineEnd + 1);
     if (!flagEnd)
         flagEnd = end;
@@ -331,17 +349,19 @@ std::optional<ChatMessage> ChatMessage::parse(QByteArrayView payload)
         try {
             flag = Fields::boolean(Wire::decode(flagText));
         } catch (const ProtocolError &) {
-            return std::nullopt;
+            return false;
         }
     }
     if (wordEnd - begin != 3)
-        return std::nullopt;
+        return false;
     const auto *const word = reinterpret_cast<const unsigned char *>(begin);
-    const char16_t wordChars[3] = {word[0], word[1], word[2]};
-    const std::optional<ChatLineKind> kind = kindOfWord(QStringView(wordChars, 3));
-    if (!kind)
-        return std::nullopt;
-    return ChatMessage{*kind, Wire::decode(QByteArrayView(wordEnd + 1, lineEnd - wordEnd - 1)), flag};
+    const int kind = kindOfKey(wordKey(word[0], word[1], word[2]));
+    if (kind < 0)
+        return false;
+    into.kind = ChatLineKind(kind);
+    Wire::decode(QByteArrayView(wordEnd + 1, lineEnd - wordEnd - 1), into.line);
+    into.flag = flag;
+    return true;
 }
 
 QByteArray ChatMessage::build() const

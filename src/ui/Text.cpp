@@ -17,14 +17,23 @@ QString cutForDisplay(const QString &text)
 {
     if (!needsCut(text))
         return text;
+    QString shown;
+    shown.reserve(DisplayLimit + CutMark.size());
+    appendForDisplay(shown, text);
+    return shown;
+}
+
+void appendForDisplay(QString &into, QStringView text)
+{
+    if (!needsCut(text)) {
+        into.append(text);
+        return;
+    }
     qsizetype keep = DisplayLimit;
     if (text[keep - 1].isHighSurrogate() && text[keep].isLowSurrogate())
         --keep;
-    QString shown;
-    shown.reserve(keep + CutMark.size());
-    shown.append(QStringView(text).first(keep));
-    shown.append(CutMark);
-    return shown;
+    into.append(text.first(keep));
+    into.append(CutMark);
 }
 
 } // namespace Text

@@ -18,6 +18,8 @@ inline constexpr QStringView CutMark = u" [...]";
 // The text as a window shows it: whole up to DisplayLimit characters, otherwise its first
 // DisplayLimit characters followed by CutMark. A cut never splits a surrogate pair.
 QString cutForDisplay(const QString &text);
+// Appends the text as cutForDisplay would show it.
+void appendForDisplay(QString &into, QStringView text);
 // True when cutForDisplay would cut the text.
 inline bool needsCut(QStringView text) { return text.size() > DisplayLimit; }
 

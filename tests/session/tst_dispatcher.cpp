@@ -425,13 +425,18 @@ void DispatcherTest::chatMessageReadAsItsFields()
         return view.calls;
     };
     QRandomGenerator random(20261230);
+    // One client for each setting, all the way: each line is read into the storage of the one
+    // before it, longer or shorter.
+    Client plain;
+    Client filtered;
+    filtered.view.languageFilter = true;
     for (int run = 0; run < 20000; ++run) {
         QByteArray payload;
         for (int n = int(random.bounded(7)); n > 0; --n)
             payload += parts[random.bounded(int(parts.size()))];
         for (const bool filter : {false, true}) {
-            Client client;
-            client.view.languageFilter = filter;
+            Client &client = filter ? filtered : plain;
+            client.view.calls.clear();
             client.receive(msg(u"[msg]"_s + Wire::decode(payload)));
             const QStringList wanted = expected(Wire::decode(payload), filter);
             if (client.view.calls != wanted)

@@ -2,7 +2,7 @@
 
 using namespace Qt::Literals::StringLiterals;
 
-void RecordingView::AddChatLine(const QString &text, ChatLineKind kind)
+void RecordingView::AddChatLine(QStringView text, ChatLineKind kind)
 {
     calls << u"chat %1 %2"_s.arg(int(kind)).arg(text);
 }

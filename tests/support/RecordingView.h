@@ -15,7 +15,7 @@ public:
     bool ignoreLogins = false;
     bool languageFilter = false;
 
-    void AddChatLine(const QString &text, ChatLineKind kind) override;
+    void AddChatLine(QStringView text, ChatLineKind kind) override;
     void SetConnectionState(bool connected) override;
     void SetConnectedCaption() override;
     void ShowOnlineList(const Protocol::OnlineList &list) override;
