@@ -217,18 +217,24 @@ void Dispatcher::onPoints(QStringView payload)
 
 void Dispatcher::onChatMessage(QByteArrayView payload)
 {
-    // The line is decoded into the storage of the one before it, which no one else holds: the
-    // view copies what it keeps. A handler that runs the event loop would see the next line go
-    // into storage of its own.
-    ChatMessage message = std::exchange(m_chat, ChatMessage());
-    if (ChatMessage::parse(payload, message)) {
-        if (m_view.LanguageFilterChecked())
-            m_view.AddChatLine(m_view.FilterLanguage(message.line), message.kind);
-        else
-            m_view.AddChatLine(message.line, message.kind);
-    }
-    if (message.line.capacity() <= KeptTextCapacity)
-        m_chat = std::move(message);
+    const std::optional<ChatMessage::Bytes> message = ChatMessage::read(payload);
+    if (!message)
+        return;
+    // The line is decoded into storage kept for the next one and handed on as a string over it,
+    // which neither allocates nor counts references: the view copies what it keeps. A handler
+    // that ran the event loop would see the next line go into storage of its own.
+    std::vector<char16_t> chars = std::exchange(m_line, {});
+    const qsizetype size = message->line.size();
+    if (qsizetype(chars.size()) < size)
+        chars.resize(std::size_t(size));
+    Wire::decodeTo(message->line, chars.data());
+    const QString line = QString::fromRawData(reinterpret_cast<const QChar *>(chars.data()), size);
+    if (m_view.LanguageFilterChecked())
+        m_view.AddChatLine(m_view.FilterLanguage(line), message->kind);
+    else
+        m_view.AddChatLine(line, message->kind);
+    if (chars.size() <= std::size_t(KeptTextCapacity))
+        m_line = std::move(chars);
 }
 
 void Dispatcher::onNews(QStringView payload)

@@ -7,6 +7,8 @@
 #include <QString>
 #include <QStringView>
 
+#include <vector>
+
 class ClientView;
 class Session;
 
@@ -64,6 +66,6 @@ private:
     Session &m_session;
     ClientView &m_view;
     QString m_text; // the message being handled, decoded
-    Protocol::ChatMessage m_chat; // the last chat message read: its line's storage is used again
+    std::vector<char16_t> m_line; // the last chat line, decoded: its storage is used again
     OnlineListReader m_online; // each list read against the one shown before it
 };

@@ -302,13 +302,13 @@ std::optional<ChatMessage> ChatMessage::parse(QStringView payload)
 
 std::optional<ChatMessage> ChatMessage::parse(QByteArrayView payload)
 {
-    ChatMessage message;
-    if (!parse(payload, message))
+    const std::optional<Bytes> message = read(payload);
+    if (!message)
         return std::nullopt;
-    return message;
+    return ChatMessage{message->kind, Wire::decode(message->line), message->flag};
 }
 
-bool ChatMessage::parse(QByteArrayView payload, ChatMessage &into)
+std::optional<ChatMessage::Bytes> ChatMessage::read(QByteArrayView payload)
 {
     // Every byte is one character of the code page, the separator is a byte of its own, and the
     // bytes below 0x80 are the characters of the same value while every other byte is a character
@@ -334,10 +334,10 @@ bool ChatMessage::parse(QByteArrayView payload, ChatMessage &into)
         ? begin + 3
         : find(begin);
     if (!wordEnd)
-        return false;
+        return std::nullopt;
     const char *const lineEnd = find(wordEnd + 1);
     if (!lineEnd)
-        return false;
+        return std::nullopt;
     const char *flagEnd = find(lineEnd + 1);
     if (!flagEnd)
         flagEnd = end;
@@ -349,19 +349,16 @@ bool ChatMessage::parse(QByteArrayView payload, ChatMessage &into)
         try {
             flag = Fields::boolean(Wire::decode(flagText));
         } catch (const ProtocolError &) {
-            return false;
+            return std::nullopt;
         }
     }
     if (wordEnd - begin != 3)
-        return false;
+        return std::nullopt;
     const auto *const word = reinterpret_cast<const unsigned char *>(begin);
     const int kind = kindOfKey(wordKey(word[0], word[1], word[2]));
     if (kind < 0)
-        return false;
-    into.kind = ChatLineKind(kind);
-    Wire::decode(QByteArrayView(wordEnd + 1, lineEnd - wordEnd - 1), into.line);
-    into.flag = flag;
-    return true;
+        return std::nullopt;
+    return Bytes{ChatLineKind(kind), QByteArrayView(wordEnd + 1, lineEnd - wordEnd - 1), flag};
 }
 
 QByteArray ChatMessage::build() const

@@ -86,10 +86,14 @@ struct ChatMessage
 
     // Read on the payload's bytes as they came off the wire: only the line is decoded.
     static std::optional<ChatMessage> parse(QByteArrayView wirePayload);
-    // The same into a message that is there: its line's storage takes the line when it is not
-    // shared and is large enough. False, with the message's fields unspecified, when the payload
-    // cannot be read.
-    static bool parse(QByteArrayView wirePayload, ChatMessage &into);
+    // The fields as they lie in the payload's bytes, the line not yet decoded: what parse() reads.
+    struct Bytes
+    {
+        ChatLineKind kind;
+        QByteArrayView line;
+        bool flag;
+    };
+    static std::optional<Bytes> read(QByteArrayView wirePayload);
     // The same for a payload decoded from the wire.
     static std::optional<ChatMessage> parse(QStringView payload);
     QByteArray build() const;

@@ -24,7 +24,8 @@ char toByte(char16_t c)
     return '?';
 }
 
-// Writes the characters of the bytes to chars, which has room for as many.
+} // namespace
+
 void decodeTo(QByteArrayView bytes, char16_t *const chars)
 {
     const auto *const in = reinterpret_cast<const unsigned char *>(bytes.data());
@@ -44,7 +45,6 @@ void decodeTo(QByteArrayView bytes, char16_t *const chars)
     }
 }
 
-} // namespace
 
 void decode(QByteArrayView bytes, QString &out)
 {
