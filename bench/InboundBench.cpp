@@ -1,6 +1,8 @@
 // Inbound path: a mixed stream of server messages through FrameReader, the code page and the
 // Dispatcher into a view that does nothing (with the language filter on, as the program starts),
-// against two baselines over the same bytes: a bare memchr split, the physical limit, and the same
+// on a connection that is open already (the reader, dispatcher and view stay from one iteration
+// to the next, as they stay for the messages of a connection), against two baselines over the
+// same bytes: a bare memchr split, the physical limit, and the same
 // split that decodes every message to a QString with Qt's own Windows-1252 decoder, the least a
 // client must do before it can look at a message.
 
@@ -50,7 +52,33 @@ const QList<QByteArray> &reads(int count)
     return it->second;
 }
 
-enum class Run { Client, Split, Decode };
+enum class Run {
+    Client,    // the messages on an open connection
+    NewClient, // the first messages of a connection: reader, dispatcher and view made for them
+    Split,
+    Decode,
+};
+
+struct Client
+{
+    Session session;
+    NullView view;
+    Dispatcher dispatcher{session, view};
+    FrameReader reader;
+
+    qsizetype receive(const QList<QByteArray> &slices)
+    {
+        qsizetype messages = 0;
+        for (const QByteArray &read : slices) {
+            reader.append(read);
+            while (const auto message = reader.next()) {
+                dispatcher.receive(*message);
+                ++messages;
+            }
+        }
+        return messages;
+    }
+};
 
 void inbound(benchmark::State &state, Run run, int count)
 {
@@ -61,20 +89,15 @@ void inbound(benchmark::State &state, Run run, int count)
         state.SkipWithError("Qt has no Windows-1252 decoder here");
         return;
     }
+    Client open;
+    open.receive(slices); // the connection's first messages, before the timing
     for (auto _ : state) {
         qsizetype messages = 0;
         if (run == Run::Client) {
-            Session session;
-            NullView view;
-            Dispatcher dispatcher(session, view);
-            FrameReader reader;
-            for (const QByteArray &read : slices) {
-                reader.append(read);
-                while (const auto message = reader.next()) {
-                    dispatcher.receive(*message);
-                    ++messages;
-                }
-            }
+            messages = open.receive(slices);
+        } else if (run == Run::NewClient) {
+            Client client;
+            messages = client.receive(slices);
         } else {
             const char *p = bytes.constData();
             const char *const end = p + bytes.size();
@@ -111,8 +134,13 @@ namespace Benchmarks {
 void registerInbound()
 {
     for (const int count : {1'000, 10'000, 100'000, 1'000'000}) {
-        for (const Run run : {Run::Client, Run::Split, Run::Decode}) {
-            const char *kind = run == Run::Client ? "client/" : run == Run::Split ? "baseline/" : "baseline_decode/";
+        for (const Run run : {Run::Client, Run::NewClient, Run::Split, Run::Decode}) {
+            if (run == Run::NewClient && count != 1'000)
+                continue;
+            const char *kind = run == Run::Client      ? "client/"
+                : run == Run::NewClient               ? "new_client/"
+                : run == Run::Split                   ? "baseline/"
+                                                      : "baseline_decode/";
             const std::string name = std::string("inbound/") + kind + std::to_string(count);
             withBest(benchmark::RegisterBenchmark(name.c_str(), [run, count](benchmark::State &state) {
                 inbound(state, run, count);

@@ -73,6 +73,12 @@ void RatioReporter::printSummary() const
             std::printf("; split+decode %7.1f MB/s, %6.1f ns/message, ratio to it %.2f", bytes / td / 1e6, td / count * 1e9, tc / td);
         }
         std::printf("\n");
+        if (const Run *fresh = find("inbound/new_client/" + std::to_string(count))) {
+            const double tn = secondsPerIteration(*fresh);
+            std::printf("inbound %8d messages on a new connection (reader, dispatcher, view and the first full online list "
+                        "included; no target): %7.1f ns/message, %.1f times memchr\n",
+                        count, tn / count * 1e9, tn / tb);
+        }
         if (!smallest)
             smallest = client;
         largest = client;

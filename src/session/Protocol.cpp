@@ -4,10 +4,15 @@
 #include "session/Wire.h"
 
 #include <algorithm>
+#include <bit>
 #include <array>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+
+#if defined(__SSE2__) || defined(_M_X64)
+#include <emmintrin.h>
+#endif
 
 namespace Protocol {
 namespace {
@@ -205,6 +210,25 @@ int colourCode(QStringView text)
     return 0;
 }
 
+// The first byte "byte" in [from, end), or nullptr. Fields are short: a call of memchr costs more
+// than looking at them here, 16 bytes at a time, without reading beyond end.
+inline const char *findInField(const char *from, const char *end, char byte)
+{
+#if defined(__SSE2__) || defined(_M_X64)
+    const __m128i wanted = _mm_set1_epi8(byte);
+    for (; end - from >= 16; from += 16) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i *>(from));
+        if (const int hits = _mm_movemask_epi8(_mm_cmpeq_epi8(bytes, wanted)))
+            return from + std::countr_zero(unsigned(hits));
+    }
+#endif
+    for (; from < end; ++from) {
+        if (*from == byte)
+            return from;
+    }
+    return nullptr;
+}
+
 constexpr std::array<QStringView, 7> KindWords = {u"cht", u"ann", u"adm", u"blk", u"tel", u"tem", u"pln"};
 
 // A three-character kind word packed into one number.
@@ -318,17 +342,7 @@ std::optional<ChatMessage::Bytes> ChatMessage::read(QByteArrayView payload)
     const char separator = char(Wire::FieldSeparator);
     const char *const begin = payload.data();
     const char *const end = begin + payload.size();
-    const auto find = [end](const char *from) -> const char * {
-        // The flag's few bytes are looked at one by one: the call of the search costs more.
-        if (end - from <= 16) {
-            for (; from < end; ++from) {
-                if (*from == separator)
-                    return from;
-            }
-            return nullptr;
-        }
-        return static_cast<const char *>(std::memchr(from, separator, size_t(end - from)));
-    };
+    const auto find = [end](const char *from) { return findInField(from, end, separator); };
     const char *const wordEnd = payload.size() > 3 && begin[3] == separator && begin[0] != separator
             && begin[1] != separator && begin[2] != separator
         ? begin + 3
@@ -342,10 +356,15 @@ std::optional<ChatMessage::Bytes> ChatMessage::read(QByteArrayView payload)
     if (!flagEnd)
         flagEnd = end;
     const QByteArrayView flagText(lineEnd + 1, flagEnd - lineEnd - 1);
+    // The two spellings the server writes are compared in place (QByteArrayView's comparison is
+    // a call into the library).
+    const auto spelled = [&flagText](const char *word, qsizetype size) {
+        return flagText.size() == size && std::memcmp(flagText.data(), word, std::size_t(size)) == 0;
+    };
     bool flag = false;
-    if (flagText == QByteArrayView("True")) {
+    if (spelled("True", 4)) {
         flag = true;
-    } else if (flagText != QByteArrayView("False")) {
+    } else if (!spelled("False", 5)) {
         try {
             flag = Fields::boolean(Wire::decode(flagText));
         } catch (const ProtocolError &) {
