@@ -40,35 +40,61 @@ Dispatcher::Dispatcher(Session &session, ClientView &view)
 }
 
 namespace {
-// Every tag is "[", three lower-case letters and "]": the letters, packed into one number,
-// select the route without comparing the tag with each known one.
-constexpr int TagKeys = 26 * 26 * 26;
-
+// A tag's four characters after its "[", packed one byte each; 0 when one is not ASCII (no tag
+// holds 0).
 template <typename Char>
-int tagKey(const Char *tag)
+std::uint32_t tagWord(const Char *tag)
 {
-    if (tag[0] != Char('[') || tag[4] != Char(']'))
-        return -1;
-    const unsigned a = unsigned(tag[1]) - 'a', b = unsigned(tag[2]) - 'a', c = unsigned(tag[3]) - 'a';
-    if (a >= 26 || b >= 26 || c >= 26)
-        return -1;
-    return int((a * 26 + b) * 26 + c);
+    std::uint32_t word = 0;
+    for (int i = 4; i >= 1; --i) {
+        if (unsigned(tag[i]) >= 0x80)
+            return 0;
+        word = (word << 8) | unsigned(tag[i]);
+    }
+    return word;
 }
+
+// The routes by tag: a table of 64 slots that no two tags share, so that one slot, compared
+// whole, finds a tag's route. It is small enough to stay in the processor's cache between
+// messages.
+struct RouteTable
+{
+    static constexpr int Bits = 6;
+    struct Slot
+    {
+        std::uint32_t word = 0;
+        int route = -1;
+    };
+    std::uint32_t multiplier = 0;
+    std::array<Slot, std::size_t(1) << Bits> slots{};
+
+    std::size_t slotOf(std::uint32_t word) const { return (word * multiplier) >> (32 - Bits); }
+};
 } // namespace
 
 template <typename Char>
 const Dispatcher::Route *Dispatcher::routeOf(const Char *tag)
 {
-    static const auto table = [] {
-        std::array<signed char, TagKeys> routes{};
-        routes.fill(-1);
-        for (std::size_t i = 0; i < std::size(Routes); ++i)
-            routes[std::size_t(tagKey(Routes[i].tag.utf16()))] = static_cast<signed char>(i);
-        return routes;
+    static const RouteTable table = [] {
+        // Odd multipliers, tried in turn, until one gives every tag a slot of its own.
+        for (std::uint32_t multiplier = 0x9E3779B1u;; multiplier += 2) {
+            RouteTable t;
+            t.multiplier = multiplier;
+            bool distinct = true;
+            for (std::size_t i = 0; distinct && i < std::size(Routes); ++i) {
+                RouteTable::Slot &slot = t.slots[t.slotOf(tagWord(Routes[i].tag.utf16()))];
+                distinct = slot.route < 0;
+                slot = {tagWord(Routes[i].tag.utf16()), int(i)};
+            }
+            if (distinct)
+                return t;
+        }
     }();
-    const int key = tagKey(tag);
-    const int route = key < 0 ? -1 : table[std::size_t(key)];
-    return route < 0 ? nullptr : &Routes[route];
+    if (tag[0] != Char('['))
+        return nullptr;
+    const std::uint32_t word = tagWord(tag);
+    const RouteTable::Slot &slot = table.slots[table.slotOf(word)];
+    return slot.word == word && slot.route >= 0 ? &Routes[slot.route] : nullptr;
 }
 
 void Dispatcher::dispatch(QStringView message)

@@ -20,6 +20,7 @@ private Q_SLOTS:
     void characters();
     void buildMessage();
     void decodeIntoAKeptString();
+    void everyLengthAndPlace();
 };
 
 void WireTest::highBytesRoundTrip()
@@ -107,6 +108,37 @@ void WireTest::decodeIntoAKeptString()
     QCOMPARE(kept, u"[poi]3"_s);
     Wire::decode(QByteArray(), kept);
     QVERIFY(kept.isEmpty());
+}
+
+void WireTest::everyLengthAndPlace()
+{
+    // Texts of every length up to 50 bytes, plain and with one byte of each kind (a code-page
+    // character of 0x80..0x9F, a Latin-1 byte above them, an ASCII byte) at every place: each
+    // byte is decoded as it is on its own, wherever it stands and however long the text.
+    QString byItself[256];
+    for (int b = 0; b < 256; ++b)
+        byItself[b] = Wire::decode(QByteArray(1, char(b)));
+    for (qsizetype size = 0; size <= 50; ++size) {
+        QByteArray plain(size, 'a');
+        for (qsizetype i = 0; i < size; ++i)
+            plain[i] = char('a' + i % 26);
+        for (qsizetype place = -1; place < size; ++place) {
+            for (const char odd : {'\x80', '\x9f', '\x93', '\xe9', '\x7f'}) {
+                QByteArray bytes = plain;
+                if (place >= 0)
+                    bytes[place] = odd;
+                QString expected;
+                for (const char b : bytes)
+                    expected += byItself[static_cast<unsigned char>(b)];
+                const QString decoded = Wire::decode(bytes);
+                QVERIFY2(decoded == expected, qPrintable(u"%1 bytes, 0x%2 at %3"_s.arg(size).arg(
+                                                  int(static_cast<unsigned char>(odd)), 2, 16).arg(place)));
+                QString kept(64, u'?');
+                Wire::decode(bytes, kept);
+                QCOMPARE(kept, expected);
+            }
+        }
+    }
 }
 
 BRISKLORE_TEST_MAIN(WireTest)
