@@ -73,6 +73,7 @@ private Q_SLOTS:
     void errorEndsOnlyItsOwnMessage();
     void payloadIsNeverHandledAsATag_data();
     void payloadIsNeverHandledAsATag();
+    void unknownTagsChangeNothing();
     void messageSplitAcrossReadsIsHandledOnceWhole();
     void streamCutAtEveryBytePosition();
 };
@@ -519,6 +520,38 @@ void DispatcherTest::payloadIsNeverHandledAsATag_data()
                                                    << QStringList{u"news [onl]A"_s + F + u"1"_s + F + u"1"_s + F + u"1"_s};
     QTest::newRow("[tdd] team named like a tag") << msg(u"[tdd][msg]"_s + chatPayload)
                                                  << QStringList{u"tdd [msg]cht|hi|False"_s};
+}
+
+void DispatcherTest::unknownTagsChangeNothing()
+{
+    // Every tag of three lower-case letters but the ones the client handles, and a few that only
+    // look like those, with a payload that most handlers would act on: nothing happens, read as
+    // bytes or handed over decoded.
+    const QStringList handled{u"con"_s, u"log"_s, u"cap"_s, u"tim"_s, u"sou"_s, u"bre"_s, u"end"_s, u"upg"_s, u"clr"_s,
+                              u"clt"_s, u"poi"_s, u"att"_s, u"msg"_s, u"nws"_s, u"onl"_s, u"tif"_s, u"ttm"_s, u"tdd"_s};
+    const QString payload = fields({u"cht"_s, u"1"_s, u"True"_s, u"1"_s});
+    QStringList tags{u"[MSG]"_s, u"[msg)"_s, u"(msg]"_s, u"[m\u00e9g]"_s, u"[\u20acsg]"_s, u"[ms\u0167]"_s, u"[msg\u015d"_s};
+    for (char16_t a = u'a'; a <= u'z'; ++a) {
+        for (char16_t b = u'a'; b <= u'z'; ++b) {
+            for (char16_t c = u'a'; c <= u'z'; ++c) {
+                const char16_t chars[] = {a, b, c};
+                const QString letters = QString::fromUtf16(chars, 3);
+                if (!handled.contains(letters))
+                    tags << u'[' + letters + u']';
+            }
+        }
+    }
+    Client bytes;
+    Client text;
+    for (const QString &tag : tags) {
+        bytes.receive(msg(tag + payload));
+        text.dispatcher.dispatch(QString(tag + payload));
+        if (!bytes.view.calls.isEmpty() || !text.view.calls.isEmpty())
+            QFAIL(qPrintable(tag + u": "_s + (bytes.view.calls + text.view.calls).join(u", "_s)));
+    }
+    // The payload is one the handlers act on.
+    bytes.receive(msg(u"[tim]"_s + payload));
+    QVERIFY(!bytes.view.calls.isEmpty());
 }
 
 void DispatcherTest::payloadIsNeverHandledAsATag()
