@@ -113,7 +113,16 @@ void Dispatcher::dispatch(QStringView message)
 
 namespace {
 // Above this the decoded text's storage is not kept for the next message.
-constexpr qsizetype KeptTextCapacity = 1024 * 1024;
+constexpr std::size_t KeptTextSize = 1024 * 1024;
+
+// The bytes decoded into chars, which grow to hold them (and never shrink while kept).
+QStringView decodeInto(std::vector<char16_t> &chars, QByteArrayView bytes)
+{
+    if (chars.size() < std::size_t(bytes.size()))
+        chars.resize(std::size_t(bytes.size()));
+    Wire::decodeTo(bytes, chars.data());
+    return QStringView(chars.data(), bytes.size());
+}
 
 const char *findByte(QByteArrayView bytes, qsizetype from, char byte)
 {
@@ -174,12 +183,11 @@ void Dispatcher::receive(QByteArrayView message)
         return;
     }
     // A handler that runs the event loop (a box) may see the next message arrive: that one is
-    // decoded into a string of its own, not into the one the outer handler still reads.
-    QString text = std::exchange(m_text, QString());
-    Wire::decode(bytes.sliced(Wire::TagLength), text);
-    (this->*route->handler)(text);
+    // decoded into storage of its own, not into the one the outer handler still reads.
+    std::vector<char16_t> text = std::exchange(m_text, {});
+    (this->*route->handler)(decodeInto(text, bytes.sliced(Wire::TagLength)));
     // One long message does not keep its memory for all the short ones after it.
-    if (text.capacity() <= KeptTextCapacity)
+    if (text.size() <= KeptTextSize)
         m_text = std::move(text);
 }
 
@@ -250,16 +258,13 @@ void Dispatcher::onChatMessage(QByteArrayView payload)
     // which neither allocates nor counts references: the view copies what it keeps. A handler
     // that ran the event loop would see the next line go into storage of its own.
     std::vector<char16_t> chars = std::exchange(m_line, {});
-    const qsizetype size = message->line.size();
-    if (qsizetype(chars.size()) < size)
-        chars.resize(std::size_t(size));
-    Wire::decodeTo(message->line, chars.data());
-    const QString line = QString::fromRawData(reinterpret_cast<const QChar *>(chars.data()), size);
+    const QStringView decoded = decodeInto(chars, message->line);
+    const QString line = QString::fromRawData(reinterpret_cast<const QChar *>(decoded.data()), decoded.size());
     if (m_view.LanguageFilterChecked())
         m_view.AddChatLine(m_view.FilterLanguage(line), message->kind);
     else
         m_view.AddChatLine(line, message->kind);
-    if (chars.size() <= std::size_t(KeptTextCapacity))
+    if (chars.size() <= KeptTextSize)
         m_line = std::move(chars);
 }
 
