@@ -114,14 +114,14 @@ public:
     std::vector<ChatLineKind> kinds;
     QString lastChat;
 
-    void AddChatLine(const QString &text, ChatLineKind kind) override
+    void AddChatLine(QStringView text, ChatLineKind kind) override
     {
         check(int(kind) >= 0 && int(kind) <= 6, "a chat line of no kind");
         check(!holds(text, 0), "a chat line holds a terminator");
         calls.push_back(Call::Chat);
         kinds.push_back(kind);
-        lastChat = text;
-        checkRebuilds(ChatMessage{kind, text, false});
+        lastChat = text.toString();
+        checkRebuilds(ChatMessage{kind, lastChat, false});
     }
     void SetConnectionState(bool connected) override
     {

@@ -75,8 +75,10 @@ struct RouteTable
 template <typename Char>
 const Dispatcher::Route *Dispatcher::routeOf(const Char *tag)
 {
+    static_assert(std::size(Routes) <= std::size(RouteTable{}.slots) / 2, "a table this full may have no multiplier");
     static const RouteTable table = [] {
-        // Odd multipliers, tried in turn, until one gives every tag a slot of its own.
+        // Odd multipliers, tried in turn, until one gives every tag a slot of its own (the first
+        // few do, for tables at most half full).
         for (std::uint32_t multiplier = 0x9E3779B1u;; multiplier += 2) {
             RouteTable t;
             t.multiplier = multiplier;

@@ -23,7 +23,7 @@ public:
 
     // One whole message, decoded, without its terminator.
     void dispatch(QStringView message);
-    // One whole message as it came off the wire, without its terminator: decoded into a string
+    // One whole message as it came off the wire, without its terminator: decoded into storage
     // the dispatcher keeps for the next message, then dispatched, unless its handler reads bytes.
     void receive(QByteArrayView message);
 
