@@ -43,6 +43,7 @@ private Q_SLOTS:
     void asciiLines_data();
     void asciiLines();
     void everyPlaceEveryLength();
+    void foldedToAsciiAtEveryPlace();
 };
 
 void LanguageFilterTest::masks_data()
@@ -299,6 +300,29 @@ void LanguageFilterTest::everyPlaceEveryLength()
                     expected.replace(size - 4, 4, u"****"_s);
                     QCOMPARE(filter.apply(text), expected);
                 }
+            }
+        }
+    }
+}
+
+void LanguageFilterTest::foldedToAsciiAtEveryPlace()
+{
+    // A word spelled with a character beyond ASCII that folds to one of its letters (the Kelvin
+    // sign folds to "k", the long s to "s"), at every place, odd and even, of lines of every length
+    // over a few blocks: the line is not ASCII, wherever that character stands, and the word is
+    // masked as the rule masks it.
+    const QString words = LanguageFilter::defaultWordList();
+    const LanguageFilter filter(words);
+    const QString filler = u"qz. "_s.repeated(20);
+    for (const QString &word : {u"fuc\u212A"_s, u"\u017Fhit"_s, u"a\u017F\u017Fhole"_s}) {
+        for (qsizetype size = word.size(); size <= 50; ++size) {
+            for (qsizetype at = 0; at + word.size() <= size; ++at) {
+                QString text = filler.first(size);
+                text.replace(at, word.size(), word);
+                QString expected = filler.first(size);
+                expected.replace(at, word.size(), QString(word.size(), u'*'));
+                QCOMPARE(byTheRule(text, words), expected);
+                QCOMPARE(filter.apply(text), expected);
             }
         }
     }
