@@ -50,6 +50,8 @@ public:
     virtual void SetConnectedCaption() = 0;
     // Replaces the list; a list that is not complete is shown with the players it holds.
     virtual void ShowOnlineList(const Protocol::OnlineList &list) = 0;
+    // The text may be a string over storage the dispatcher uses again for the next line: what
+    // comes back (the same string when nothing is masked) is used before the call returns to it.
     virtual QString FilterLanguage(const QString &text) const = 0;
     virtual bool IgnoreLoginsChecked() const = 0;
     virtual bool LanguageFilterChecked() const = 0;
