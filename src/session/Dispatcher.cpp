@@ -256,10 +256,10 @@ void Dispatcher::onChatMessage(QByteArrayView payload)
     const std::optional<ChatMessage::Bytes> message = ChatMessage::read(payload);
     if (!message)
         return;
-    // The line is decoded into storage kept for the next one and handed on as a string over it,
+    // The line is decoded into storage kept for the next message, handed on as a string over it,
     // which neither allocates nor counts references: the view copies what it keeps. A handler
     // that ran the event loop would see the next line go into storage of its own.
-    std::vector<char16_t> chars = std::exchange(m_line, {});
+    std::vector<char16_t> chars = std::exchange(m_text, {});
     const QStringView decoded = decodeInto(chars, message->line);
     const QString line = QString::fromRawData(reinterpret_cast<const QChar *>(decoded.data()), decoded.size());
     if (m_view.LanguageFilterChecked())
@@ -267,7 +267,7 @@ void Dispatcher::onChatMessage(QByteArrayView payload)
     else
         m_view.AddChatLine(line, message->kind);
     if (chars.size() <= KeptTextSize)
-        m_line = std::move(chars);
+        m_text = std::move(chars);
 }
 
 void Dispatcher::onNews(QStringView payload)

@@ -65,7 +65,7 @@ private:
 
     Session &m_session;
     ClientView &m_view;
-    std::vector<char16_t> m_text; // the message being handled, decoded
-    std::vector<char16_t> m_line; // the last chat line, decoded: its storage is used again
+    // The message being handled, decoded (a chat message: its line); its storage is used again.
+    std::vector<char16_t> m_text;
     OnlineListReader m_online; // each list read against the one shown before it
 };

@@ -352,20 +352,14 @@ std::optional<ChatMessage::Bytes> ChatMessage::read(QByteArrayView payload)
     const char *const lineEnd = find(wordEnd + 1);
     if (!lineEnd)
         return std::nullopt;
-    // The two spellings the server writes are compared in place (QByteArrayView's comparison is
-    // a call into the library). A payload that ends in one of them, the most common, needs no
-    // search for the flag's end: neither holds a separator.
-    const auto spelledAt = [](const char *at, qsizetype size, const char *word, qsizetype length) {
-        return size == length && std::memcmp(at, word, std::size_t(length)) == 0;
-    };
-    const qsizetype rest = end - lineEnd - 1;
-    const char *flagEnd =
-        spelledAt(lineEnd + 1, rest, "True", 4) || spelledAt(lineEnd + 1, rest, "False", 5) ? end : find(lineEnd + 1);
+    const char *flagEnd = find(lineEnd + 1);
     if (!flagEnd)
         flagEnd = end;
     const QByteArrayView flagText(lineEnd + 1, flagEnd - lineEnd - 1);
-    const auto spelled = [&](const char *word, qsizetype length) {
-        return spelledAt(flagText.data(), flagText.size(), word, length);
+    // The two spellings the server writes are compared in place (QByteArrayView's comparison is
+    // a call into the library).
+    const auto spelled = [&flagText](const char *word, qsizetype size) {
+        return flagText.size() == size && std::memcmp(flagText.data(), word, std::size_t(size)) == 0;
     };
     bool flag = false;
     if (spelled("True", 4)) {
