@@ -7,6 +7,7 @@
 #include "session/Wire.h"
 
 #include <array>
+#include <bit>
 #include <cstring>
 #include <utility>
 
@@ -45,6 +46,12 @@ namespace {
 template <typename Char>
 std::uint32_t tagWord(const Char *tag)
 {
+    if constexpr (sizeof(Char) == 1 && std::endian::native == std::endian::little) {
+        // The four bytes in one load, the first the lowest, as below.
+        std::uint32_t bytes;
+        std::memcpy(&bytes, tag + 1, 4);
+        return bytes & 0x80808080u ? 0 : bytes;
+    }
     std::uint32_t word = 0;
     for (int i = 4; i >= 1; --i) {
         if (unsigned(tag[i]) >= 0x80)
@@ -208,7 +215,7 @@ void Dispatcher::onLogin(QStringView payload)
 void Dispatcher::onLoginNotice(QStringView payload)
 {
     if (!m_view.IgnoreLoginsChecked())
-        m_view.AddChatLine(LoginNotice::parse(payload).text, ChatLineKind::Black);
+        m_view.AddChatLine(payload, ChatLineKind::Black); // a notice is its payload whole, read in place
 }
 
 void Dispatcher::onCaption(QStringView)
