@@ -133,6 +133,37 @@ QStringView decodeInto(std::vector<char16_t> &chars, QByteArrayView bytes)
     return QStringView(chars.data(), bytes.size());
 }
 
+// The storage a message is decoded into while it is handled: the dispatcher's kept one, or one of
+// its own when a handler that runs the event loop (a box) still reads the kept one further up.
+class DecodeStorage
+{
+public:
+    DecodeStorage(std::vector<char16_t> &kept, bool &keptInUse)
+        : m_chars(keptInUse ? m_own : kept), m_keptInUse(keptInUse ? nullptr : &keptInUse)
+    {
+        if (m_keptInUse)
+            *m_keptInUse = true;
+    }
+    ~DecodeStorage()
+    {
+        if (!m_keptInUse)
+            return;
+        *m_keptInUse = false;
+        // One long message does not keep its memory for all the short ones after it.
+        if (m_chars.size() > KeptTextSize)
+            std::vector<char16_t>().swap(m_chars);
+    }
+    DecodeStorage(const DecodeStorage &) = delete;
+    DecodeStorage &operator=(const DecodeStorage &) = delete;
+
+    QStringView decode(QByteArrayView bytes) { return decodeInto(m_chars, bytes); }
+
+private:
+    std::vector<char16_t> m_own;
+    std::vector<char16_t> &m_chars;
+    bool *m_keptInUse;
+};
+
 const char *findByte(QByteArrayView bytes, qsizetype from, char byte)
 {
     if (from >= bytes.size())
@@ -185,19 +216,14 @@ void Dispatcher::receive(QByteArrayView message)
     const Route *route = routeOf(reinterpret_cast<const unsigned char *>(message.data()));
     if (!route)
         return;
-    const QByteArray shorter = shortened(message);
+    const QByteArray shorter = message.size() > Wire::TagLength + ClientView::LongTextKept ? shortened(message) : QByteArray();
     const QByteArrayView bytes = shorter.isNull() ? message : QByteArrayView(shorter);
     if (route->bytesHandler) {
         (this->*route->bytesHandler)(bytes.sliced(Wire::TagLength));
         return;
     }
-    // A handler that runs the event loop (a box) may see the next message arrive: that one is
-    // decoded into storage of its own, not into the one the outer handler still reads.
-    std::vector<char16_t> text = std::exchange(m_text, {});
-    (this->*route->handler)(decodeInto(text, bytes.sliced(Wire::TagLength)));
-    // One long message does not keep its memory for all the short ones after it.
-    if (text.size() <= KeptTextSize)
-        m_text = std::move(text);
+    DecodeStorage text(m_text, m_textInUse);
+    (this->*route->handler)(text.decode(bytes.sliced(Wire::TagLength)));
 }
 
 void Dispatcher::onLogin(QStringView payload)
@@ -264,17 +290,14 @@ void Dispatcher::onChatMessage(QByteArrayView payload)
     if (!message)
         return;
     // The line is decoded into storage kept for the next message, handed on as a string over it,
-    // which neither allocates nor counts references: the view copies what it keeps. A handler
-    // that ran the event loop would see the next line go into storage of its own.
-    std::vector<char16_t> chars = std::exchange(m_text, {});
-    const QStringView decoded = decodeInto(chars, message->line);
+    // which neither allocates nor counts references: the view copies what it keeps.
+    DecodeStorage chars(m_text, m_textInUse);
+    const QStringView decoded = chars.decode(message->line);
     const QString line = QString::fromRawData(reinterpret_cast<const QChar *>(decoded.data()), decoded.size());
     if (m_view.LanguageFilterChecked())
         m_view.AddChatLine(m_view.FilterLanguage(line), message->kind);
     else
         m_view.AddChatLine(line, message->kind);
-    if (chars.size() <= KeptTextSize)
-        m_text = std::move(chars);
 }
 
 void Dispatcher::onNews(QStringView payload)

@@ -67,5 +67,6 @@ private:
     ClientView &m_view;
     // The message being handled, decoded (a chat message: its line); its storage is used again.
     std::vector<char16_t> m_text;
+    bool m_textInUse = false; // a handler further up reads m_text (it ran the event loop)
     OnlineListReader m_online; // each list read against the one shown before it
 };

@@ -11,6 +11,8 @@
 #include "support/TestMain.h"
 
 #include <QRandomGenerator>
+#include <functional>
+#include <utility>
 #include <QTest>
 
 using namespace Qt::Literals::StringLiterals;
@@ -74,6 +76,7 @@ private Q_SLOTS:
     void payloadIsNeverHandledAsATag_data();
     void payloadIsNeverHandledAsATag();
     void unknownTagsChangeNothing();
+    void handlerThatRunsTheEventLoopStillReadsItsText();
     void messageSplitAcrossReadsIsHandledOnceWhole();
     void streamCutAtEveryBytePosition();
 };
@@ -552,6 +555,63 @@ void DispatcherTest::unknownTagsChangeNothing()
     // The payload is one the handlers act on.
     bytes.receive(msg(u"[tim]"_s + payload));
     QVERIFY(!bytes.view.calls.isEmpty());
+}
+
+void DispatcherTest::handlerThatRunsTheEventLoopStillReadsItsText()
+{
+    // A view that shows a box runs the event loop inside the handler's call, and the connection
+    // may hand the dispatcher more messages meanwhile. The text the outer call was given still
+    // reads the same when the box closes, whatever the messages in between were decoded into.
+    struct BoxView : RecordingView
+    {
+        std::function<void()> whileOpen; // the messages that arrive while the box is open
+        QStringList readAfter;
+
+        void AddChatLine(QStringView text, ChatLineKind kind) override
+        {
+            RecordingView::AddChatLine(text, kind);
+            if (std::function<void()> inner = std::exchange(whileOpen, {})) {
+                inner();
+                readAfter << text.toString();
+            }
+        }
+    };
+    const QString longLine = QString(3000, u'x') + u"\u20ac"_s;
+    const QStringList outerMessages{
+        u"[msg]cht"_s + F + u"Ann: first"_s + F + u"False"_s,
+        u"[log]Bob has logged in."_s,
+    };
+    for (const bool filter : {false, true}) {
+        for (const QString &outer : outerMessages) {
+            Session session;
+            BoxView view;
+            view.languageFilter = filter;
+            Dispatcher dispatcher(session, view);
+            FrameReader reader;
+            const auto receive = [&](const QByteArray &bytes) {
+                reader.append(bytes);
+                while (const auto message = reader.next())
+                    dispatcher.receive(*message);
+            };
+            receive(msg(u"[msg]tel"_s + F + u"Cy: warm-up line"_s + F + u"True"_s)); // the storage is in use
+            view.whileOpen = [&] {
+                receive(msg(u"[msg]cht"_s + F + longLine + F + u"True"_s) + msg(u"[log]"_s + longLine)
+                        + msg(u"[msg]pln"_s + F + u"z"_s + F + u"False"_s));
+            };
+            FrameReader outerReader;
+            outerReader.append(msg(outer));
+            dispatcher.receive(*outerReader.next());
+            const auto chatLine = [&](const QString &line) { return filter ? view.FilterLanguage(line) : line; };
+            const QString shown = outer.startsWith(u"[log]"_s) ? outer.sliced(5) : chatLine(u"Ann: first"_s);
+            QCOMPARE(view.readAfter, QStringList{shown});
+            QCOMPARE(view.calls.size(), 5);
+            QCOMPARE(view.calls[2], u"chat 0 "_s + chatLine(longLine));
+            QCOMPARE(view.calls[3], u"chat 3 "_s + longLine);
+            // The storage is kept again for the messages after.
+            receive(msg(u"[msg]cht"_s + F + u"Dee: after"_s + F + u"False"_s));
+            QCOMPARE(view.calls.last(), u"chat 0 "_s + chatLine(u"Dee: after"_s));
+        }
+    }
 }
 
 void DispatcherTest::payloadIsNeverHandledAsATag()
