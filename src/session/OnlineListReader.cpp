@@ -117,8 +117,10 @@ const Protocol::OnlineList &OnlineListReader::read(QByteArrayView payload)
             if (complete) {
                 const qsizetype moved = next - tail;
                 replace(players, headPlayers, tailPlayer - headPlayers, m_readPlayers);
-                for (auto it = players.begin() + headPlayers + m_readPlayers.size(); it != players.end(); ++it)
-                    it->index += moved;
+                // Over the storage itself: the list's own iterators would check for sharing at every step.
+                Player *const moving = players.data();
+                for (qsizetype i = headPlayers + m_readPlayers.size(); i < players.size(); ++i)
+                    moving[i].index += moved;
                 replace(m_starts, head, tail - head, m_readStarts);
                 for (auto it = m_starts.begin() + head + qsizetype(m_readStarts.size()); it != m_starts.end(); ++it)
                     *it += shift;
