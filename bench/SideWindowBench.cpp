@@ -11,6 +11,7 @@
 #include "session/Dispatcher.h"
 #include "session/Rules.h"
 #include "session/Session.h"
+#include "session/Wire.h"
 #include "ui/Text.h"
 #include "windows/frmNews.h"
 #include "windows/frmStats.h"
@@ -228,6 +229,8 @@ void longField(benchmark::State &state, Field field)
 {
     const QString message = fieldMessage(field, longWord(FieldLength));
     const QString empty = message.first(5);
+    // Handed over as the connection hands it: the message's bytes off the wire.
+    const QByteArray bytes = Wire::encode(message);
     Client client;
     client.dispatcher.dispatch(empty);
     if (field == Field::StatsName || field == Field::StatsFigure)
@@ -244,7 +247,7 @@ void longField(benchmark::State &state, Field field)
         }
     }
     for (auto _ : state) {
-        client.dispatcher.dispatch(message);
+        client.dispatcher.receive(bytes);
         QApplication::processEvents();
         state.PauseTiming();
         client.dispatcher.dispatch(empty);

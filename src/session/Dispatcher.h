@@ -67,6 +67,7 @@ private:
     ClientView &m_view;
     // The message being handled, decoded (a chat message: its line); its storage is used again.
     std::vector<char16_t> m_text;
-    bool m_textInUse = false; // a handler further up reads m_text (it ran the event loop)
+    // A handler reads m_text; one that runs the event loop may see the next message meanwhile.
+    bool m_textInUse = false;
     OnlineListReader m_online; // each list read against the one shown before it
 };

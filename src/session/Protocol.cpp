@@ -210,6 +210,34 @@ int colourCode(QStringView text)
     return 0;
 }
 
+// The first character from `from` on that is a field or record separator, or `size`. A record's
+// fields are short, but one of them may be as long as a message: eight characters are looked at
+// at once (the separators are the only characters below 3 a payload holds).
+inline qsizetype nextSeparator(const QChar *text, qsizetype from, qsizetype size)
+{
+    static_assert(Wire::FieldSeparator < 3 && Wire::RecordSeparator < 3);
+    const auto separator = [](QChar c) { return c == FieldSep || c == RecordSep; };
+#if defined(__SSE2__) || defined(_M_X64)
+    const __m128i two = _mm_set1_epi16(2);
+    const __m128i zero = _mm_setzero_si128();
+    for (; size - from >= 8; from += 8) {
+        const __m128i chars = _mm_loadu_si128(reinterpret_cast<const __m128i *>(text + from));
+        // A character of at most 2 is 0 with 2 taken off it (the subtraction stops at 0).
+        if (_mm_movemask_epi8(_mm_cmpeq_epi16(_mm_subs_epu16(chars, two), zero)) != 0) {
+            for (qsizetype k = from; k < from + 8; ++k) {
+                if (separator(text[k]))
+                    return k;
+            }
+        }
+    }
+#endif
+    for (; from < size; ++from) {
+        if (separator(text[from]))
+            return from;
+    }
+    return size;
+}
+
 // The first byte "byte" in [from, end), or nullptr. Fields are short: a call of memchr costs more
 // than looking at them here, 16 bytes at a time, without reading beyond end.
 inline const char *findInField(const char *from, const char *end, char byte)
@@ -423,13 +451,14 @@ qsizetype OnlineList::readRecords(QStringView payload, qsizetype from, qsizetype
         qsizetype fields = 0;
         qsizetype start = at;
         qsizetype c = at;
-        for (; c != size && base[c] != RecordSep; ++c) {
-            if (base[c] == FieldSep) {
-                if (fields < 4)
-                    field[std::size_t(fields)] = QStringView(base + start, c - start);
-                ++fields;
-                start = c + 1;
-            }
+        for (;; ++c) {
+            c = nextSeparator(base, c, size);
+            if (c == size || base[c] == RecordSep)
+                break;
+            if (fields < 4)
+                field[std::size_t(fields)] = QStringView(base + start, c - start);
+            ++fields;
+            start = c + 1;
         }
         if (fields < 4)
             field[std::size_t(fields)] = QStringView(base + start, c - start);

@@ -91,15 +91,20 @@ QString decode(QByteArrayView bytes)
 
 QByteArray encode(QStringView text)
 {
-    QByteArray bytes;
-    bytes.reserve(text.size());
+    if (text.isEmpty())
+        return QByteArray();
+    // One byte per character, written in place (an append per byte is a library call each).
+    QByteArray bytes(text.size(), Qt::Uninitialized);
+    char *const out = bytes.data();
+    qsizetype written = 0;
     for (qsizetype i = 0; i < text.size(); ++i) {
         const QChar c = text[i];
         // A character beyond the 16-bit range is one character, written as one '?'.
         if (c.isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate())
             ++i;
-        bytes += toByte(c.unicode());
+        out[written++] = toByte(c.unicode());
     }
+    bytes.truncate(written);
     return bytes;
 }
 

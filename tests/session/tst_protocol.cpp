@@ -91,6 +91,7 @@ private Q_SLOTS:
     void nameColourOfScore_data();
     void nameColourOfScore();
     void soundsAndAwards();
+    void onlineListFieldsOfEveryLength();
 };
 
 void ProtocolTest::requestsAreBuilt_data()
@@ -363,6 +364,35 @@ void ProtocolTest::soundsAndAwards()
     QCOMPARE(Rules::nameColour(1), (Rules::Rgb{192, 192, 0}));
     QCOMPARE(Rules::nameColour(8), (Rules::Rgb{192, 64, 0}));
     QCOMPARE(Rules::nameColour(9), Rules::Rgb{});
+}
+
+void ProtocolTest::onlineListFieldsOfEveryLength()
+{
+    // Names and levels of every length to 40, of characters that are no separator though near one
+    // (0, 3, and characters that read as negative numbers), so that each separator falls at every
+    // place of the blocks the fields are searched in.
+    const QChar kinds[] = {u'a', QChar(0), QChar(3), QChar(0x8001), QChar(0xFFFF), QChar(0xE9), QChar(0x0102)};
+    const auto text = [&kinds](int length, int seed) {
+        QString s;
+        for (int k = 0; k < length; ++k)
+            s += kinds[std::size_t((k * 3 + seed) % std::size(kinds))];
+        return s;
+    };
+    OnlineList wanted;
+    QStringList records;
+    for (int n = 0; n <= 40; ++n) {
+        const OnlineList::Player player{n, text(n, n), 3, text((n * 7) % 41, n + 1), n % 2 == 1};
+        wanted.players.append(player);
+        records << QStringList{player.name, u"3"_s, player.level, player.marked ? u"1"_s : u"0"_s}.join(F);
+    }
+    const OnlineList read = OnlineList::parse(records.join(R));
+    QCOMPARE(read.complete, true);
+    QCOMPARE(read.players.size(), wanted.players.size());
+    for (qsizetype i = 0; i < read.players.size(); ++i) {
+        QCOMPARE(read.players[i].name, wanted.players[i].name);
+        QCOMPARE(read.players[i].level, wanted.players[i].level);
+        QCOMPARE(read.players[i], wanted.players[i]);
+    }
 }
 
 BRISKLORE_TEST_MAIN(ProtocolTest)
