@@ -123,15 +123,6 @@ namespace {
 // Above this the decoded text's storage is not kept for the next message.
 constexpr std::size_t KeptTextSize = 1024 * 1024;
 
-// The bytes decoded into chars, which grow to hold them (and never shrink while kept).
-QStringView decodeInto(std::vector<char16_t> &chars, QByteArrayView bytes)
-{
-    if (chars.size() < std::size_t(bytes.size()))
-        chars.resize(std::size_t(bytes.size()));
-    Wire::decodeTo(bytes, chars.data());
-    return QStringView(chars.data(), bytes.size());
-}
-
 // The storage a message is decoded into while it is handled: the dispatcher's kept one, or one of
 // its own when a handler that runs the event loop (a box) still reads the kept one further up.
 class DecodeStorage
@@ -155,7 +146,14 @@ public:
     DecodeStorage(const DecodeStorage &) = delete;
     DecodeStorage &operator=(const DecodeStorage &) = delete;
 
-    QStringView decode(QByteArrayView bytes) { return decodeInto(m_chars, bytes); }
+    // The bytes decoded into the storage, which grows to hold them (and never shrinks while kept).
+    QStringView decode(QByteArrayView bytes)
+    {
+        if (m_chars.size() < std::size_t(bytes.size()))
+            m_chars.resize(std::size_t(bytes.size()));
+        Wire::decodeTo(bytes, m_chars.data());
+        return QStringView(m_chars.data(), bytes.size());
+    }
 
 private:
     std::vector<char16_t> m_own;
@@ -215,7 +213,7 @@ void Dispatcher::receive(QByteArrayView message)
     const Route *route = routeOf(reinterpret_cast<const unsigned char *>(message.data()));
     if (!route)
         return;
-    const QByteArray shorter = message.size() > Wire::TagLength + ClientView::LongTextKept ? shortened(message) : QByteArray();
+    const QByteArray shorter = shortened(message);
     const QByteArrayView bytes = shorter.isNull() ? message : QByteArrayView(shorter);
     if (route->bytesHandler) {
         (this->*route->bytesHandler)(bytes.sliced(Wire::TagLength));
