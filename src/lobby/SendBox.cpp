@@ -42,6 +42,9 @@ void SendBox::btnSend_Click()
         return;
     text = Text::trimSpaces(text);
     m_cboSend->setEditText(text);
+    // The history keeps the line as the player typed it, so that a line picked from it again is
+    // sent as first meant: a command stays a command, a chat line gets one "c " in front.
+    const QString typed = text;
     if (m_autoChat->isChecked()) {
         if (text.startsWith(u'/'))
             text.remove(0, 1);
@@ -49,9 +52,8 @@ void SendBox::btnSend_Click()
             text.prepend(QStringLiteral("c "));
         m_cboSend->setEditText(text);
     }
-    // The line goes out without the delimiter bytes, and the history keeps it as it went out.
-    const Protocol::CommandLine line{Protocol::withoutDelimiters(text)};
-    m_connection.SendServerMessage(line.build());
-    m_cboSend->addItem(line.text);
+    // The line goes out without the delimiter bytes.
+    m_connection.SendServerMessage(Protocol::CommandLine{Protocol::withoutDelimiters(text)}.build());
+    m_cboSend->addItem(typed);
     m_cboSend->clearEditText();
 }

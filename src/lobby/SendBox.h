@@ -12,7 +12,7 @@ class QPushButton;
 // The send box cboSend with its button btnSend ("Transmit"): every line typed there goes to the
 // server as one command line. With "Auto Chat" on, ordinary lines become chat lines ("c " in
 // front) and a leading "/" sends the rest as a command of its own. The drop-down keeps every
-// line sent in this run, as it was sent.
+// line sent in this run, as it was typed (without the blanks around it).
 class SendBox : public QObject
 {
     Q_OBJECT

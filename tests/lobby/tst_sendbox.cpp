@@ -1,11 +1,13 @@
 #include "support/TestMain.h"
 #include "support/ClientFixture.h"
+#include "ui/Text.h"
 
 #include <QAction>
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QAbstractItemView>
 #include <QPushButton>
 
 using namespace Qt::Literals::StringLiterals;
@@ -42,22 +44,23 @@ private Q_SLOTS:
         QTest::addColumn<bool>("autoChat");
         QTest::addColumn<QString>("payload");
         QTest::addColumn<bool>("pasted");
+        QTest::addColumn<QStringList>("history");
 
-        QTest::newRow("auto chat: text gets the chat command") << u"hello"_s << true << u"c hello"_s << false;
-        QTest::newRow("auto chat: slash sends a command") << u"/abc"_s << true << u"abc"_s << false;
-        QTest::newRow("auto chat: slash alone") << u"/"_s << true << u""_s << false;
-        QTest::newRow("auto chat: blanks around") << u"  hi  "_s << true << u"c hi"_s << false;
-        QTest::newRow("auto chat: blanks before a slash") << u"  /who"_s << true << u"who"_s << false;
-        QTest::newRow("auto chat: blanks only") << u"   "_s << true << u"c "_s << false;
-        QTest::newRow("auto chat: 250 characters") << QString(250, u'x') << true << (u"c "_s + QString(250, u'x')) << false;
-        QTest::newRow("plain: text unchanged") << u"hello"_s << false << u"hello"_s << false;
-        QTest::newRow("plain: slash kept") << u"/abc"_s << false << u"/abc"_s << false;
-        QTest::newRow("plain: blanks around") << u"  c hi  "_s << false << u"c hi"_s << false;
-        QTest::newRow("plain: blanks only") << u"   "_s << false << u""_s << false;
+        QTest::newRow("auto chat: text gets the chat command") << u"hello"_s << true << u"c hello"_s << false << QStringList{u"hello"_s};
+        QTest::newRow("auto chat: slash sends a command") << u"/abc"_s << true << u"abc"_s << false << QStringList{u"/abc"_s};
+        QTest::newRow("auto chat: slash alone") << u"/"_s << true << u""_s << false << QStringList{u"/"_s};
+        QTest::newRow("auto chat: blanks around") << u"  hi  "_s << true << u"c hi"_s << false << QStringList{u"hi"_s};
+        QTest::newRow("auto chat: blanks before a slash") << u"  /who"_s << true << u"who"_s << false << QStringList{u"/who"_s};
+        QTest::newRow("auto chat: blanks only") << u"   "_s << true << u"c "_s << false << QStringList{u""_s};
+        QTest::newRow("auto chat: 250 characters") << QString(250, u'x') << true << (u"c "_s + QString(250, u'x')) << false << QStringList{QString(250, u'x')};
+        QTest::newRow("plain: text unchanged") << u"hello"_s << false << u"hello"_s << false << QStringList{u"hello"_s};
+        QTest::newRow("plain: slash kept") << u"/abc"_s << false << u"/abc"_s << false << QStringList{u"/abc"_s};
+        QTest::newRow("plain: blanks around") << u"  c hi  "_s << false << u"c hi"_s << false << QStringList{u"c hi"_s};
+        QTest::newRow("plain: blanks only") << u"   "_s << false << u""_s << false << QStringList{u""_s};
         // Only spaces are trimmed: other blanks at either end are part of the line.
-        QTest::newRow("auto chat: pasted tab and no-break space stay") << u"  \tgo\u00A0 "_s << true << u"c \tgo\u00A0"_s << true;
-        QTest::newRow("auto chat: a tab before the slash makes it chat") << u" \t/who"_s << true << u"c \t/who"_s << true;
-        QTest::newRow("plain: pasted tabs stay") << u"\t/who\t "_s << false << u"\t/who\t"_s << true;
+        QTest::newRow("auto chat: pasted tab and no-break space stay") << u"  \tgo\u00A0 "_s << true << u"c \tgo\u00A0"_s << true << QStringList{u"\tgo\u00A0"_s};
+        QTest::newRow("auto chat: a tab before the slash makes it chat") << u" \t/who"_s << true << u"c \t/who"_s << true << QStringList{u"\t/who"_s};
+        QTest::newRow("plain: pasted tabs stay") << u"\t/who\t "_s << false << u"\t/who\t"_s << true << QStringList{u"\t/who\t"_s};
     }
 
     void sendsTheLineAsBuilt()
@@ -81,7 +84,8 @@ private Q_SLOTS:
         QCOMPARE(sent.size(), 1);
         QCOMPARE(sent[0].tag, u"[ctc]"_s);
         QCOMPARE(sent[0].payload, payload);
-        QCOMPARE(history(f), QStringList{payload});
+        // The history keeps the line as typed, only the spaces around it trimmed.
+        QTEST(history(f), "history");
         QCOMPARE(box(f)->currentText(), QString());
         QVERIFY(button(f)->isEnabled());
     }
@@ -119,11 +123,17 @@ private Q_SLOTS:
         QCOMPARE(box(f)->currentText(), pasted); // the box shows what was pasted
         enter(f);
 
+        // Sent again from the history, the line is just as harmless.
+        QCOMPARE(box(f)->count(), 1);
+        box(f)->setCurrentIndex(0);
+        enter(f);
+
         const QList<ReceivedMessage> sent = f.sent();
-        QCOMPARE(sent.size(), 1);
-        QCOMPARE(sent[0].tag, u"[ctc]"_s);
-        QCOMPARE(sent[0].payload, payload);
-        QCOMPARE(history(f), QStringList{payload});
+        QCOMPARE(sent.size(), 2);
+        for (const ReceivedMessage &message : sent) {
+            QCOMPARE(message.tag, u"[ctc]"_s);
+            QCOMPARE(message.payload, payload);
+        }
     }
 
     void lengthGuard()
@@ -153,24 +163,46 @@ private Q_SLOTS:
         QVERIFY(button(f)->isEnabled());
     }
 
-    void historyHoldsTheLinesAsSent()
+    // A line picked from the history goes out as it did when it was typed: a tell stays a tell
+    // and a chat line gets one chat command, not a second one in front of the first.
+    void lineFromTheHistoryIsSentAsFirstMeant_data()
     {
+        QTest::addColumn<bool>("autoChat");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("payload");
+
+        QTest::newRow("auto chat: a tell") << true << u"/t Ann secret plan"_s << u"t Ann secret plan"_s;
+        QTest::newRow("auto chat: a chat line") << true << u"hello"_s << u"c hello"_s;
+        QTest::newRow("auto chat: blanks around a command") << true << u"  /who "_s << u"who"_s;
+        QTest::newRow("plain: a command") << false << u"c hello"_s << u"c hello"_s;
+    }
+
+    void lineFromTheHistoryIsSentAsFirstMeant()
+    {
+        QFETCH(bool, autoChat);
+        QFETCH(QString, typed);
+        QFETCH(QString, payload);
+
         ClientFixture f;
         QVERIFY(f.logIn());
-        f.action(u"mnuAutoChat"_s)->setChecked(true);
+        f.action(u"mnuAutoChat"_s)->setChecked(autoChat);
+        type(f, typed);
+        enter(f);
+        type(f, typed);
+        enter(f);
+        QCOMPARE(box(f)->count(), 2); // the same line twice makes two entries
 
-        type(f, u"hello"_s);
+        // Picked from the drop-down by the keyboard, then sent with Enter.
+        QTest::keyClick(box(f), Qt::Key_Down, Qt::AltModifier);
+        QTRY_VERIFY(box(f)->view()->isVisible());
+        QTest::keyClick(box(f)->view(), Qt::Key_Home);
+        QTest::keyClick(box(f)->view(), Qt::Key_Return);
+        QTRY_VERIFY(!box(f)->view()->isVisible());
+        QCOMPARE(box(f)->currentText(), Text::trimSpaces(typed));
         enter(f);
-        type(f, u"hello"_s);
-        enter(f);
-        QCOMPARE(history(f), (QStringList{u"c hello"_s, u"c hello"_s}));
 
-        // Picking an entry and sending it again puts the chat command in front once more.
-        box(f)->setCurrentIndex(0);
-        QCOMPARE(box(f)->currentText(), u"c hello"_s);
-        enter(f);
-        QCOMPARE(f.sentLines(), (QStringList{u"[ctc]c hello"_s, u"[ctc]c hello"_s, u"[ctc]c c hello"_s}));
-        QCOMPARE(history(f), (QStringList{u"c hello"_s, u"c hello"_s, u"c c hello"_s}));
+        QCOMPARE(f.sentLines(), QStringList(3, u"[ctc]"_s + payload));
+        QCOMPARE(history(f), QStringList(3, Text::trimSpaces(typed)));
     }
 
     void nothingSentWhileNotLoggedIn_data()
