@@ -144,14 +144,17 @@ void frmStats::ShowStatistics(const Protocol::StatisticsReply &reply)
         txtDestroy, txtScrew, rbScore, txtBlocks, txtAllianceWins,
     };
     static_assert(Reply::Alliance == 0 && Reply::AllianceWins == Reply::FigureCount - 1);
+    // A reply that ends early shows what it holds and nothing of the player shown before: every
+    // figure and the award list are emptied first.
+    for (QLineEdit *box : byFigure)
+        box->clear();
+    lstAwards->clear();
     for (qsizetype k = 0; k < reply.figures.size() && k < Reply::FigureCount; ++k) {
         byFigure[k]->setText(Text::cutForDisplay(reply.figures[k]));
         byFigure[k]->setCursorPosition(0); // a long value shows its beginning
     }
-
     if (!reply.awards)
-        return; // the list stays as it was
-    lstAwards->clear();
+        return;
     QList<QTreeWidgetItem *> rows;
     rows.reserve(std::min<qsizetype>(reply.awards->size(), qsizetype(Rules::awards().size())));
     for (const int code : *reply.awards)

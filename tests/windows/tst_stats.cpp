@@ -105,34 +105,48 @@ private Q_SLOTS:
         QCOMPARE(w->frmAward->title(), u"Awards for 'Bob'"_s);
     }
 
-    void shortReplyStopsWhereItsFieldsEnd()
+    // A reply that ends early shows only what it holds: nothing of the player shown before stays
+    // under the new name, neither a figure beyond the reply's end nor an award.
+    void shortReplyShowsOnlyWhatItHolds_data()
     {
+        QTest::addColumn<QString>("payload");
+        QTest::addColumn<QStringList>("figures");
+        QTest::addColumn<QStringList>("rows");
+
+        const QStringList none(11, QString());
+        QTest::newRow("the name alone") << u"Bob"_s << none << QStringList{};
+        QStringList two = none;
+        two[0] = u"Blue"_s;
+        two[1] = u"99"_s;
+        QTest::newRow("two figures") << u"Bob|Blue|99"_s << two << QStringList{};
+        const QStringList all{u"a"_s, u"b"_s, u"c"_s, u"d"_s, u"e"_s, u"f"_s, u"g"_s, u"h"_s, u"i"_s, u"j"_s, u"k"_s};
+        QTest::newRow("every figure, no award field") << u"Bob|a|b|c|d|e|f|g|h|i|j|k"_s << all << QStringList{};
+        QTest::newRow("extra fields after the awards ignored") << u"Bob|a|b|c|d|e|f|g|h|i|j|k|24|more"_s << all
+                                                              << QStringList{u"No awards for this user!"_s};
+    }
+
+    void shortReplyShowsOnlyWhatItHolds()
+    {
+        QFETCH(QString, payload);
+        QFETCH(QStringList, figures);
+        QFETCH(QStringList, rows);
         ClientFixture f;
         QVERIFY(f.logIn());
         frmStats *w = reply(f, QString::fromUtf16(Full));
         QVERIFY(w);
+        QCOMPARE(awards(w).size(), 3);
 
-        // Three fields: the captions and the first two values change, the rest stays.
-        w = reply(f, u"Bob|Blue|99"_s);
+        w = reply(f, payload);
         QVERIFY(w);
+        QCOMPARE(w->frmUserData->title(), u"Statistics for 'Bob'"_s);
         QCOMPARE(w->frmAward->title(), u"Awards for 'Bob'"_s);
-        QCOMPARE(text(w, u"txtAlliance"_s), u"Blue"_s);
-        QCOMPARE(text(w, u"txtID"_s), u"99"_s);
-        QCOMPARE(text(w, u"txtWins"_s), u"3"_s);
-        QCOMPARE(text(w, u"txtAllianceWins"_s), u"2"_s);
-        QCOMPARE(awards(w).size(), 3);
-
-        // Without the award field every value is written but the list is left alone.
-        w = reply(f, u"Cy|a|b|c|d|e|f|g|h|i|j|k"_s);
-        QVERIFY(w);
-        QCOMPARE(text(w, u"txtAllianceWins"_s), u"k"_s);
-        QCOMPARE(text(w, u"rbScore"_s), u"i"_s);
-        QCOMPARE(awards(w).size(), 3);
-
-        // Extra fields after the award list are ignored.
-        w = reply(f, u"Dee|a|b|c|d|e|f|g|h|i|j|k|24|more"_s);
-        QVERIFY(w);
-        QCOMPARE(awards(w), QStringList{u"No awards for this user!"_s});
+        const QStringList names{u"txtAlliance"_s, u"txtID"_s, u"txtWins"_s, u"txtPlayed"_s, u"txtResearch"_s, u"txtLost"_s,
+                                u"txtDestroy"_s, u"txtScrew"_s, u"rbScore"_s, u"txtBlocks"_s, u"txtAllianceWins"_s};
+        QStringList shown;
+        for (const QString &name : names)
+            shown << text(w, name);
+        QCOMPARE(shown, figures);
+        QCOMPARE(awards(w), rows);
     }
 
     void serverTextIsPlain()
