@@ -254,6 +254,10 @@ void frmMain::SetConnectionState(bool connected)
     mnuDisCon->setText(connected ? QStringLiteral("Disconnect") : QStringLiteral("Connect"));
     m_session.Connected = connected;
     setWindowTitle(caption(connected));
+    // Nobody is known to be online once the session has ended; the next session's first list
+    // fills it again.
+    if (!connected && lstOnline && lstOnline->topLevelItemCount() > 0)
+        lstOnline->ShowOnlineList({});
     // A log-in brings the level of its user: an open tournament window follows it.
     if (tournamentWindow && !tournamentWindow->unloaded())
         tournamentWindow->FollowUserLevel();

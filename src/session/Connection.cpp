@@ -47,6 +47,12 @@ Connection::Connection(Session &session, ClientView &view, Dispatcher &dispatche
     m_disconnectTimer->setInterval(DisconnectWaitMs);
     m_disconnectTimer->setSingleShot(true);
     connect(m_disconnectTimer, &QTimer::timeout, this, &Connection::tmrDisconnect_Timer);
+    // Only an attempt that waits for its reply is ended by one it cannot read; once logged in,
+    // such a message changes nothing.
+    m_dispatcher.setUnreadableLoginReplyHandler([this] {
+        if (!m_session.Connected && m_timer->isActive())
+            m_loginReplyUnreadable = true;
+    });
 }
 
 QIODevice *Connection::socket()
@@ -120,14 +126,13 @@ void Connection::setServer(const QString &host, quint16 port)
 
 void Connection::tmrConnect_Timer()
 {
-    if (ConnectTicks != TimeoutTick) {
+    if (ConnectTicks < (socketConnected() ? LoginReplyTimeoutTick : TimeoutTick)) {
         ++ConnectTicks;
         return;
     }
     ConnectTicks = 0;
     // What the server sent may still wait for its turn; its log-in reply ends the time-out.
-    drain();
-    if (m_session.Connected)
+    if (!drain() || m_session.Connected)
         return;
     m_timer->stop();
     m_view.AddChatLine(QStringLiteral("No connection can be made"), ChatLineKind::Black);
@@ -156,8 +161,18 @@ void Connection::wsClient_Connect()
 
 void Connection::wsClient_Close()
 {
-    // What the server sent just before closing is still handled.
-    drain();
+    // What the server sent just before closing is still handled, its last message too when the
+    // close came before that message's terminator.
+    if (!drain())
+        return;
+    if (const std::optional<QByteArray> last = m_reader.takeUnfinished()) {
+        {
+            ClientView::Batch batch(m_view);
+            m_dispatcher.receive(*last);
+        }
+        if (endIfLoginReplyUnreadable())
+            return;
+    }
     endSession();
 }
 
@@ -167,6 +182,11 @@ void Connection::closeSocket()
     // come before.
     if ((m_socket && m_socket->bytesAvailable() > 0) || m_reader.pendingSize() > 0)
         drain();
+    discardSocket();
+}
+
+void Connection::discardSocket()
+{
     m_disconnectTimer->stop();
     if (m_socket) {
         m_socket->blockSignals(true);
@@ -184,9 +204,24 @@ void Connection::endSession()
     m_view.SetConnectionState(false);
 }
 
+bool Connection::endIfLoginReplyUnreadable()
+{
+    if (!m_loginReplyUnreadable)
+        return false;
+    m_loginReplyUnreadable = false;
+    // The server was reached but cannot be understood: waiting longer would change nothing.
+    discardSocket();
+    m_view.AddChatLine(QString::fromUtf16(UnreadableLoginReply), ChatLineKind::Black);
+    endSession();
+    return true;
+}
+
 void Connection::wsClient_DataArrival()
 {
-    if (readSome())
+    const bool more = readSome();
+    if (endIfLoginReplyUnreadable())
+        return;
+    if (more)
         scheduleRead();
     // The log-in reply ends the time-out.
     if (m_session.Connected)
@@ -204,6 +239,9 @@ bool Connection::readSome()
         while (const auto message = m_reader.next()) {
             handled += message->size() + 1;
             m_dispatcher.receive(*message);
+            // What follows a log-in reply that ends the attempt is not read.
+            if (m_loginReplyUnreadable)
+                return false;
             if (handled >= ReadBudgetBytes || clock.hasExpired(ReadBudgetMs))
                 return true;
         }
@@ -220,12 +258,15 @@ bool Connection::readSome()
     }
 }
 
-void Connection::drain()
+bool Connection::drain()
 {
     while (readSome()) {
     }
+    if (endIfLoginReplyUnreadable())
+        return false;
     if (m_session.Connected)
         m_timer->stop();
+    return true;
 }
 
 void Connection::scheduleRead()

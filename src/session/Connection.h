@@ -22,7 +22,13 @@ class Connection : public QObject
     Q_OBJECT
 
 public:
-    static constexpr qint16 TimeoutTick = 7; // the attempt is given up on the eighth tick
+    // An attempt is given up on the eighth tick while no connection stands. Once the connection
+    // stands, the count starts again and the log-in reply is waited for up to the thirtieth tick:
+    // a server under load may take many seconds to answer, and it has been reached.
+    static constexpr qint16 TimeoutTick = 7;
+    static constexpr qint16 LoginReplyTimeoutTick = 29;
+    // Shown when the server's log-in reply cannot be read: the attempt ends at once.
+    static constexpr char16_t UnreadableLoginReply[] = u"The server's log-in reply could not be read";
     // Shown at an attempt when the network module cannot be loaded.
     static constexpr char16_t NoNetworkModule[] =
         u"The network module of the program (brisklore_network) cannot be loaded: no connection can be made.";
@@ -48,7 +54,7 @@ public:
     // The last steps of a log-in: reset the tick count, start the time-out, close the socket
     // whatever its state and connect anew, and tell the chat pane. The time-out runs until the
     // server's log-in reply: a server that accepts the connection and never answers is given up
-    // like one that cannot be reached.
+    // like one that cannot be reached, only later.
     void Start();
 
     // The user ends the session: sends "[dis]" and leaves the close to the server. A server that
@@ -82,11 +88,17 @@ private:
     // when the budget ended it; bytes may still wait.
     bool readSome();
     // Everything that has arrived, before the session ends: the close, the time-out and a new
-    // attempt handle it all, once, before anything else.
-    void drain();
+    // attempt handle it all, once, before anything else. False when what arrived ended the
+    // attempt (its log-in reply could not be read).
+    bool drain();
+    // Ends the attempt when its log-in reply could not be read; true when it did.
+    bool endIfLoginReplyUnreadable();
     void scheduleRead();
-    // Closes the socket from this side, without the close event, and drops what was half read.
+    // Closes the socket from this side, without the close event, after handling what has
+    // arrived; what was half read is dropped.
     void closeSocket();
+    // The same without handling anything more.
+    void discardSocket();
     // The session is over: what the window shows after a close, whoever closed.
     void endSession();
     // The socket, made on the first call; null without the network module.
@@ -103,4 +115,6 @@ private:
     quint16 m_port;
     qint16 ConnectTicks = 0;
     bool m_readScheduled = false;
+    // A log-in reply that could not be read arrived while the attempt waited for it.
+    bool m_loginReplyUnreadable = false;
 };

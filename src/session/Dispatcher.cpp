@@ -227,8 +227,11 @@ void Dispatcher::onLogin(QStringView payload)
 {
     // A reply whose level cannot be read takes nothing, not even the name.
     const std::optional<LoginReply> reply = LoginReply::parse(payload);
-    if (!reply)
+    if (!reply) {
+        if (m_unreadableLoginReply)
+            m_unreadableLoginReply();
         return;
+    }
     m_session.UserName = reply->userName;
     m_session.UserLevel = reply->level;
     m_view.SetConnectionState(true);

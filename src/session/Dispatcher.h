@@ -7,6 +7,7 @@
 #include <QString>
 #include <QStringView>
 
+#include <functional>
 #include <vector>
 
 class ClientView;
@@ -26,6 +27,9 @@ public:
     // One whole message as it came off the wire, without its terminator: decoded into storage
     // the dispatcher keeps for the next message, then dispatched, unless its handler reads bytes.
     void receive(QByteArrayView message);
+
+    // Called when a log-in reply cannot be read; the connection decides what that ends.
+    void setUnreadableLoginReplyHandler(std::function<void()> handler) { m_unreadableLoginReply = std::move(handler); }
 
 private:
     using Handler = void (Dispatcher::*)(QStringView payload);
@@ -70,4 +74,5 @@ private:
     // A handler reads m_text; one that runs the event loop may see the next message meanwhile.
     bool m_textInUse = false;
     OnlineListReader m_online; // each list read against the one shown before it
+    std::function<void()> m_unreadableLoginReply;
 };

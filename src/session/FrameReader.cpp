@@ -161,3 +161,15 @@ void FrameReader::compact()
         m_buffer.remove(0, m_pos);
     m_pos = 0;
 }
+
+std::optional<QByteArray> FrameReader::takeUnfinished()
+{
+    dropHandedCarry();
+    std::optional<QByteArray> rest;
+    if (!m_discarding && pendingSize() > 0) {
+        rest = std::move(m_carried);
+        rest->append(m_buffer.constData() + m_pos, m_buffer.size() - m_pos);
+    }
+    *this = FrameReader(m_limit);
+    return rest;
+}

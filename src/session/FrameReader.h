@@ -31,6 +31,12 @@ public:
     // stays valid until the next call of next() or append(), or until the reader goes away.
     std::optional<QByteArrayView> next();
 
+    // The bytes of the message that is not finished, taken out as a message of their own: the
+    // peer closed the stream before its terminator. Nothing when no byte waits, or when what
+    // waits is the rest of a message dropped for its length. Call it once next() gives nothing;
+    // the reader is empty afterwards.
+    std::optional<QByteArray> takeUnfinished();
+
     // Bytes held for the message that is not finished yet.
     qsizetype pendingSize() const { return (m_carriedOut ? 0 : m_carried.size()) + m_buffer.size() - m_pos; }
     bool isDiscarding() const { return m_discarding; }

@@ -226,8 +226,8 @@ void tst_EndToEnd::chatLineComesBack()
     QTRY_VERIFY(chatLines(*anna()).contains(u"Anna: Good morning, who wants a game?"_s));
     const QComboBox *sendBox = MainWindowProbe(*anna()).sendBox();
     QCOMPARE(sendBox->currentText(), QString());
-    // The line sent stays in the send box's drop-down, as it went out.
-    QCOMPARE(sendBox->itemText(sendBox->count() - 1), u"c Good morning, who wants a game?"_s);
+    // The line sent stays in the send box's drop-down, as it was typed.
+    QCOMPARE(sendBox->itemText(sendBox->count() - 1), u"Good morning, who wants a game?"_s);
 }
 
 void tst_EndToEnd::twoPlayersSeeEachOther()

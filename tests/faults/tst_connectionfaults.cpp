@@ -1,7 +1,7 @@
 // Connection faults against the scripted server, through the real main window and connection: a
-// refused port, a server that never answers the log-in, one that ignores "[dis]", closes before
-// and after the log-in reply and in the middle of a message, and a new attempt that fails while
-// the player was logged in.
+// refused port, a server that never answers the log-in, answers it late or unreadably, ignores
+// "[dis]", closes before and after the log-in reply, in the middle of a message and before its
+// last terminator, and a new attempt that fails while the player was logged in.
 
 #include "login/frmLogin.h"
 #include "session/Connection.h"
@@ -34,7 +34,11 @@ class ConnectionFaults : public QObject
 
 private Q_SLOTS:
     void refusedPortTimesOutOnTheEighthTick();
-    void silentServerIsGivenUpOnTheEighthTick();
+    void silentServerIsGivenUpThirtyTicksAfterTheConnection();
+    void slowLoginReplyIsWaitedFor();
+    void unreadableLoginReplyEndsTheAttempt();
+    void lastMessageBeforeTheCloseIsHandled_data();
+    void lastMessageBeforeTheCloseIsHandled();
     void serverIgnoringDisconnectIsClosedByTheClient();
     void disconnectAnsweredInTimeEndsOnce();
     void failedAttemptWhileLoggedInLogsOut_data();
@@ -80,7 +84,7 @@ void ConnectionFaults::refusedPortTimesOutOnTheEighthTick()
     QCOMPARE(client.server.received().last().fields(), (QStringList{u"1.6"_s, u"Ann"_s, u"secret1"_s}));
 }
 
-void ConnectionFaults::silentServerIsGivenUpOnTheEighthTick()
+void ConnectionFaults::silentServerIsGivenUpThirtyTicksAfterTheConnection()
 {
     ScriptedServer server;
     ClientFixture client(&server);
@@ -91,19 +95,23 @@ void ConnectionFaults::silentServerIsGivenUpOnTheEighthTick()
     QVERIFY(server.waitForTag(u"[con]"_s));
     QPointer<QTcpSocket> hanging = server.client();
 
-    // Connected at TCP level, not logged in, and the time-out still counting.
+    // Connected at TCP level, not logged in, and the wait for the reply counting afresh.
     QVERIFY(client.captionSaysConnected());
     QCOMPARE(client.menuCaption(), u"Connect"_s);
     QVERIFY(!client.session.Connected);
     QVERIFY(timer->isActive());
     QCOMPARE(client.connection().connectTicks(), qint16(0));
-    for (int i = 0; i < 7; ++i)
+    // The eighth tick, which gives up an attempt that has no connection, passes; so do the
+    // ticks up to the thirtieth.
+    for (int i = 1; i < 30; ++i) {
         client.tick();
+        QCOMPARE(client.connection().connectTicks(), qint16(i));
+    }
     QCOMPARE(client.chatLines(), QStringList{u"Connecting as Ann..."_s});
     QVERIFY(client.captionSaysConnected());
     QVERIFY(client.connection().socketConnected());
 
-    // The eighth tick gives up as for a server that cannot be reached, and closes the socket.
+    // The thirtieth gives up as for a server that cannot be reached, and closes the socket.
     client.tick();
     QCOMPARE(client.chatLines(),
              (QStringList{u"Connecting as Ann..."_s, u"No connection can be made"_s, u"Disconnected"_s}));
@@ -122,6 +130,99 @@ void ConnectionFaults::silentServerIsGivenUpOnTheEighthTick()
     QVERIFY(QTest::qWaitFor([&] { return client.session.Connected; }, 5000));
     QVERIFY(!timer->isActive());
     QCOMPARE(client.chatLines().mid(3), (QStringList{u"Connecting as Bert..."_s, u"Connected as Bert"_s}));
+}
+
+// A server that has taken the connection and answers the log-in twenty seconds later, as one
+// under load may, logs the player in.
+void ConnectionFaults::slowLoginReplyIsWaitedFor()
+{
+    ScriptedServer server;
+    ClientFixture client(&server);
+    QTimer *timer = client.connection().tmrConnect();
+    timer->setInterval(24 * 3600 * 1000);
+    client.start();
+    QVERIFY(server.waitForTag(u"[con]"_s));
+    for (int i = 0; i < 20; ++i)
+        client.tick();
+    QCOMPARE(client.chatLines(), QStringList{u"Connecting as Ann..."_s});
+
+    server.sendMessage(u"[con]"_s, u"Ann\x01" "4"_s);
+    QVERIFY(QTest::qWaitFor([&] { return client.session.Connected; }, 5000));
+    QVERIFY(!timer->isActive());
+    QCOMPARE(client.chatLines(), (QStringList{u"Connecting as Ann..."_s, u"Connected as Ann"_s}));
+    QCOMPARE(client.menuCaption(), u"Disconnect"_s);
+}
+
+// A log-in reply that cannot be read ends the attempt at once and says so; waiting would change
+// nothing. What the server sent after it in the same read is not handled. (The replies that
+// cannot be read are in tst_unreadablereplies.)
+void ConnectionFaults::unreadableLoginReplyEndsTheAttempt()
+{
+    const QString payload = u"Ann\x01high"_s;
+    ScriptedServer server;
+    ClientFixture client(&server);
+    QTimer *timer = client.connection().tmrConnect();
+    timer->setInterval(24 * 3600 * 1000);
+    client.start();
+    QVERIFY(server.waitForTag(u"[con]"_s));
+    client.tick();
+
+    server.sendRaw(message(u"[con]"_s, payload) + message(u"[log]"_s, u"Bob has logged in."_s));
+    QVERIFY(QTest::qWaitFor([&] { return !timer->isActive(); }, 5000));
+    QCOMPARE(client.chatLines(), (QStringList{u"Connecting as Ann..."_s, u"The server's log-in reply could not be read"_s,
+                                              u"Disconnected"_s}));
+    QVERIFY(!client.session.Connected);
+    QCOMPARE(client.menuCaption(), u"Connect"_s);
+    QVERIFY(!client.captionSaysConnected());
+    QCOMPARE(client.connection().wsClient()->state(), QAbstractSocket::UnconnectedState);
+    QVERIFY(server.waitForDisconnect());
+
+    // Nothing more is reported; the next attempt starts afresh and logs in.
+    client.tick();
+    server.clearReceived();
+    client.start();
+    QVERIFY(server.waitForTag(u"[con]"_s));
+    server.sendMessage(u"[con]"_s, u"Ann\x01" "3"_s);
+    QVERIFY(QTest::qWaitFor([&] { return client.session.Connected; }, 5000));
+    QCOMPARE(client.chatLines().mid(3), (QStringList{u"Connecting as Ann..."_s, u"Connected as Ann"_s}));
+
+    // Once logged in, such a message changes nothing.
+    server.sendRaw(message(u"[con]"_s, payload) + message(u"[log]"_s, u"Cy has logged in."_s));
+    QVERIFY(QTest::qWaitFor([&] { return client.chatLines().contains(u"Cy has logged in."_s); }, 5000));
+    QVERIFY(client.session.Connected);
+    QVERIFY(client.connection().socketConnected());
+}
+
+// The server's last message, sent without its terminator just before it closes, is handled
+// like any other, before "Disconnected".
+void ConnectionFaults::lastMessageBeforeTheCloseIsHandled_data()
+{
+    QTest::addColumn<QByteArray>("last");
+    QTest::addColumn<QStringList>("lines");
+    const QByteArray before = message(u"[log]"_s, u"Bob has logged in."_s);
+    const QStringList start{u"Connecting as Ann..."_s, u"Connected as Ann"_s, u"Bob has logged in."_s};
+    QTest::newRow("a chat line") << before + "[msg]cht\x01" "Bob: bye all\x01" "False"
+                                 << start + QStringList{u"Bob: bye all"_s, u"Disconnected"_s};
+    QTest::newRow("a login notice") << before + "[log]The server goes down."
+                                    << start + QStringList{u"The server goes down."_s, u"Disconnected"_s};
+    QTest::newRow("half a chat message shows nothing") << before + "[msg]cht\x01" "Bob: cut"
+                                                       << start + QStringList{u"Disconnected"_s};
+    QTest::newRow("nothing after the last terminator") << before << start + QStringList{u"Disconnected"_s};
+}
+
+void ConnectionFaults::lastMessageBeforeTheCloseIsHandled()
+{
+    QFETCH(QByteArray, last);
+    QFETCH(QStringList, lines);
+    ScriptedServer server;
+    ClientFixture client(&server);
+    QVERIFY(client.logIn(u"Ann"_s, 1));
+    server.sendRaw(last);
+    server.closeClient();
+    QVERIFY(QTest::qWaitFor([&] { return client.chatLines().contains(u"Disconnected"_s); }, 5000));
+    QCOMPARE(client.chatLines(), lines);
+    QCOMPARE(client.connection().frameReader().pendingSize(), 0);
+    QVERIFY(!client.session.Connected);
 }
 
 void ConnectionFaults::serverIgnoringDisconnectIsClosedByTheClient()
@@ -238,8 +339,11 @@ void ConnectionFaults::failedAttemptWhileLoggedInLogsOut()
 
     QTimer *timer = client.connection().tmrConnect();
     timer->setInterval(24 * 3600 * 1000);
-    for (int i = 0; i < 8; ++i)
+    const int ticks = (refused ? Connection::TimeoutTick : Connection::LoginReplyTimeoutTick) + 1;
+    for (int i = 1; i < ticks; ++i)
         client.tick();
+    QCOMPARE(client.chatLines().mid(2), QStringList{u"Connecting as Ann2..."_s});
+    client.tick();
     QCOMPARE(client.chatLines().mid(2),
              (QStringList{u"Connecting as Ann2..."_s, u"No connection can be made"_s, u"Disconnected"_s}));
     QVERIFY(!client.session.Connected);

@@ -1,7 +1,7 @@
 // Server replies whose fields cannot be read, through the real connection and main window: each
 // one changes nothing on screen or in the session, and the message after it is handled. Among
-// them the log-in reply whose level is no number, the numbers that overflow a double and the
-// branch codes that have no row on the board.
+// them the numbers that overflow a double and the branch codes that have no row on the board.
+// A log-in reply whose level is no number ends the attempt instead.
 
 #include "board/GameClock.h"
 #include "support/ClientFixture.h"
@@ -52,21 +52,18 @@ void UnreadableReplies::logInReplyWithAnUnreadableLevel_data()
     QTest::newRow("no level") << u"Server"_s;
 }
 
-// Nothing of such a reply is taken: the name stays the one typed at the log-in, the session is
-// not logged in and no "Connected as" line is written. A good reply afterwards logs in.
+// Nothing of such a reply is taken: the name stays the one typed at the log-in and no
+// "Connected as" line is written. The attempt ends at once, and says why.
 void UnreadableReplies::logInReplyWithAnUnreadableLevel()
 {
     QFETCH(QString, payload);
-    QVERIFY(m_client->deliver(u"[con]"_s, payload));
+    m_client->server.sendMessage(u"[con]"_s, ClientFixture::wire(payload));
+    QTRY_VERIFY(m_client->chatLines().contains(u"Disconnected"_s));
     QCOMPARE(m_client->session.UserName, u"Ann"_s);
     QVERIFY(!m_client->session.Connected);
     QCOMPARE(m_client->menuCaption(), u"Connect"_s);
-    QCOMPARE(m_client->chatLines(), (QStringList{u"Connecting as Ann..."_s, u"marker 1"_s}));
-
-    QVERIFY(m_client->deliver(u"[con]"_s, u"ANN|7"_s));
-    QVERIFY(m_client->session.Connected);
-    QCOMPARE(m_client->session.UserName, u"ANN"_s);
-    QCOMPARE(m_client->chatLines().at(2), u"Connected as ANN"_s);
+    QCOMPARE(m_client->chatLines(), (QStringList{u"Connecting as Ann..."_s, u"The server's log-in reply could not be read"_s,
+                                                 u"Disconnected"_s}));
 }
 
 void UnreadableReplies::gameRepliesThatCannotBeRead_data()

@@ -56,6 +56,8 @@ private Q_SLOTS:
     void lobbyMessagesReachTheWindow();
     void messagesCutByTheTransport();
     void dataThatComesWithTheCloseIsHandledFirst();
+    void onlineListEndsWithTheSession_data();
+    void onlineListEndsWithTheSession();
 
 private:
     // Checks one row of the states table: caption ending, File menu item, Connected, time-out timer.
@@ -314,12 +316,12 @@ void ConnectionTest::messagesCutByTheTransport()
     QCOMPARE(m_f->chatLines(), (QStringList{u"Connecting as ann..."_s, u"Connected as Ann"_s, u"Bob: caf\u00E9 \u20AC1"_s}));
     QVERIFY(m_f->session.Connected);
 
-    // What the server sends just before it closes is still shown, before "Disconnected"; an
-    // unfinished message at the close is not.
+    // What the server sends just before it closes is still shown, before "Disconnected"; so is
+    // its last message, which the close ends in place of a terminator.
     server.sendRaw(Wire::buildMessage(u"[log]", u"last words") + QByteArray("[log]cut off"));
     server.closeClient();
     QVERIFY(QTest::qWaitFor([&] { return !m_f->session.Connected; }));
-    QCOMPARE(m_f->chatLines().mid(3), (QStringList{u"last words"_s, u"Disconnected"_s}));
+    QCOMPARE(m_f->chatLines().mid(3), (QStringList{u"last words"_s, u"cut off"_s, u"Disconnected"_s}));
 }
 
 void ConnectionTest::dataThatComesWithTheCloseIsHandledFirst()
@@ -351,7 +353,51 @@ void ConnectionTest::dataThatComesWithTheCloseIsHandledFirst()
     QVERIFY(closedWhileHeld);
     QTest::qWait(50); // anything still to come would arrive now
     QCOMPARE(m_f->chatLines().mid(2),
-             (QStringList{u"first"_s, u"last words"_s, u"really"_s, u"Disconnected"_s}));
+             (QStringList{u"first"_s, u"last words"_s, u"really"_s, u"cut off"_s, u"Disconnected"_s}));
+}
+
+void ConnectionTest::onlineListEndsWithTheSession_data()
+{
+    QTest::addColumn<int>("end");
+    QTest::newRow("the server closes") << 0;
+    QTest::newRow("the server ignores the player's disconnect") << 1;
+    QTest::newRow("a new log-in") << 2;
+}
+
+// Once the session has ended nobody is shown as online; the next session's list fills it again.
+void ConnectionTest::onlineListEndsWithTheSession()
+{
+    QFETCH(int, end);
+    ScriptedServer &server = m_f->server;
+    QVERIFY(m_f->logIn(u"Ann"_s, 1));
+    auto *list = m_f->window.findChild<QTreeWidget *>(u"lstOnline"_s);
+    const QString players = u"Ann"_s + F + u"1"_s + F + u"1"_s + F + u"0"_s + R + u"Bob"_s + F + u"2"_s + F + u"7"_s + F + u"0"_s;
+    server.sendMessage(u"[onl]"_s, players);
+    QTRY_COMPARE(list->topLevelItemCount(), 2);
+
+    if (end == 0) {
+        server.closeClient();
+    } else if (end == 1) {
+        m_disCon->trigger();
+        QVERIFY(server.waitForTag(u"[dis]"_s));
+        QCOMPARE(list->topLevelItemCount(), 2); // nothing changes before the session ends
+        QVERIFY(QMetaObject::invokeMethod(m_f->connection().tmrDisconnect(), "timeout", Qt::DirectConnection));
+    } else {
+        startAs(u"Ann"_s);
+    }
+    QTRY_VERIFY(!m_f->session.Connected);
+    QCOMPARE(list->topLevelItemCount(), 0);
+
+    if (end != 2) {
+        server.clearReceived();
+        startAs(u"Ann"_s);
+    }
+    QVERIFY(server.waitForTag(u"[con]"_s));
+    server.sendMessage(u"[con]"_s, u"Ann"_s + F + u"1"_s);
+    // The same players as before the end are shown again.
+    server.sendMessage(u"[onl]"_s, players);
+    QTRY_COMPARE(list->topLevelItemCount(), 2);
+    QCOMPARE(list->topLevelItem(1)->text(0), u"Bob"_s);
 }
 
 BRISKLORE_TEST_MAIN(ConnectionTest)

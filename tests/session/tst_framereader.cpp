@@ -56,6 +56,8 @@ private Q_SLOTS:
     void messagesAtTheLimitInReads();
     void viewsOfTheBuffer();
     void theReadStaysTheCallers();
+    void unfinishedMessageAtTheEnd_data();
+    void unfinishedMessageAtTheEnd();
 };
 
 void FrameReaderTest::messages_data()
@@ -249,6 +251,41 @@ void FrameReaderTest::theReadStaysTheCallers()
     QCOMPARE(take(reader), std::optional<QByteArray>("[cap]b"));
     QCOMPARE(take(reader), std::optional<QByteArray>("[cap]c"));
     QCOMPARE(take(reader), std::nullopt);
+}
+
+// When the stream ends, the bytes after the last terminator are the last message.
+void FrameReaderTest::unfinishedMessageAtTheEnd_data()
+{
+    // A reader with a limit of 8 bytes per message.
+    QTest::addColumn<QList<QByteArray>>("chunks");
+    QTest::addColumn<std::optional<QByteArray>>("last");
+
+    QTest::newRow("nothing waits") << QList<QByteArray>{z("[cap]a")} << std::optional<QByteArray>();
+    QTest::newRow("nothing at all") << QList<QByteArray>{} << std::optional<QByteArray>();
+    QTest::newRow("after whole messages") << QList<QByteArray>{z("a") + "[log]b"} << std::optional<QByteArray>("[log]b");
+    QTest::newRow("over several reads") << QList<QByteArray>{"[lo", "g]", "bc"} << std::optional<QByteArray>("[log]bc");
+    QTest::newRow("carried from an earlier read") << QList<QByteArray>{z("a") + "[lo", "g]b"}
+                                                  << std::optional<QByteArray>("[log]b");
+    QTest::newRow("exactly the limit") << QList<QByteArray>{"1234", "5678"} << std::optional<QByteArray>("12345678");
+    QTest::newRow("the rest of a dropped message") << QList<QByteArray>{"123456789", "abc"} << std::optional<QByteArray>();
+    QTest::newRow("after a dropped message") << QList<QByteArray>{"123456789", z("x") + "ok"}
+                                             << std::optional<QByteArray>("ok");
+}
+
+void FrameReaderTest::unfinishedMessageAtTheEnd()
+{
+    QFETCH(QList<QByteArray>, chunks);
+    QFETCH(std::optional<QByteArray>, last);
+    for (const bool asViews : {false, true}) {
+        FrameReader reader(8);
+        feed(reader, chunks, asViews);
+        QCOMPARE(reader.takeUnfinished(), last);
+        // Taken once: the reader is empty, and what comes next starts afresh.
+        QCOMPARE(reader.pendingSize(), 0);
+        QVERIFY(!reader.isDiscarding());
+        QCOMPARE(reader.takeUnfinished(), std::optional<QByteArray>());
+        QCOMPARE(feed(reader, {z("new")}), QList<QByteArray>{"new"});
+    }
 }
 
 BRISKLORE_TEST_MAIN(FrameReaderTest)
