@@ -58,6 +58,7 @@
 namespace {
 
 constexpr int FloodLines = 1'000'000;
+constexpr int PastLimitLines = ChatPane::MaxLines + 20 * ChatPane::RemovedLines;
 constexpr quint16 Port = 7678;
 const QString UserName = QStringLiteral("Bench");
 const QString Password = QStringLiteral("Bench42pw");
@@ -215,11 +216,11 @@ class FloodServer : public QObject
 public:
     explicit FloodServer(const QString &display) : m_display(display) {}
 
-    ClientRun run(const QString &program)
+    ClientRun run(const QString &program, int floodLines)
     {
         ClientRun result;
         // A shorter flood for a quick look (profiling); the figures are taken with the whole one.
-        const int lines = qEnvironmentVariableIntValue("BRISKLORE_E2E_LINES") > 0 ? qEnvironmentVariableIntValue("BRISKLORE_E2E_LINES") : FloodLines;
+        const int lines = qEnvironmentVariableIntValue("BRISKLORE_E2E_LINES") > 0 ? qEnvironmentVariableIntValue("BRISKLORE_E2E_LINES") : floodLines;
         m_flood.clear();
         m_flood.reserve(qsizetype(lines) * 80);
         for (int i = 0; i < lines; ++i)
@@ -436,7 +437,7 @@ QString clientProgram()
     return other.isEmpty() ? QCoreApplication::applicationDirPath() + QStringLiteral("/Brisklore") : other;
 }
 
-void e2eClient(benchmark::State &state)
+void e2eClient(benchmark::State &state, int lines)
 {
     ClientRun run;
     for (auto _ : state) {
@@ -446,17 +447,17 @@ void e2eClient(benchmark::State &state)
             return;
         }
         FloodServer server(display.name());
-        run = server.run(clientProgram());
+        run = server.run(clientProgram(), lines);
         if (!run.error.isEmpty()) {
             state.SkipWithError(run.error.toLocal8Bit().constData());
             return;
         }
         state.SetIterationTime(run.floodSeconds);
     }
-    state.counters["lines_per_s"] = FloodLines / run.floodSeconds;
+    state.counters["lines_per_s"] = lines / run.floodSeconds;
     state.counters["rss_before_MiB"] = run.rssBefore / 1048576.0;
     state.counters["rss_after_MiB"] = run.rssAfter / 1048576.0;
-    state.counters["bytes_per_line"] = double(run.rssAfter - run.rssBefore) / FloodLines;
+    state.counters["bytes_per_line"] = double(run.rssAfter - run.rssBefore) / lines;
     state.counters["idle_key_ms"] = run.idleRoundTripMs;
     state.counters["longest_key_ms"] = run.longestRoundTripMs;
     state.counters["median_key_ms"] = run.medianRoundTripMs;
@@ -594,7 +595,12 @@ namespace Benchmarks {
 
 void registerEndToEnd()
 {
-    withBest(benchmark::RegisterBenchmark("e2e/client", e2eClient)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1));
+    withBest(benchmark::RegisterBenchmark("e2e/client", [](benchmark::State &state) { e2eClient(state, FloodLines); })
+                 ->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1));
+    // The same flood carried on past the chat pane's limit: the oldest lines are removed twenty
+    // times over while the flood goes on.
+    withBest(benchmark::RegisterBenchmark("e2e/client_past_limit", [](benchmark::State &state) { e2eClient(state, PastLimitLines); })
+                 ->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1));
     withBest(benchmark::RegisterBenchmark("e2e/baseline", e2eBaseline)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1));
     const char *names[] = {"blanks", "solid", "log"};
     for (int which = 0; which < 3; ++which) {

@@ -148,6 +148,16 @@ void RatioReporter::printSummary() const
                 std::printf("end to end one 16 MB %s shown (cut): %.1f ms (target <= 100 ms: %s)\n", label, ms, verdict(ms, 100));
         }
     }
+    if (const Run *client = find("e2e/client"), *past = find("e2e/client_past_limit"); client && past) {
+        const double rate = counter(*client, "lines_per_s");
+        const double pastRate = counter(*past, "lines_per_s");
+        std::printf("end to end past the chat pane's limit (%.0f lines, the oldest removed in blocks): %.0f lines/s against %.0f "
+                    "for 1,000,000 lines; ratio %.2f (target >= 0.95: %s); resident memory after %.1f MiB against %.1f MiB; "
+                    "longest key round trip %.1f ms (target <= 100 ms: %s)\n",
+                    secondsPerIteration(*past) * pastRate, pastRate, rate, pastRate / rate, pastRate / rate >= 0.95 ? "met" : "MISSED",
+                    counter(*past, "rss_after_MiB"), counter(*client, "rss_after_MiB"), counter(*past, "longest_key_ms"),
+                    verdict(counter(*past, "longest_key_ms"), 100));
+    }
     // Online list: cost per player at each size, and how flat it stays.
     {
         const int sizes[] = {100, 1'000, 10'000, 50'000};

@@ -6,6 +6,8 @@
 
 #include <QAction>
 #include <QColor>
+#include <QScrollBar>
+#include <QTextBlock>
 #include <QTextCharFormat>
 #include <QTextCursor>
 
@@ -141,6 +143,62 @@ void ChatPane::ClearWindow()
     m_pending.clear();
     m_pendingText.clear();
     clear();
+    m_noticeShown = false;
+}
+
+void ChatPane::setLimits(int maxLines, int removedLines, qsizetype maxCharacters)
+{
+    m_maxLines = maxLines;
+    m_removedLines = removedLines;
+    m_maxCharacters = maxCharacters;
+    keepWithinLimits();
+}
+
+void ChatPane::keepWithinLimits()
+{
+    QTextDocument *doc = document();
+    // Every line ends in a block break: the last block is the empty one after the last line.
+    // The notice and its line end, when it is still to come, count as well.
+    const qsizetype notice = m_noticeShown ? 0 : QStringView(LinesRemovedNotice).size() + 1;
+    const int lines = doc->blockCount() - 1;
+    const qsizetype characters = doc->characterCount();
+    if (lines <= m_maxLines && characters <= m_maxCharacters)
+        return;
+    const QTextBlock first = m_noticeShown ? doc->firstBlock().next() : doc->firstBlock();
+    QTextBlock end = first; // the first line that stays
+    if (lines > m_maxLines) {
+        const int over = lines + (notice > 0 ? 1 : 0) - m_maxLines;
+        const int removed = (over + m_removedLines - 1) / m_removedLines * m_removedLines;
+        end = doc->findBlockByNumber(std::min(first.blockNumber() + removed, doc->blockCount() - 1));
+    }
+    if (characters > m_maxCharacters) {
+        // Whole lines, up to the one that holds the last character to go.
+        const QTextBlock last = doc->findBlock(first.position() + (characters + notice - m_maxCharacters) + m_maxCharacters / 100);
+        const QTextBlock after = last.isValid() && last.next().isValid() ? last.next() : doc->lastBlock();
+        if (after.blockNumber() > end.blockNumber())
+            end = after;
+    }
+
+    // The view stays on the lines it showed, unless they are the ones removed; the caret and a
+    // selection move with the text they are in.
+    const QTextBlock top = firstVisibleBlock();
+    const bool topRemoved = top.blockNumber() >= first.blockNumber() && top.blockNumber() < end.blockNumber();
+    const int intoTop = verticalScrollBar()->value() - top.firstLineNumber();
+    const QTextCursor topMark(top); // follows the edit
+    QTextCursor cursor(doc);
+    cursor.beginEditBlock();
+    cursor.setPosition(first.position());
+    cursor.setPosition(end.position(), QTextCursor::KeepAnchor);
+    cursor.removeSelectedText();
+    if (!m_noticeShown) {
+        cursor.movePosition(QTextCursor::Start);
+        cursor.insertText(QString::fromUtf16(LinesRemovedNotice), blackFormat());
+        cursor.insertBlock(QTextBlockFormat(), blackFormat());
+        m_noticeShown = true;
+    }
+    cursor.endEditBlock();
+    if (scrollLocked())
+        verticalScrollBar()->setValue(topMark.block().firstLineNumber() + (topRemoved ? 0 : intoTop));
 }
 
 void ChatPane::write(const QString &text, const Line *lines, qsizetype count, bool locked)
@@ -176,4 +234,5 @@ void ChatPane::write(const QString &text, const Line *lines, qsizetype count, bo
     }
     cursor.endEditBlock();
     setTextCursor(cursor);
+    keepWithinLimits();
 }

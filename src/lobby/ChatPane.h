@@ -7,14 +7,27 @@
 
 class QAction;
 
-// The chat pane rbMessages: every line the lobby shows, in the colours of its kind. The pane is
-// never trimmed; only "Clear Window" empties it.
+// The chat pane rbMessages: every line the lobby shows, in the colours of its kind, until "Clear
+// Window" empties it. A safety limit far above any real session keeps a server that floods from
+// filling the memory: past it, the oldest lines go, and one line at the top says so.
 class ChatPane : public QPlainTextEdit
 {
     Q_OBJECT
 
 public:
+    // The pane holds at most this many lines, or this many characters (a million lines of 64
+    // characters: long lines must not fill the memory either). Past a limit the oldest lines are
+    // removed, RemovedLines at a time, or as many as take a hundredth of the characters.
+    static constexpr int MaxLines = 1'000'000;
+    static constexpr int RemovedLines = 10'000;
+    static constexpr qsizetype MaxCharacters = qsizetype(MaxLines) * 64;
+    // The first line once older lines were removed.
+    static constexpr char16_t LinesRemovedNotice[] = u"Older lines were removed to save memory.";
+
     explicit ChatPane(QWidget *parent = nullptr);
+
+    // Other limits than the above, for tests that cannot fill a million lines.
+    void setLimits(int maxLines, int removedLines, qsizetype maxCharacters);
 
     // "Scroll Lock": while its mark is set, lines go to the caret instead of the end.
     void setScrollLockAction(QAction *scrollLock) { m_scrollLock = scrollLock; }
@@ -53,6 +66,8 @@ private:
     void write(const QString &text, const Line *lines, qsizetype count, bool locked);
     bool scrollLocked() const;
     void followEnd();
+    // Removes the oldest lines while the pane is past a limit.
+    void keepWithinLimits();
 
     QAction *m_scrollLock = nullptr;
     int m_batchDepth = 0;
@@ -60,4 +75,9 @@ private:
     QString m_pendingText; // the waiting lines, one after the other
     // Where the waiting lines go was decided by the Scroll Lock mark of the first of them.
     bool m_pendingLocked = false;
+    int m_maxLines = MaxLines;
+    int m_removedLines = RemovedLines;
+    qsizetype m_maxCharacters = MaxCharacters;
+    // The first line is the notice that older lines were removed.
+    bool m_noticeShown = false;
 };

@@ -79,6 +79,10 @@ private Q_SLOTS:
     void batchWritesAsLineByLine();
     void batchKeepsTheMarkOfItsLines();
     void keepsNoUndoHistory();
+    void oldestLinesGoPastTheLimit_data();
+    void oldestLinesGoPastTheLimit();
+    void scrollLockAndSelectionSurviveARemoval();
+    void clearWindowAfterARemoval();
     void builtInWordList();
 
 private:
@@ -345,6 +349,111 @@ void ChatPaneTest::batchWritesAsLineByLine()
 }
 
 // The pane only grows: an undo history would hold every line a second time, for ever.
+namespace {
+QStringList numbered(int from, int to)
+{
+    QStringList out;
+    for (int i = from; i < to; ++i)
+        out << u"line %1"_s.arg(i, 3, 10, QChar(u'0'));
+    return out;
+}
+const QString Notice = QString::fromUtf16(ChatPane::LinesRemovedNotice);
+// The line at the top of the pane's view.
+QString topLine(const QPlainTextEdit &pane)
+{
+    return pane.cursorForPosition(QPoint(2, 2)).block().text();
+}
+} // namespace
+
+// Past its limit of lines or characters the pane drops its oldest lines, in whole blocks, and
+// says so once, in its first line.
+void ChatPaneTest::oldestLinesGoPastTheLimit_data()
+{
+    QTest::addColumn<qsizetype>("maxCharacters");
+    QTest::addColumn<QList<int>>("batches"); // lines added at once, in turn ("line 0", "line 1", ...)
+    QTest::addColumn<QStringList>("shown");
+    const qsizetype plenty = 1 << 20;
+
+    QTest::newRow("at the limit nothing goes") << plenty << QList<int>{100} << numbered(0, 100);
+    QTest::newRow("one over removes a block") << plenty << QList<int>{101} << QStringList{Notice} + numbered(10, 101);
+    QTest::newRow("line by line, twice over") << plenty << QList<int>(110, 1) << QStringList{Notice} + numbered(20, 110);
+    QTest::newRow("a batch far over removes enough blocks") << plenty << QList<int>{250}
+                                                              << QStringList{Notice} + numbered(160, 250);
+    // Lines of 8 characters and a block break: 9 each. Over 500 characters, the lines that take
+    // the excess, the notice and a hundredth of the limit go.
+    QTest::newRow("characters") << qsizetype(500) << QList<int>{10, 50} << QStringList{Notice} + numbered(10, 60);
+}
+
+void ChatPaneTest::oldestLinesGoPastTheLimit()
+{
+    QFETCH(qsizetype, maxCharacters);
+    QFETCH(QList<int>, batches);
+    QFETCH(QStringList, shown);
+    Pane p;
+    p.pane.setLimits(100, 10, maxCharacters);
+    int next = 0;
+    for (const int count : batches) {
+        p.pane.beginBatch();
+        for (int i = 0; i < count; ++i, ++next)
+            p.pane.AddChatLine(numbered(next, next + 1).at(0), ChatLineKind::Black);
+        p.pane.endBatch();
+    }
+    QCOMPARE(plainLines(p.pane), shown + QStringList{QString()});
+    QVERIFY(p.pane.document()->blockCount() - 1 <= 100);
+    QVERIFY(p.pane.document()->characterCount() <= maxCharacters);
+    QCOMPARE(lines(p.pane).at(0).at(0), run(shown.at(0), Qt::black));
+}
+
+// Under Scroll Lock the view stays on the lines it showed, and the caret and a selection stay in
+// their text, when lines above them go.
+void ChatPaneTest::scrollLockAndSelectionSurviveARemoval()
+{
+    Pane p;
+    p.pane.setLimits(100, 10, 1 << 20);
+    for (const QString &line : numbered(0, 100))
+        p.pane.AddChatLine(line, ChatLineKind::Black);
+    p.pane.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&p.pane));
+
+    p.scrollLock.setChecked(true);
+    p.pane.verticalScrollBar()->setValue(40);
+    QCOMPARE(topLine(p.pane), u"line 040"_s);
+    QTextCursor selection(p.pane.document()->findBlockByNumber(44));
+    selection.movePosition(QTextCursor::EndOfBlock, QTextCursor::KeepAnchor);
+    p.pane.setTextCursor(selection);
+    QCOMPARE(p.pane.textCursor().selectedText(), u"line 044"_s);
+
+    p.pane.AddChatLine(u"new"_s, ChatLineKind::Black);
+    QCOMPARE(plainLines(p.pane).at(0), Notice);
+    QCOMPARE(plainLines(p.pane).at(1), u"line 010"_s);
+    QCOMPARE(topLine(p.pane), u"line 040"_s);
+    // The new line took the selected text in front of it, at its place.
+    QCOMPARE(p.pane.textCursor().block().previous().text(), u"line 044new"_s);
+
+    // A view whose lines are removed shows the first line after them (here a lower limit makes
+    // the pane remove twenty lines).
+    p.pane.verticalScrollBar()->setValue(3);
+    QCOMPARE(topLine(p.pane), u"line 012"_s);
+    p.pane.setLimits(80, 10, 1 << 20);
+    QCOMPARE(plainLines(p.pane).at(1), u"line 030"_s);
+    QCOMPARE(topLine(p.pane), u"line 030"_s);
+}
+
+void ChatPaneTest::clearWindowAfterARemoval()
+{
+    Pane p;
+    p.pane.setLimits(100, 10, 1 << 20);
+    for (const QString &line : numbered(0, 101))
+        p.pane.AddChatLine(line, ChatLineKind::Black);
+    QCOMPARE(plainLines(p.pane).at(0), Notice);
+    p.pane.ClearWindow();
+    QCOMPARE(p.pane.toPlainText(), QString());
+    // The next lines start at the top; past the limit again, one notice is written again.
+    for (const QString &line : numbered(0, 101))
+        p.pane.AddChatLine(line, ChatLineKind::Black);
+    QCOMPARE(plainLines(p.pane), QStringList{Notice} + numbered(10, 101) + QStringList{QString()});
+}
+
 void ChatPaneTest::keepsNoUndoHistory()
 {
     Session session;
