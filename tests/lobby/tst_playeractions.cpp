@@ -22,12 +22,8 @@ private:
 
     static bool prepare(ClientFixture &f, int state)
     {
-        if (state == Dropped) {
-            if (!f.logIn() || !showList(f, u"Ann|1|10|0#Bob|2|20|0#Cy|3|5|1"_s))
-                return false;
-            return f.dropConnection();
-        }
-        if (!(state == LoggedIn ? f.logIn() : f.connectSocket()))
+        // A session that the server ends is ended while the pop-up is open (see actions()).
+        if (!(state == SocketOnly ? f.connectSocket() : f.logIn()))
             return false;
         return showList(f, u"Ann|1|10|0#Bob|2|20|0#Cy|3|5|1"_s);
     }
@@ -92,6 +88,12 @@ private Q_SLOTS:
         rightClick(f, u"Bob"_s);
         QCOMPARE(f.selectedUser(), u"Bob"_s);
         QVERIFY(f.menu(u"mnuWarMenu"_s)->isVisible());
+        if (state == Dropped) {
+            // The list empties with the session; the pop-up opened before stays and sends nothing.
+            QVERIFY(f.dropConnection());
+            QCOMPARE(f.onlineList()->topLevelItemCount(), 0);
+            QVERIFY(f.menu(u"mnuWarMenu"_s)->isVisible());
+        }
 
         MessageBoxAnswerer answerer;
         const QString name = item.section(u':', 0, 0);
