@@ -42,9 +42,9 @@ public:
     void settlePassword(const QString &name);
 
     // Passwords that the settings file holds, written there by an older client. Each stays in
-    // the file until the keyring holds a password for its user, or until the user forgets it or
-    // is removed; where no keyring can be reached it stays. No other password is ever written to
-    // the file.
+    // the file until the keyring holds a password for its user, or until the user forgets it
+    // (where no keyring can be reached: logs in with "Save Password" unchecked or with another
+    // password) or is removed. No other password is ever written to the file.
     void keepFilePassword(const QString &name, const QString &password);
     // The user's password as the file holds it; empty when none.
     QString filePassword(const QString &name) const;

@@ -19,6 +19,17 @@
 #include <QSignalBlocker>
 #include <QToolButton>
 
+namespace {
+// The design layout's rows that the keyring line pushes down.
+constexpr int FrameHeight = 150;
+constexpr int ButtonsTop = 120;
+// The keyring line: under "Save Password", as wide as the boxes above it.
+constexpr int NoteLeft = 74;
+constexpr int NoteTop = 118;
+constexpr int NoteWidth = 248 - NoteLeft;
+constexpr int NoteGap = 2;
+} // namespace
+
 frmLogin::frmLogin(Session &session, Connection &connection, LoginRecords &records, CredentialStore &credentials,
                    QWidget *owner)
     : QDialog(owner)
@@ -35,8 +46,6 @@ frmLogin::frmLogin(Session &session, Connection &connection, LoginRecords &recor
     setFont(Fonts::font(QStringLiteral("Comic Sans MS"), 8.25));
     setFixedSize(ClientWidth, ClientHeight);
     buildControls();
-    if (const QScreen *screen = owner ? owner->screen() : this->screen())
-        move(screen->availableGeometry().center() - QPoint(ClientWidth / 2, ClientHeight / 2));
 
     connect(btnLogin, &QPushButton::clicked, this, &frmLogin::btnLogin_Click);
     connect(btnClear, &QPushButton::clicked, this, &frmLogin::btnClear_Click);
@@ -45,9 +54,13 @@ frmLogin::frmLogin(Session &session, Connection &connection, LoginRecords &recor
     connect(cboUsernames, &QComboBox::editTextChanged, this, &frmLogin::cboUsernames_Change);
     connect(cboUsernames, &QComboBox::textActivated, this, &frmLogin::cboUsernames_Click);
     connect(&m_credentials, &CredentialStore::ready, this, &frmLogin::credentialsReady);
+    // Without a keyring, whether "Save Password" is offered follows the password shown.
+    connect(txtPassword, &QLineEdit::textChanged, this, &frmLogin::updateSaveOption);
 
     Form_Load();
     updateSaveOption();
+    if (const QScreen *screen = owner ? owner->screen() : this->screen())
+        move(screen->availableGeometry().center() - QPoint(width() / 2, height() / 2));
     cboServer->setFocus();
 }
 
@@ -78,7 +91,7 @@ void frmLogin::buildControls()
 
     frmValues = new QGroupBox(QStringLiteral("Connection Values:"), this);
     frmValues->setObjectName(QStringLiteral("frmValues"));
-    frmValues->setGeometry(4, 2, 256, 150);
+    frmValues->setGeometry(4, 2, 256, FrameHeight);
 
     lblServer = label(QStringLiteral("lblServer"), QStringLiteral("Server:"), QRect(8, 22, 64, 20));
     cboServer = combo(QStringLiteral("cboServer"), QRect(74, 20, 174, 22));
@@ -108,9 +121,16 @@ void frmLogin::buildControls()
     chkSave->setObjectName(QStringLiteral("chkSave"));
     chkSave->setGeometry(74, 98, 136, 20);
 
-    btnCancel = button(QStringLiteral("btnCancel"), QStringLiteral("Cancel"), QRect(8, 120, 74, 24));
-    btnClear = button(QStringLiteral("btnClear"), QStringLiteral("Clear"), QRect(91, 120, 74, 24));
-    btnLogin = button(QStringLiteral("btnLogin"), QStringLiteral("Login"), QRect(174, 120, 74, 24));
+    lblKeyring = new QLabel(frmValues);
+    lblKeyring->setObjectName(QStringLiteral("lblKeyring"));
+    lblKeyring->setTextFormat(Qt::PlainText);
+    lblKeyring->setWordWrap(true);
+    lblKeyring->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    lblKeyring->hide();
+
+    btnCancel = button(QStringLiteral("btnCancel"), QStringLiteral("Cancel"), QRect(8, ButtonsTop, 74, 24));
+    btnClear = button(QStringLiteral("btnClear"), QStringLiteral("Clear"), QRect(91, ButtonsTop, 74, 24));
+    btnLogin = button(QStringLiteral("btnLogin"), QStringLiteral("Login"), QRect(174, ButtonsTop, 74, 24));
     btnLogin->setDefault(true);
 
     // The captions name their boxes for screen readers; a combo box would otherwise be named
@@ -260,16 +280,41 @@ void frmLogin::cboUsernames_Click()
 
 void frmLogin::setSaveChecked(bool checked)
 {
-    chkSave->setChecked(checked && m_credentials.canSave());
+    chkSave->setChecked(checked && (m_credentials.canSave() || showsFilePassword()));
+}
+
+bool frmLogin::showsFilePassword() const
+{
+    const QString kept = m_records.filePassword(cboUsernames->currentText());
+    return !kept.isEmpty() && txtPassword->text() == kept;
 }
 
 void frmLogin::updateSaveOption()
 {
     const bool canSave = m_credentials.canSave();
-    chkSave->setEnabled(canSave);
-    chkSave->setToolTip(canSave ? QString() : m_credentials.unavailableReason());
-    if (!canSave)
+    const bool offered = canSave || showsFilePassword();
+    chkSave->setEnabled(offered);
+    if (!offered)
         chkSave->setChecked(false);
+    showKeyringNote(canSave ? QString() : m_credentials.unavailableReason());
+}
+
+void frmLogin::showKeyringNote(const QString &text)
+{
+    if (text == lblKeyring->text() && lblKeyring->isHidden() == text.isEmpty())
+        return;
+    lblKeyring->setText(text);
+    lblKeyring->setVisible(!text.isEmpty());
+    chkSave->setAccessibleDescription(text);
+    // The buttons, the frame and the window grow down by the line's height, whatever the font
+    // makes of it.
+    const int height = text.isEmpty() ? 0 : lblKeyring->heightForWidth(NoteWidth);
+    const int extra = text.isEmpty() ? 0 : height + NoteGap;
+    lblKeyring->setGeometry(NoteLeft, NoteTop, NoteWidth, height);
+    for (QPushButton *b : {btnCancel, btnClear, btnLogin})
+        b->move(b->x(), ButtonsTop + extra);
+    frmValues->resize(frmValues->width(), FrameHeight + extra);
+    setFixedSize(ClientWidth, ClientHeight + extra);
 }
 
 void frmLogin::credentialsReady()
@@ -308,12 +353,18 @@ void frmLogin::btnLogin_Click()
     m_session.UserName = login.User;
     m_session.UserPassword = password;
     m_records.LastUser = m_session.UserName;
-    // Where no keyring can take passwords the player had no choice to make: what was saved stays.
     if (m_credentials.canSave()) {
         login.Password = chkSave->isChecked() ? password : QString();
         m_records.settlePassword(login.User);
         if (!chkSave->isChecked())
             m_records.forgetFilePassword(login.User);
+    } else if (!m_records.filePassword(login.User).isEmpty()
+               && (!chkSave->isChecked() || password != m_records.filePassword(login.User))) {
+        // Without a keyring no password can be saved: the one an older client left in the file
+        // stays only while it is used with "Save Password" checked. Unchecked, or replaced by
+        // another, it is forgotten, and the next save leaves it out of the file.
+        login.Password.clear();
+        m_records.forgetFilePassword(login.User);
     }
 
     m_connection.Start();

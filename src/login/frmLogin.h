@@ -51,6 +51,9 @@ public:
     QLineEdit *txtPassword = nullptr;
     QToolButton *imgDispose = nullptr;
     QCheckBox *chkSave = nullptr;
+    // Under "Save Password" while no keyring can take passwords: why they cannot be saved. The
+    // window grows to show it whole.
+    QLabel *lblKeyring = nullptr;
     QPushButton *btnCancel = nullptr;
     QPushButton *btnClear = nullptr;
     QPushButton *btnLogin = nullptr;
@@ -72,8 +75,14 @@ private:
     void addUserEntry(const QString &name);
     void syncUserIndex();
     void setSaveChecked(bool checked);
-    // "Save Password" is offered only while the keyring can take passwords.
+    // Whether the password box holds the password that the settings file keeps for the user named
+    // in the box (one left by an older client).
+    bool showsFilePassword() const;
+    // "Save Password" is offered while the keyring can take passwords; without one, only to keep
+    // (or, unchecked, forget) a password that the settings file holds.
     void updateSaveOption();
+    // Shows the keyring line with text, or hides it when text is empty, and sizes the window.
+    void showKeyringNote(const QString &text);
     void credentialsReady();
 
     Session &m_session;
