@@ -60,6 +60,7 @@ bool ClientProgram::start(SingleInstance::Claim *claim)
 
 void ClientProgram::finish()
 {
+    // The main window's unload has released the single-instance lock: a new start need not wait.
     if (m_main)
         m_main->credentials().waitForIdle(KeyringGraceMs);
 }

@@ -305,6 +305,9 @@ void frmMain::closeEvent(QCloseEvent *event)
             if (window)
                 window->close();
         }
+        // The run is over for the player, its settings written: a new start may go ahead while
+        // the program still waits for the keyring to take the saved passwords.
+        m_instanceLock.reset();
     }
     event->accept();
 }

@@ -159,11 +159,17 @@ bool SaveSettings(SettingsStore &store, const OptionActions &options, LoginRecor
     }
     // An older client's password leaves the file only once the keyring holds the user's password:
     // if the keyring fails, or the program ends first, the file still has it.
-    credentials.save(records, [&store, &records, &credentials](bool ok) {
-        if (ok && records.forgetFilePasswordsHeldIn(credentials.stored())) {
-            store.save(Logins, QStringLiteral("User/Password"), EncodeLoginList(records));
-            store.flush();
-        }
+    const QString list = EncodeLoginList(records);
+    credentials.save(records, [&store, &records, &credentials, list](bool ok) {
+        if (!ok || !records.forgetFilePasswordsHeldIn(credentials.stored()))
+            return;
+        // The program may be waiting for the keyring at its exit, after a new run has started and
+        // saved its own list (the single-instance lock is gone by then): that list stays.
+        store.flush();
+        if (store.read(Logins, QStringLiteral("User/Password"), QString()) != list)
+            return;
+        store.save(Logins, QStringLiteral("User/Password"), EncodeLoginList(records));
+        store.flush();
     });
     return written;
 }

@@ -27,7 +27,8 @@ void LoadSettings(const SettingsStore &store, const OptionActions &options, Logi
 bool SaveSettings(SettingsStore &store, const OptionActions &options, const LoginRecords &records);
 // SaveSettings, then the saved passwords to the keyring (asynchronously). Once the keyring holds
 // a password for a user whose older password is still in the file, "User/Password" is written
-// again without it. store and records must last as long as credentials or until it is idle.
+// again without it, unless the file holds another list by then (written by a later run). store
+// and records must last as long as credentials or until it is idle.
 bool SaveSettings(SettingsStore &store, const OptionActions &options, LoginRecords &records,
                   CredentialStore &credentials);
 

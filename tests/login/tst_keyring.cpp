@@ -19,6 +19,7 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
 #include <QProcess>
@@ -311,6 +312,7 @@ void tst_Keyring::olderPasswordLeavesTheFileOnceTheKeyringHoldsIt_data()
     QTest::newRow("the keyring takes it") << u"moved"_s;
     QTest::newRow("the run ends before the keyring answers") << u"cut short"_s;
     QTest::newRow("the player logs in without Save Password") << u"forgotten"_s;
+    QTest::newRow("a new run saves its list while the keyring is busy") << u"restarted"_s;
 }
 
 void tst_Keyring::olderPasswordLeavesTheFileOnceTheKeyringHoldsIt()
@@ -363,6 +365,19 @@ void tst_Keyring::olderPasswordLeavesTheFileOnceTheKeyringHoldsIt()
     QVERIFY(modFiles::SaveSettings(store, options.actions(), records, credentials));
     QVERIFY(credentials.busy());
     QCOMPARE(fileList(), older); // the keyring has not confirmed yet
+    if (run == u"restarted"_s) {
+        // The exiting run waits for the keyring; a new one has started and exited meanwhile.
+        const QString newer = older + modFiles::ScrambleText(u"Newbie7"_s, true) + u",;"_s;
+        {
+            SettingsStore later(key);
+            later.save(u"Logins"_s, u"User/Password"_s, newer);
+            QVERIFY(later.flush());
+        }
+        QVERIFY(credentials.waitForIdle(JobTimeoutMs));
+        QCOMPARE(fileList(), newer);
+        QCOMPARE(keyringContents(), (QHash<QString, QString>{{u"Veteran"_s, u"oldpw99"_s}}));
+        return;
+    }
     QVERIFY(credentials.waitForIdle(JobTimeoutMs));
     QCOMPARE(fileList(), stripped);
     QCOMPARE(keyringContents(), (QHash<QString, QString>{{u"Veteran"_s, u"oldpw99"_s}}));
@@ -422,7 +437,10 @@ void tst_Keyring::refusedWriteChild()
     auto *save = window->findChild<QCheckBox *>(u"chkSave"_s);
     QVERIFY(!save->isEnabled());
     QVERIFY(!save->isChecked());
-    QCOMPARE(save->toolTip(), credentials.unavailableReason());
+    // The reason is on the line under the box.
+    auto *note = window->findChild<QLabel *>(u"lblKeyring"_s);
+    QVERIFY(note && !note->isHidden());
+    QCOMPARE(note->text(), credentials.unavailableReason());
 
     // The keyring holds nothing for the next run.
     QCOMPARE(keyringContents(), (QHash<QString, QString>{}));

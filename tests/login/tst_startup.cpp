@@ -1,6 +1,7 @@
 // Start-up through ClientProgram, as main() runs it: the splash loads the main window hidden
 // (single-instance test, settings) before it shows; the main window and the login window appear
-// only when the splash goes; the loading dots; a second instance; a lock left by a crashed run.
+// only when the splash goes; the loading dots; a second instance; a lock left by a crashed run; a
+// restart while the program that ends still waits for the keyring.
 
 #include "KeyringIsolation.h"
 
@@ -115,6 +116,7 @@ private Q_SLOTS:
     void lockOfACrashedRunDoesNotBlock();
     // Helper of lockOfACrashedRunDoesNotBlock, run in a child process.
     void holdLockChild();
+    void restartWhileTheKeyringIsBusy();
 };
 
 void tst_Startup::splashLaysOutItsLabels()
@@ -342,6 +344,44 @@ void tst_Startup::holdLockChild()
     QDir(qEnvironmentVariable("XDG_CONFIG_HOME")).removeRecursively();
     QDir(qEnvironmentVariable("XDG_RUNTIME_DIR")).removeRecursively();
     std::_Exit(0);
+}
+
+void tst_Startup::restartWhileTheKeyringIsBusy()
+{
+    {
+        SettingsStore store(SettingsStore::defaultApplicationKey());
+        store.save(u"Menu"_s, u"ScrollLock"_s, u"False"_s);
+    }
+    ClientProgram program;
+    QVERIFY(program.start());
+    frmMain *main = program.mainWindow();
+    QVERIFY(main);
+    auto *scrollLock = main->findChild<QAction *>(u"mnuScrollLock"_s);
+    QVERIFY(!scrollLock->isChecked());
+    scrollLock->trigger();
+    // The player exits while the keyring has not answered its first read: the saved passwords
+    // wait for it, and the program with them, after its windows have gone.
+    main->close();
+    QVERIFY(main->credentials().busy());
+
+    // A new start goes ahead, with the settings that the ending run saved.
+    {
+        ClientProgram next;
+        MessageBoxAnswerer answerer;
+        answerer.arm(QMessageBox::Ok);
+        QVERIFY(next.start());
+        QCOMPARE(answerer.count(), 0);
+        QVERIFY(next.splash()->isVisible());
+        QVERIFY(checked(next.mainWindow(), u"mnuScrollLock"_s));
+        // It holds the lock now.
+        QLockFile other(lockPath());
+        QVERIFY(!other.tryLock(0));
+        // The first program's wait ends; the lock it no longer holds stays with the new run.
+        program.finish();
+        QVERIFY(!other.tryLock(0));
+        next.mainWindow()->close();
+        next.finish();
+    }
 }
 
 BRISKLORE_TEST_MAIN(tst_Startup)
