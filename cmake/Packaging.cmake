@@ -66,8 +66,9 @@ if(NOT WIN32)
     # they are named here.
     set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
     set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins, libqt6svg6")
-    # The look-alikes of the fonts the windows are drawn with; a keyring for saved passwords.
-    set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-liberation2, fonts-comic-neue")
+    # The look-alikes of the fonts the windows are drawn with and the opener of web links; a
+    # keyring for saved passwords.
+    set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-liberation2, fonts-comic-neue, xdg-utils")
     set(CPACK_DEBIAN_PACKAGE_SUGGESTS "gnome-keyring")
 else()
     set(CPACK_GENERATOR ZIP)
