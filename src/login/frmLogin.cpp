@@ -121,13 +121,6 @@ void frmLogin::buildControls()
     chkSave->setObjectName(QStringLiteral("chkSave"));
     chkSave->setGeometry(74, 98, 136, 20);
 
-    lblKeyring = new QLabel(frmValues);
-    lblKeyring->setObjectName(QStringLiteral("lblKeyring"));
-    lblKeyring->setTextFormat(Qt::PlainText);
-    lblKeyring->setWordWrap(true);
-    lblKeyring->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    lblKeyring->hide();
-
     btnCancel = button(QStringLiteral("btnCancel"), QStringLiteral("Cancel"), QRect(8, ButtonsTop, 74, 24));
     btnClear = button(QStringLiteral("btnClear"), QStringLiteral("Clear"), QRect(91, ButtonsTop, 74, 24));
     btnLogin = button(QStringLiteral("btnLogin"), QStringLiteral("Login"), QRect(174, ButtonsTop, 74, 24));
@@ -301,6 +294,15 @@ void frmLogin::updateSaveOption()
 
 void frmLogin::showKeyringNote(const QString &text)
 {
+    if (!lblKeyring) {
+        if (text.isEmpty())
+            return;
+        lblKeyring = new QLabel(frmValues);
+        lblKeyring->setObjectName(QStringLiteral("lblKeyring"));
+        lblKeyring->setTextFormat(Qt::PlainText);
+        lblKeyring->setWordWrap(true);
+        lblKeyring->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    }
     if (text == lblKeyring->text() && lblKeyring->isHidden() == text.isEmpty())
         return;
     lblKeyring->setText(text);

@@ -52,7 +52,7 @@ public:
     QToolButton *imgDispose = nullptr;
     QCheckBox *chkSave = nullptr;
     // Under "Save Password" while no keyring can take passwords: why they cannot be saved. The
-    // window grows to show it whole.
+    // window grows to show it whole. Made when first needed.
     QLabel *lblKeyring = nullptr;
     QPushButton *btnCancel = nullptr;
     QPushButton *btnClear = nullptr;

@@ -101,11 +101,11 @@ void tst_LoginNoKeyring::lineUnderSavePasswordSaysWhy()
     LoginControls login = openLogin(f);
     QVERIFY(login.window && login.window->isVisible());
     QCOMPARE(login.window->parentWidget(), &f.window);
-    QVERIFY(login.note());
-    QVERIFY(login.note()->isHidden());
+    QVERIFY(!login.note() || login.note()->isHidden());
     QCOMPARE(login.window->size(), QSize(264, 156));
 
     QTRY_COMPARE(f.window.credentials().state(), CredentialStore::State::Unavailable);
+    QVERIFY(login.note());
     QVERIFY(login.note()->isVisible());
     QCOMPARE(login.note()->text(), u"Passwords cannot be saved: no system keyring could be reached."_s);
     QCOMPARE(login.note()->textFormat(), Qt::PlainText);
