@@ -1,145 +1,20 @@
 #!/usr/bin/env python3
 """Paints the client's artwork: the splash picture, the program icon, the "Remove User" icon and
-the icons of the message boxes. Each picture is drawn once, by one function, on either of two
-surfaces with the same drawing calls: a raster canvas that writes a PNG file, or an SVG canvas
-that writes a scalable picture the client renders at the screen's own resolution. The window
-icon is written both ways: the PNG files in three sizes are the desktop's fixed-size icons, the
-SVG file its scalable one. Pure standard library; run it from anywhere to rewrite the files
-beside it. The drawing is deterministic, so the files only change when this script does."""
+the icons of the message boxes. Each picture is drawn by one function on an SVG canvas, a
+scalable picture the client renders at the screen's own resolution; the build renders the
+program icon's SVG at the desktop's fixed icon sizes. Pure standard library; run it from
+anywhere to rewrite the files beside it. The drawing is deterministic, so the files only change
+when this script does."""
 
 import math
 import os
 import random
-import struct
-import zlib
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 
 
-class Canvas:
-    """An RGBA canvas drawn at `scale` times its size and averaged down when saved, which
-    smooths every edge."""
-
-    def __init__(self, width, height, scale=4, background=(0.0, 0.0, 0.0, 0.0)):
-        self.width, self.height, self.scale = width, height, scale
-        self.w, self.h = width * scale, height * scale
-        self.px = [list(background) for _ in range(self.w * self.h)]
-
-    def _blend(self, i, colour, alpha):
-        if alpha <= 0.0:
-            return
-        alpha = min(alpha, 1.0)
-        p = self.px[i]
-        a0 = p[3]
-        a = alpha + a0 * (1.0 - alpha)
-        if a <= 0.0:
-            return
-        for c in range(3):
-            p[c] = (colour[c] * alpha + p[c] * a0 * (1.0 - alpha)) / a
-        p[3] = a
-
-    def _box(self, x0, y0, x1, y1):
-        s = self.scale
-        return (max(0, int(x0 * s)), max(0, int(y0 * s)),
-                min(self.w, int(math.ceil(x1 * s)) + 1), min(self.h, int(math.ceil(y1 * s)) + 1))
-
-    def each(self, x0, y0, x1, y1):
-        """Yields (index, x, y) for the sample points inside a box, in canvas units."""
-        bx0, by0, bx1, by1 = self._box(x0, y0, x1, y1)
-        s = self.scale
-        for sy in range(by0, by1):
-            y = (sy + 0.5) / s
-            row = sy * self.w
-            for sx in range(bx0, bx1):
-                yield row + sx, (sx + 0.5) / s, y
-
-    def vertical_gradient(self, stops):
-        for sy in range(self.h):
-            t = (sy + 0.5) / self.h
-            for k in range(len(stops) - 1):
-                if stops[k][0] <= t <= stops[k + 1][0]:
-                    (t0, c0), (t1, c1) = stops[k], stops[k + 1]
-                    f = (t - t0) / (t1 - t0) if t1 > t0 else 0.0
-                    colour = [c0[c] + (c1[c] - c0[c]) * f for c in range(3)]
-                    break
-            for sx in range(self.w):
-                self.px[sy * self.w + sx] = colour + [1.0]
-
-    def disc(self, cx, cy, r, colour, alpha=1.0):
-        for i, x, y in self.each(cx - r, cy - r, cx + r, cy + r):
-            if (x - cx) ** 2 + (y - cy) ** 2 <= r * r:
-                self._blend(i, colour, alpha)
-
-    def ring(self, cx, cy, r, width, colour, alpha=1.0):
-        for i, x, y in self.each(cx - r - width, cy - r - width, cx + r + width, cy + r + width):
-            d = math.hypot(x - cx, y - cy)
-            if abs(d - r) <= width / 2:
-                self._blend(i, colour, alpha)
-
-    def glow(self, cx, cy, r, colour, strength=1.0):
-        for i, x, y in self.each(cx - r, cy - r, cx + r, cy + r):
-            d = math.hypot(x - cx, y - cy) / r
-            if d < 1.0:
-                self._blend(i, colour, strength * (1.0 - d) ** 2)
-
-    def line(self, x0, y0, x1, y1, width, colour, alpha=1.0):
-        half = width / 2
-        dx, dy = x1 - x0, y1 - y0
-        length2 = dx * dx + dy * dy or 1e-9
-        for i, x, y in self.each(min(x0, x1) - half, min(y0, y1) - half, max(x0, x1) + half, max(y0, y1) + half):
-            t = max(0.0, min(1.0, ((x - x0) * dx + (y - y0) * dy) / length2))
-            if (x - x0 - t * dx) ** 2 + (y - y0 - t * dy) ** 2 <= half * half:
-                self._blend(i, colour, alpha)
-
-    def polygon(self, points, colour, alpha=1.0):
-        xs = [p[0] for p in points]
-        ys = [p[1] for p in points]
-        n = len(points)
-        for i, x, y in self.each(min(xs), min(ys), max(xs), max(ys)):
-            inside = False
-            j = n - 1
-            for k in range(n):
-                xk, yk = points[k]
-                xj, yj = points[j]
-                if (yk > y) != (yj > y) and x < (xj - xk) * (y - yk) / (yj - yk) + xk:
-                    inside = not inside
-                j = k
-            if inside:
-                self._blend(i, colour, alpha)
-
-    def rounded_rect(self, x0, y0, x1, y1, radius, colour, alpha=1.0):
-        for i, x, y in self.each(x0, y0, x1, y1):
-            qx = max(x0 + radius - x, 0, x - (x1 - radius))
-            qy = max(y0 + radius - y, 0, y - (y1 - radius))
-            if qx * qx + qy * qy <= radius * radius and x0 <= x <= x1 and y0 <= y <= y1:
-                self._blend(i, colour, alpha)
-
-    def save(self, name):
-        s = self.scale
-        n = s * s
-        rows = []
-        for y in range(self.height):
-            row = bytearray([0])
-            for x in range(self.width):
-                r = g = b = a = 0.0
-                for sy in range(y * s, y * s + s):
-                    base = sy * self.w + x * s
-                    for p in self.px[base:base + s]:
-                        r += p[0] * p[3]
-                        g += p[1] * p[3]
-                        b += p[2] * p[3]
-                        a += p[3]
-                if a > 0:
-                    r, g, b = r / a, g / a, b / a
-                a /= n
-                row += bytes(int(max(0, min(255, round(v * 255)))) for v in (r, g, b, a))
-            rows.append(bytes(row))
-        write_png(os.path.join(HERE, name), self.width, self.height, b"".join(rows))
-
-
 class SvgCanvas:
-    """The same drawing calls as Canvas, written as the elements of an SVG picture whose units are
-    the canvas units."""
+    """Drawing calls written as the elements of an SVG picture whose units are the canvas units."""
 
     def __init__(self, width, height):
         self.width, self.height = width, height
@@ -229,19 +104,6 @@ class SvgCanvas:
         text.append("</svg>")
         with open(os.path.join(HERE, name), "w", encoding="utf-8") as f:
             f.write("\n".join(text) + "\n")
-
-
-def write_png(path, width, height, raw):
-    def chunk(kind, data):
-        body = kind + data
-        return struct.pack(">I", len(data)) + body + struct.pack(">I", zlib.crc32(body) & 0xFFFFFFFF)
-
-    png = b"\x89PNG\r\n\x1a\n"
-    png += chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 6, 0, 0, 0))
-    png += chunk(b"IDAT", zlib.compress(raw, 9))
-    png += chunk(b"IEND", b"")
-    with open(path, "wb") as f:
-        f.write(png)
 
 
 def rgb(r, g, b):
@@ -384,8 +246,6 @@ def draw(function, canvas, name, *args):
 
 if __name__ == "__main__":
     draw(splash, SvgCanvas(245, 221), "splash.svg")
-    for size in (16, 32, 64):
-        draw(icon, Canvas(size, size, scale=6), "icon-%d.png" % size, size)
     draw(icon, SvgCanvas(32, 32), "brisklore.svg", 32)
     draw(dispose, SvgCanvas(32, 32), "dispose.svg")
     for picture in (warning, critical, information, question):

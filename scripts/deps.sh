@@ -5,12 +5,25 @@ BRISKLORE_PACKAGES=(
     qt6-base-dev qt6-multimedia-dev qt6-svg-dev qtkeychain-qt6-dev libgl-dev
     fonts-liberation2 fonts-comic-neue
 )
+# The build renders the desktop's icons from the program's SVG picture (rsvg-convert).
+BRISKLORE_PACKAGES+=(librsvg2-bin)
 # scripts/test: the private keyring, the display server with XTest (libxcb-xtest0-dev) for the
 # tests on the xcb platform, and clang with libFuzzer and the sanitizer runtimes for the sanitizer
 # build and its fuzz targets.
 BRISKLORE_TEST_PACKAGES=(
     dbus gnome-keyring xvfb xauth libxcb1-dev libxcb-xtest0-dev
     clang-14 libclang-rt-14-dev
+)
+# scripts/package: CPack's Debian packages (file, dpkg-shlibdeps).
+BRISKLORE_PACKAGE_PACKAGES=(
+    file dpkg-dev
+)
+# scripts/test-packages: the checks a distribution makes (lintian, appstreamcli,
+# desktop-file-validate, man, systemd-analyze), and the installed client run on an X server of
+# its own in a private D-Bus session, typed into by xdotool.
+BRISKLORE_PACKAGE_TEST_PACKAGES=(
+    lintian appstream desktop-file-utils man-db systemd
+    dbus xvfb xauth xdotool
 )
 # scripts/fuzz and scripts/bench.
 BRISKLORE_FUZZ_PACKAGES=(

@@ -7,6 +7,8 @@
 #include "ui/ClientStyle.h"
 #include "ui/Fonts.h"
 
+#include "BuildConfig.h"
+
 #include <QApplication>
 
 namespace {
@@ -32,8 +34,8 @@ void ClientProgram::setUpApplication()
     QApplication::setApplicationName(QStringLiteral("Brisklore"));
     QApplication::setStyle(new ClientStyle);
     QApplication::setWindowIcon(LoginResources::windowIcon());
-    // Desktops match the windows to the installed brisklore.desktop entry and its icon.
-    QGuiApplication::setDesktopFileName(QStringLiteral("brisklore"));
+    // Desktops match the windows to the installed menu entry (<AppId>.desktop) and its icon.
+    QGuiApplication::setDesktopFileName(QString::fromLatin1(BuildConfig::AppId));
     Fonts::installSubstitutes();
 }
 

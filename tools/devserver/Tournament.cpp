@@ -14,14 +14,9 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-constexpr qsizetype TeamNameLength = 20;
-constexpr int MaxFee = 1000000;
-constexpr int MaxTeams = 64;
-constexpr int MaxPlayersPerTeam = 32;
-
 bool isTeamName(QStringView name)
 {
-    if (name.isEmpty() || name.size() > TeamNameLength)
+    if (name.isEmpty() || name.size() > Tournament::TeamNameLength)
         return false;
     return std::none_of(name.begin(), name.end(), [](QChar c) { return c.unicode() < 0x20; });
 }
@@ -281,8 +276,8 @@ void Tournament::open(ClientSession *from, QStringView fee, QStringView maxTeams
         return;
     }
     const int f = boundedNumber(fee, 0, MaxFee);
-    const int teams = boundedNumber(maxTeams, 2, MaxTeams);
-    const int players = boundedNumber(maxPlayers, 1, MaxPlayersPerTeam);
+    const int teams = boundedNumber(maxTeams, MinTeams, MaxTeams);
+    const int players = boundedNumber(maxPlayers, MinPlayersPerTeam, MaxPlayersPerTeam);
     if (f < 0 || teams < 0 || players < 0) {
         from->sendLine(ChatLineKind::Black, u"Entry fee 0 to %1, max teams 2 to %2, max players 1 to %3, as whole numbers."_s
                                    .arg(MaxFee).arg(MaxTeams).arg(MaxPlayersPerTeam));

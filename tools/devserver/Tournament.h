@@ -22,6 +22,13 @@ class Lobby;
 class Tournament
 {
 public:
+    static constexpr qsizetype TeamNameLength = 20;
+    static constexpr int MaxFee = 1000000;
+    static constexpr int MinTeams = 2;
+    static constexpr int MaxTeams = 64;
+    static constexpr int MinPlayersPerTeam = 1;
+    static constexpr int MaxPlayersPerTeam = 32;
+
     Tournament(Lobby &lobby, KeyWorker &keys, int passwordIterations = PasswordHash::DefaultIterations);
 
     bool gamePending() const { return m_gamePending; }

@@ -1,0 +1,21 @@
+# Run by CPack (CPACK_PRE_BUILD_SCRIPTS) on the files staged for the packages: strips every ELF
+# file as Debian's dh_strip does, also of the compiler's .comment and .note sections, which a
+# plain strip leaves. Modules lose the symbols that nothing links against as well.
+file(GLOB_RECURSE files LIST_DIRECTORIES false "${CPACK_TEMPORARY_INSTALL_DIRECTORY}/*")
+foreach(file IN LISTS files)
+    if(IS_SYMLINK "${file}")
+        continue()
+    endif()
+    file(READ "${file}" magic LIMIT 4 HEX)
+    if(NOT magic STREQUAL "7f454c46")
+        continue()
+    endif()
+    set(options --remove-section=.comment --remove-section=.note)
+    if(file MATCHES "\\.so$")
+        list(APPEND options --strip-unneeded)
+    endif()
+    execute_process(COMMAND "${CPACK_BRISKLORE_STRIP}" ${options} "${file}" RESULT_VARIABLE result)
+    if(NOT result EQUAL 0)
+        message(FATAL_ERROR "cannot strip ${file}")
+    endif()
+endforeach()
