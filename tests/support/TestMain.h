@@ -11,7 +11,9 @@
 // throwaway configuration and runtime folders, so that no test reads or writes the user's own
 // settings.
 // Outside the private keyring session that scripts/test starts, the session bus address points
-// nowhere, so no test can reach the user's own keyring.
+// nowhere, so no test can reach the user's own keyring. In the same way the sound server is one
+// that does not exist (no audio output device), unless support/run-with-audio has started a
+// private one.
 #define BRISKLORE_TEST_MAIN(TestClass)                                                     \
     int main(int argc, char **argv)                                                        \
     {                                                                                      \
@@ -23,6 +25,8 @@
             qputenv("QT_QPA_PLATFORM", "offscreen");                                       \
         if (qEnvironmentVariableIsEmpty("BRISKLORE_TEST_KEYRING"))                         \
             qputenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/brisklore-tests");  \
+        if (qEnvironmentVariableIsEmpty("BRISKLORE_TEST_AUDIO"))                           \
+            qputenv("PULSE_SERVER", "unix:/nonexistent/brisklore-tests");                   \
         QApplication app(argc, argv);                                                      \
         QCoreApplication::addLibraryPath(QStringLiteral(BRISKLORE_PROGRAM_DIR));            \
         Fonts::installSubstitutes();                                                       \
