@@ -8,10 +8,12 @@ BRISKLORE_PACKAGES=(
 # The build renders the desktop's icons from the program's SVG picture (rsvg-convert).
 BRISKLORE_PACKAGES+=(librsvg2-bin)
 # scripts/test: the private keyring, the display server with XTest (libxcb-xtest0-dev) for the
-# tests on the xcb platform, and clang with libFuzzer and the sanitizer runtimes for the sanitizer
-# build and its fuzz targets.
+# tests on the xcb platform, the sound server whose null sink is the audio device of the tests
+# labelled "audio", and clang with libFuzzer and the sanitizer runtimes for the sanitizer build and
+# its fuzz targets.
 BRISKLORE_TEST_PACKAGES=(
     dbus gnome-keyring xvfb xauth libxcb1-dev libxcb-xtest0-dev
+    pulseaudio
     clang-14 libclang-rt-14-dev
 )
 # scripts/package: CPack's Debian packages (file, dpkg-shlibdeps).
