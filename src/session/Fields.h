@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArrayView>
 #include <QString>
 #include <QStringView>
 
@@ -38,5 +39,7 @@ qint16 wholeNumber(QStringView text);
 
 // "True" / "False" in any letter case, or a number (0 is false); throws on anything else.
 bool boolean(QStringView text);
+// The same for a text of ASCII characters only, given as its bytes, without making a string of it.
+bool booleanOfAscii(QByteArrayView text);
 
 } // namespace Fields

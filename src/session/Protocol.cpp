@@ -238,6 +238,36 @@ inline qsizetype nextSeparator(const QChar *text, qsizetype from, qsizetype size
     return size;
 }
 
+// The first character from `from` on that is no record separator, or `size`: the end of a run of
+// empty records, eight characters at a time (a list may hold millions of them in a row).
+inline qsizetype pastRecordSeparators(const QChar *text, qsizetype from, qsizetype size)
+{
+#if defined(__SSE2__) || defined(_M_X64)
+    const __m128i separator = _mm_set1_epi16(short(Wire::RecordSeparator));
+    for (; size - from >= 8; from += 8) {
+        const __m128i chars = _mm_loadu_si128(reinterpret_cast<const __m128i *>(text + from));
+        const int same = _mm_movemask_epi8(_mm_cmpeq_epi16(chars, separator));
+        if (same != 0xFFFF)
+            return from + qCountTrailingZeroBits(unsigned(~same)) / 2;
+    }
+#endif
+    while (from < size && text[from] == RecordSep)
+        ++from;
+    return from;
+}
+
+// Past this many bytes a chat message's flag is read on its bytes where it can be.
+constexpr qsizetype LongFlag = 64;
+
+// Whether every byte is below 0x80.
+inline bool isAscii(QByteArrayView bytes)
+{
+    unsigned char any = 0;
+    for (const char c : bytes)
+        any |= static_cast<unsigned char>(c);
+    return any < 0x80;
+}
+
 // The first byte "byte" in [from, end), or nullptr. Fields are short: a call of memchr costs more
 // than looking at them here, 16 bytes at a time, without reading beyond end.
 inline const char *findInField(const char *from, const char *end, char byte)
@@ -394,7 +424,10 @@ std::optional<ChatMessage::Bytes> ChatMessage::read(QByteArrayView payload)
         flag = true;
     } else if (!spelled("False", 5)) {
         try {
-            flag = Fields::boolean(Wire::decode(flagText));
+            // A long flag (only a hostile server sends one) of ASCII bytes is read on its bytes,
+            // which are its characters: decoding millions of them would be most of the work.
+            flag = flagText.size() > LongFlag && isAscii(flagText) ? Fields::booleanOfAscii(flagText)
+                                                                   : Fields::boolean(Wire::decode(flagText));
         } catch (const ProtocolError &) {
             return std::nullopt;
         }
@@ -445,6 +478,17 @@ qsizetype OnlineList::readRecords(QStringView payload, qsizetype from, qsizetype
     const qsizetype size = payload.size();
     const qsizetype stop = std::min(to, size + 1);
     for (qsizetype at = from; at < stop; ++index) {
+        // Empty records in a row are passed over at once; each still takes its index.
+        if (at < size && base[at] == RecordSep) {
+            const qsizetype run = std::min(pastRecordSeparators(base, at, size), stop);
+            if (starts) {
+                for (qsizetype k = at; k < run; ++k)
+                    starts->push_back(k);
+            }
+            index += run - at - 1;
+            at = run;
+            continue;
+        }
         if (starts)
             starts->push_back(at);
         std::array<QStringView, 4> field;
