@@ -9,6 +9,7 @@
 #include "lobby/AttentionRequest.h"
 #include "lobby/ChatPane.h"
 #include "lobby/MenuShortcuts.h"
+#include "lobby/Notifier.h"
 #include "lobby/OnlineList.h"
 #include "lobby/PlayerActions.h"
 #include "lobby/SendBox.h"
@@ -44,6 +45,20 @@
 #include <QShowEvent>
 #include <QTimer>
 
+#include <optional>
+
+namespace {
+// The sender of a tell for the player, a line "NAME tells you: ...". The player's own tells
+// ("You tell NAME: ...") and other lines have none.
+std::optional<QStringView> tellSender(QStringView line)
+{
+    const qsizetype at = line.indexOf(u" tells you:");
+    if (at <= 0)
+        return std::nullopt;
+    return line.first(at);
+}
+} // namespace
+
 frmMain::frmMain(Session &session, QWidget *parent, LobbyControls lobby)
     : QMainWindow(parent)
     , m_session(session)
@@ -57,6 +72,7 @@ frmMain::frmMain(Session &session, QWidget *parent, LobbyControls lobby)
     connectBoard();
     connectLoginAndLinks();
     m_attention = new AttentionRequest(this, this);
+    m_notifier = new Notifier(this, mnuNotifications, this);
     if (lobby == LobbyControls::Now)
         buildLobby();
     else
@@ -178,6 +194,10 @@ void frmMain::buildMenus()
     mnuClear = command(mnuOptions, QStringLiteral("mnuClear"), QStringLiteral("Clear Window"), Qt::Key_F6);
     separator(mnuOptions, QStringLiteral("mnuSplit9"));
     mnuLogins = check(mnuOptions, QStringLiteral("mnuLogins"), QStringLiteral("Ignore Logins"));
+    // The client's own options, on unless the settings say otherwise (LoadSettings).
+    separator(mnuOptions, QStringLiteral("mnuSplit10"));
+    mnuNotifications = check(mnuOptions, QStringLiteral("mnuNotifications"), QStringLiteral("Notifications"));
+    mnuReconnect = check(mnuOptions, QStringLiteral("mnuReconnect"), QStringLiteral("Reconnect Automatically"));
 
     mnuHelp = topMenu(QStringLiteral("mnuHelp"), QStringLiteral("&Help"));
     mnuHelpSite = command(mnuHelp, QStringLiteral("mnuHelpSite"), QStringLiteral("Brisklore Help"), Qt::Key_F2);
@@ -203,6 +223,9 @@ void frmMain::buildMenus()
     connect(mnuDisCon, &QAction::triggered, this, &frmMain::mnuDisCon_Click);
     connect(mnuExit, &QAction::triggered, this, &QWidget::close);
     connect(mnuClear, &QAction::triggered, this, &frmMain::mnuClear_Click);
+    m_connection->setAutoReconnect(mnuReconnect->isChecked());
+    connect(mnuReconnect, &QAction::toggled, m_connection, &Connection::setAutoReconnect);
+    connect(m_connection, &Connection::reconnectingChanged, this, &frmMain::showDisConCaption);
 }
 
 bool frmMain::Form_Load(SingleInstance::Claim *claim)
@@ -251,8 +274,8 @@ QString frmMain::caption(bool connected) const
 void frmMain::SetConnectionState(bool connected)
 {
     flushChat();
-    mnuDisCon->setText(connected ? QStringLiteral("Disconnect") : QStringLiteral("Connect"));
     m_session.Connected = connected;
+    showDisConCaption();
     setWindowTitle(caption(connected));
     // Nobody is known to be online once the session has ended; the next session's first list
     // fills it again.
@@ -269,10 +292,20 @@ void frmMain::SetConnectedCaption()
     setWindowTitle(caption(true));
 }
 
+void frmMain::showDisConCaption()
+{
+    const bool disconnect = m_session.Connected || m_connection->reconnecting();
+    mnuDisCon->setText(disconnect ? QStringLiteral("Disconnect") : QStringLiteral("Connect"));
+}
+
 void frmMain::mnuDisCon_Click()
 {
     if (m_connection->loggedIn()) {
         m_connection->SendDisconnect();
+        return;
+    }
+    if (m_connection->reconnecting()) {
+        m_connection->StopReconnecting();
         return;
     }
     ShowLoginWindow();
@@ -288,6 +321,8 @@ void frmMain::closeEvent(QCloseEvent *event)
 {
     if (!m_unloaded) {
         m_unloaded = true;
+        // The session ends with the program: it is not logged in again.
+        m_connection->forgetSession();
         if (m_connection->loggedIn()) {
             m_connection->SendServerMessage(Protocol::build(Protocol::PlainRequest::Disconnect));
             m_connection->flush();
@@ -345,6 +380,8 @@ void frmMain::AddChatLine(QStringView text, ChatLineKind kind)
             m_attentionPending = true;
         else
             m_attention->request();
+        if (const std::optional<QStringView> sender = tellSender(text))
+            m_notifier->notify(*sender, text);
     }
 }
 
@@ -409,8 +446,10 @@ void frmMain::StartGameClock(qint16 seconds)
     // A game starts when its clock does; a new count for a running clock is no news.
     const bool starting = !m_clock->TickTimer()->isActive();
     m_clock->StartGameClock(seconds);
-    if (starting)
+    if (starting) {
         m_attention->request();
+        m_notifier->notify({}, u"A game has started.");
+    }
 }
 
 void frmMain::PlayGameSound(Rules::GameSound sound)
@@ -539,7 +578,7 @@ void frmMain::connectLoginAndLinks()
 
 OptionActions frmMain::optionActions() const
 {
-    return OptionActions{mnuScrollLock, mnuFilter, mnuLogins, mSounds, mnuAutoChat, mAuto};
+    return OptionActions{mnuScrollLock, mnuFilter, mnuLogins, mSounds, mnuAutoChat, mAuto, mnuNotifications, mnuReconnect};
 }
 
 void frmMain::setSplash(frmSplash *window)

@@ -16,6 +16,7 @@ class ChatPane;
 class GameClock;
 class GameEntry;
 class GameSounds;
+class Notifier;
 class ResearchBoard;
 class PlayerActions;
 class SendBox;
@@ -123,8 +124,10 @@ private:
     void connectLoginAndLinks();
     void arrangeKeyboardAndNames();
     QString caption(bool connected) const;
-    // The six option check items that the settings store keeps.
+    // The option check items that the settings store keeps.
     OptionActions optionActions() const;
+    // File's first item: "Disconnect" while logged in or reconnecting, else "Connect".
+    void showDisConCaption();
 
     // Shows the chat lines that wait for the end of a batch (and the attention a tell among them
     // asks for) before anything else the dispatcher asks for, so that the window follows the
@@ -159,6 +162,8 @@ private:
     AttentionRequest *m_attention = nullptr;
     // A tell waits in the chat pane's batch: its attention request follows when it is shown.
     bool m_attentionPending = false;
+    // Desktop notifications of tells and game starts while the window is away.
+    Notifier *m_notifier = nullptr;
 
     // The client area below the menu bar, 602 x 530.
     static constexpr int ClientWidth = 602;
@@ -191,6 +196,8 @@ private:
     QAction *mnuFilter = nullptr;
     QAction *mnuClear = nullptr;
     QAction *mnuLogins = nullptr;
+    QAction *mnuNotifications = nullptr;
+    QAction *mnuReconnect = nullptr;
     QMenu *mnuHelp = nullptr;
     QAction *mnuHelpSite = nullptr;
     QAction *mnuNews = nullptr;

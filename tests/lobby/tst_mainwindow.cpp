@@ -168,6 +168,8 @@ void MainWindowTest::menuItems_data()
     QTest::newRow("Language Filter") << u"mnuOptions"_s << u"mnuFilter"_s << u"Language Filter"_s << key(Qt::CTRL | Qt::Key_F) << true;
     QTest::newRow("Clear Window") << u"mnuOptions"_s << u"mnuClear"_s << u"Clear Window"_s << key(Qt::Key_F6) << false;
     QTest::newRow("Ignore Logins") << u"mnuOptions"_s << u"mnuLogins"_s << u"Ignore Logins"_s << QKeySequence() << true;
+    QTest::newRow("Notifications") << u"mnuOptions"_s << u"mnuNotifications"_s << u"Notifications"_s << QKeySequence() << true;
+    QTest::newRow("Reconnect Automatically") << u"mnuOptions"_s << u"mnuReconnect"_s << u"Reconnect Automatically"_s << QKeySequence() << true;
     QTest::newRow("Brisklore Help") << u"mnuHelp"_s << u"mnuHelpSite"_s << u"Brisklore Help"_s << key(Qt::Key_F2) << false;
     QTest::newRow("News") << u"mnuHelp"_s << u"mnuNews"_s << u"News"_s << key(Qt::Key_F3) << false;
     QTest::newRow("Homepage") << u"mnuHelp"_s << u"mnuHomepage"_s << u"Homepage"_s << key(Qt::Key_F8) << false;
@@ -212,7 +214,8 @@ void MainWindowTest::menuOrderAndSeparators_data()
     QTest::newRow("Global") << u"mnuGlobal"_s << QStringList{u"mnuLookup"_s};
     QTest::newRow("Options") << u"mnuOptions"_s
                              << QStringList{u"mnuAutoChat"_s, u"mSounds"_s, u"mnuSplit5"_s, u"mnuScrollLock"_s,
-                                            u"mnuFilter"_s, u"mnuClear"_s, u"mnuSplit9"_s, u"mnuLogins"_s};
+                                            u"mnuFilter"_s, u"mnuClear"_s, u"mnuSplit9"_s, u"mnuLogins"_s,
+                                            u"mnuSplit10"_s, u"mnuNotifications"_s, u"mnuReconnect"_s};
     QTest::newRow("Help") << u"mnuHelp"_s << QStringList{u"mnuHelpSite"_s, u"mnuNews"_s, u"mnuSplit3"_s, u"mnuHomepage"_s};
     QTest::newRow("PopMenu") << u"mPopMenu"_s << QStringList{u"mResearch"_s, u"mnuInfo"_s};
     QTest::newRow("WarMenu") << u"mnuWarMenu"_s << QStringList{u"mnuAttack"_s, u"mInfo"_s, u"mAlliance"_s};
@@ -257,7 +260,7 @@ void MainWindowTest::checkMarksBeforeSettings()
     }
     checkable.sort();
     QCOMPARE(checkable, (QStringList{u"mAuto"_s, u"mSounds"_s, u"mnuAutoChat"_s, u"mnuFilter"_s, u"mnuLogins"_s,
-                                     u"mnuScrollLock"_s}));
+                                     u"mnuNotifications"_s, u"mnuReconnect"_s, u"mnuScrollLock"_s}));
     QCOMPARE(checked, QStringList{u"mnuFilter"_s});
 
     // A click only flips the mark.

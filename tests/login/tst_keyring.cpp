@@ -38,8 +38,8 @@ constexpr int JobTimeoutMs = 20000;
 
 struct Options
 {
-    QAction a, b, c, d, e, f;
-    OptionActions actions() { return {&a, &b, &c, &d, &e, &f}; }
+    QAction a, b, c, d, e, f, g, h;
+    OptionActions actions() { return {&a, &b, &c, &d, &e, &f, &g, &h}; }
 };
 
 QString fileText(const SettingsStore &store)
