@@ -63,15 +63,14 @@ private:
         if (!m_pending)
             return;
         QDBusConnection bus = QDBusConnection::sessionBus();
-        if (!bus.isConnected()) {
-            m_pending.reset();
+        const Pending next = *std::exchange(m_pending, std::nullopt);
+        if (!bus.isConnected())
             return;
-        }
         listen(bus);
         if (!m_capabilitiesKnown)
-            askCapabilities(bus);
+            askCapabilities(bus, next);
         else
-            notify(bus);
+            notify(bus, next);
     }
 
     void listen(QDBusConnection &bus)
@@ -87,24 +86,23 @@ private:
 
     // A service that reads markup in the text would read the server's text as markup: it gets
     // the text escaped.
-    void askCapabilities(QDBusConnection &bus)
+    void askCapabilities(QDBusConnection &bus, const Pending &next)
     {
         call(bus, QDBusMessage::createMethodCall(Service, Path, Interface, QStringLiteral("GetCapabilities")),
-             [this](const QDBusMessage &reply) {
-                 if (reply.type() != QDBusMessage::ReplyMessage) {
-                     // No service: this notification is not shown; the next one asks again.
-                     m_pending.reset();
+             [this, next](const QDBusMessage &reply) {
+                 // No service: this notification is not shown; a newer one asks again.
+                 if (reply.type() != QDBusMessage::ReplyMessage)
                      return;
-                 }
                  const QDBusPendingReply<QStringList> capabilities = reply;
                  m_markup = capabilities.isValid() && capabilities.value().contains(QStringLiteral("body-markup"));
                  m_capabilitiesKnown = true;
+                 if (!m_pending)
+                     m_pending = next;
              });
     }
 
-    void notify(QDBusConnection &bus)
+    void notify(QDBusConnection &bus, const Pending &pending)
     {
-        const Pending pending = *std::exchange(m_pending, std::nullopt);
         QVariantMap hints;
         const QString desktopEntry = QGuiApplication::desktopFileName();
         if (!desktopEntry.isEmpty())

@@ -11,9 +11,9 @@
 // throwaway configuration and runtime folders, so that no test reads or writes the user's own
 // settings.
 // Outside the private keyring session that scripts/test starts, the session bus address points
-// nowhere, so no test can reach the user's own keyring. In the same way the sound server is one
-// that does not exist (no audio output device), unless support/run-with-audio has started a
-// private one.
+// nowhere, so no test can reach the user's own keyring; a test run on a bus of its own
+// (BRISKLORE_TEST_BUS) keeps that one. In the same way the sound server is one that does not
+// exist (no audio output device), unless support/run-with-audio has started a private one.
 #define BRISKLORE_TEST_MAIN(TestClass)                                                     \
     int main(int argc, char **argv)                                                        \
     {                                                                                      \
@@ -23,7 +23,8 @@
         qputenv("XDG_RUNTIME_DIR", runtimeDir.path().toLocal8Bit());                       \
         if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))                                \
             qputenv("QT_QPA_PLATFORM", "offscreen");                                       \
-        if (qEnvironmentVariableIsEmpty("BRISKLORE_TEST_KEYRING"))                         \
+        if (qEnvironmentVariableIsEmpty("BRISKLORE_TEST_KEYRING")                          \
+            && qEnvironmentVariableIsEmpty("BRISKLORE_TEST_BUS"))                          \
             qputenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/brisklore-tests");  \
         if (qEnvironmentVariableIsEmpty("BRISKLORE_TEST_AUDIO"))                           \
             qputenv("PULSE_SERVER", "unix:/nonexistent/brisklore-tests");                   \
