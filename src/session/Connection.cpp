@@ -234,8 +234,7 @@ void Connection::noticeLogIn()
         return;
     m_loggedInSeen = true;
     m_resume = true;
-    // Back: the next loss starts the waits from the first again.
-    m_reconnect->reset();
+    m_sessionClock.start();
     setReconnecting(false);
 }
 
@@ -264,6 +263,8 @@ void Connection::afterSessionEnd(SessionEnd end, bool wasLoggedIn)
         setReconnecting(false);
         return;
     }
+    if (wasLoggedIn && m_sessionClock.elapsed() >= qint64(SteadySessionSeconds) * m_reconnect->millisecondsPerSecond())
+        m_reconnect->reset();
     const int seconds = m_reconnect->schedule();
     m_view.AddChatLine(QString::fromUtf16(ReconnectingIn).arg(seconds), ChatLineKind::Black);
     setReconnecting(true);
@@ -287,6 +288,7 @@ void Connection::forgetSession()
 {
     m_resume = false;
     endReconnecting();
+    m_reconnect->reset();
 }
 
 bool Connection::endReconnecting()

@@ -55,6 +55,10 @@ public:
     // A "blk" line counts as the server's reason for closing when it was the last message and came
     // at most this long before the close: an old notice ("Unknown command") is no reason.
     static constexpr int NoticeBeforeCloseSeconds = 5;
+    // A session that stood this long starts the waits from the first again when it is lost; one
+    // lost sooner goes on with the next wait, so that a server that closes every session right
+    // after its log-in is asked at most once a minute.
+    static constexpr int SteadySessionSeconds = 60;
 
     Connection(Session &session, ClientView &view, Dispatcher &dispatcher, QObject *parent = nullptr);
 
@@ -177,4 +181,5 @@ private:
     bool m_loggedInSeen = false;
     bool m_lastWasNotice = false;
     QElapsedTimer m_noticeClock;
+    QElapsedTimer m_sessionClock; // since the log-in reply
 };

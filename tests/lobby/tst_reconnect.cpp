@@ -136,14 +136,16 @@ void ReconnectTest::lostSessionIsLoggedInAgain()
     QFETCH(bool, reset);
     ScriptedServer server;
     ClientFixture client(&server);
-    client.connection().reconnectTimer().setMillisecondsPerSecond(1);
+    // Seconds of 10 ms: a session stands for a minute after 600 ms.
+    constexpr int SecondMs = 10;
+    client.connection().reconnectTimer().setMillisecondsPerSecond(SecondMs);
     // The name as typed; the server's spelling is the one used from its reply on.
     QVERIFY(client.logIn(u"ann"_s, 1));
     server.sendMessage(u"[con]"_s, reply(u"Ann"_s));
     QTRY_COMPARE(client.session.UserName, u"Ann"_s);
     server.clearReceived();
 
-    for (int round = 0; round < 2; ++round) {
+    const auto loseAndWin = [&](int wait) {
         const QStringList before = client.chatLines();
         if (reset)
             resetClient(server);
@@ -156,15 +158,23 @@ void ReconnectTest::lostSessionIsLoggedInAgain()
         QCOMPARE(client.menuCaption(), u"Disconnect"_s);
         server.sendMessage(u"[con]"_s, reply(u"Ann"_s));
         QTRY_VERIFY(client.session.Connected);
-        // Each loss starts from the first wait again.
         QCOMPARE(client.chatLines().mid(before.size()),
-                 (QStringList{Lost, waiting(2), u"Connecting as Ann..."_s, u"Connected as Ann"_s}));
+                 (QStringList{Lost, waiting(wait), u"Connecting as Ann..."_s, u"Connected as Ann"_s}));
         QVERIFY(!client.connection().reconnecting());
         QVERIFY(!client.connection().tmrReconnect()->isActive());
         QVERIFY(!client.connection().tmrConnect()->isActive());
         QCOMPARE(client.menuCaption(), u"Disconnect"_s);
         server.clearReceived();
+    };
+    // A session that stood for a minute starts from the first wait again when it is lost.
+    for (int round = 0; round < 2; ++round) {
+        QTest::qWait((Connection::SteadySessionSeconds + 10) * SecondMs); // the session stands
+        loseAndWin(2);
+        if (QTest::currentTestFailed())
+            return;
     }
+    // One lost right after its log-in goes on with the next wait.
+    loseAndWin(4);
 
     // The password was only in memory: neither the pane nor the settings hold it.
     for (const QString &line : client.chatLines())
