@@ -15,6 +15,8 @@ BRISKLORE_TEST_PACKAGES=(
     dbus gnome-keyring xvfb xauth libxcb1-dev libxcb-xtest0-dev
     pulseaudio
     clang-14 libclang-rt-14-dev
+    # a real window manager for the tests of the main window's size and place (tests/xcb)
+    openbox
 )
 # scripts/package: CPack's Debian packages (file, dpkg-shlibdeps).
 BRISKLORE_PACKAGE_PACKAGES=(

@@ -1,5 +1,6 @@
-// The main window itself: its menu tree, where its controls stand and that they stay there, the
-// single-instance test of its load, and the "[dis]" of its unload.
+// The main window itself: its menu tree, where its controls stand at the design size, the
+// single-instance test of its load, and the "[dis]" of its unload. (How it grows, shrinks and
+// keeps its place: tst_windowlayout and, under a window manager, tst_window_xcb.)
 
 #include "lobby/frmMain.h"
 #include "session/Connection.h"
@@ -105,7 +106,6 @@ private Q_SLOTS:
     void popupMenusStayOffTheMenuBar();
     void controls_data();
     void controls();
-    void resizeLeavesEverythingInPlace();
     void loadRunsInitClient();
     void secondInstance();
     void staleLockDoesNotBlock();
@@ -173,6 +173,7 @@ void MainWindowTest::menuItems_data()
     QTest::newRow("Brisklore Help") << u"mnuHelp"_s << u"mnuHelpSite"_s << u"Brisklore Help"_s << key(Qt::Key_F2) << false;
     QTest::newRow("News") << u"mnuHelp"_s << u"mnuNews"_s << u"News"_s << key(Qt::Key_F3) << false;
     QTest::newRow("Homepage") << u"mnuHelp"_s << u"mnuHomepage"_s << u"Homepage"_s << key(Qt::Key_F8) << false;
+    QTest::newRow("About Brisklore") << u"mnuHelp"_s << u"mnuAbout"_s << u"About Brisklore"_s << QKeySequence() << false;
     QTest::newRow("Research This") << u"mPopMenu"_s << u"mResearch"_s << u"Research This"_s << QKeySequence() << false;
     QTest::newRow("Information") << u"mPopMenu"_s << u"mnuInfo"_s << u"Information"_s << QKeySequence() << false;
     QTest::newRow("Attack Player") << u"mnuWarMenu"_s << u"mnuAttack"_s << u"Attack Player"_s << QKeySequence() << false;
@@ -216,7 +217,9 @@ void MainWindowTest::menuOrderAndSeparators_data()
                              << QStringList{u"mnuAutoChat"_s, u"mSounds"_s, u"mnuSplit5"_s, u"mnuScrollLock"_s,
                                             u"mnuFilter"_s, u"mnuClear"_s, u"mnuSplit9"_s, u"mnuLogins"_s,
                                             u"mnuSplit10"_s, u"mnuNotifications"_s, u"mnuReconnect"_s};
-    QTest::newRow("Help") << u"mnuHelp"_s << QStringList{u"mnuHelpSite"_s, u"mnuNews"_s, u"mnuSplit3"_s, u"mnuHomepage"_s};
+    // About is the last item, behind a separator of its own.
+    QTest::newRow("Help") << u"mnuHelp"_s
+                          << QStringList{u"mnuHelpSite"_s, u"mnuNews"_s, u"mnuSplit3"_s, u"mnuHomepage"_s, u"mnuSplitAbout"_s, u"mnuAbout"_s};
     QTest::newRow("PopMenu") << u"mPopMenu"_s << QStringList{u"mResearch"_s, u"mnuInfo"_s};
     QTest::newRow("WarMenu") << u"mnuWarMenu"_s << QStringList{u"mnuAttack"_s, u"mInfo"_s, u"mAlliance"_s};
 }
@@ -327,47 +330,6 @@ void MainWindowTest::controls()
         QCOMPARE(control->font().family(), family);
         QCOMPARE(control->font().pointSizeF(), pointSize);
     }
-}
-
-void MainWindowTest::resizeLeavesEverythingInPlace()
-{
-    Session session;
-    frmMain window(session);
-    window.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&window));
-
-    auto *surface = window.findChild<QWidget *>(u"surface"_s);
-    QVERIFY(surface);
-    QCOMPARE(surface->pos(), QPoint(0, window.menuBar()->geometry().bottom() + 1));
-    QVERIFY(surface->width() >= 602 && surface->height() >= 530);
-
-    const QStringList names{u"Label6"_s, u"TickTime"_s, u"Research"_s, u"rbMessages"_s, u"lstOnline"_s, u"cboSend"_s, u"btnSend"_s};
-    auto positions = [&] {
-        QList<QRect> out;
-        for (const QString &name : names) {
-            const QWidget *w = window.findChild<QWidget *>(name);
-            out << QRect(w->mapTo(&window, QPoint(0, 0)), w->size());
-        }
-        return out;
-    };
-    const QList<QRect> before = positions();
-
-    window.resize(1000, 800);
-    QTRY_COMPARE(window.size(), QSize(1000, 800));
-    QCOMPARE(positions(), before);
-    // The enlarged client area is black too, beyond the design size.
-    const QImage image = window.grab().toImage();
-    QCOMPARE(image.pixelColor(950, 750), QColor(Qt::black));
-    QCOMPARE(image.pixelColor(602 + 10, 100), QColor(Qt::black));
-
-    window.showMaximized();
-    QTest::qWait(20);
-    QCOMPARE(positions(), before);
-
-    window.showNormal();
-    window.resize(200, 150); // smaller than the client area: the controls still keep their places
-    QTest::qWait(20);
-    QCOMPARE(positions(), before);
 }
 
 void MainWindowTest::loadRunsInitClient()

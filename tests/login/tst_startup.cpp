@@ -244,9 +244,9 @@ void tst_Startup::startUpOrderAndDots()
     QVERIFY(surface);
     QCOMPARE(surface->size(), QSize(602, 530));
     QCOMPARE(main->height(), main->menuBar()->height() + 530);
-    // (Its position is that of its frame; the frame's width is the window system's.)
+    // (Its frame is centred; the frame's width is the window system's.)
     const QRect screen = main->screen()->availableGeometry();
-    const QPoint middle = QRect(main->pos(), main->size()).center();
+    const QPoint middle = main->frameGeometry().center();
     QVERIFY2(qAbs(middle.x() - screen.center().x()) <= 1 && qAbs(middle.y() - screen.center().y()) <= 1,
              qPrintable(u"main window at %1,%2 %3x%4 on %5x%6"_s.arg(main->x()).arg(main->y()).arg(main->width()).arg(main->height())
                             .arg(screen.width()).arg(screen.height())));
