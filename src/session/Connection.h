@@ -110,8 +110,8 @@ public:
     // The framing state of what has arrived, for tests that check memory stays bounded.
     const FrameReader &frameReader() const { return m_reader; }
 
-    // Where attempts go. The program always uses the configured server; tests aim the
-    // connection at a server of their own.
+    // Where attempts go: the configured server, unless the command line names another (--server);
+    // tests aim the connection at a server of their own.
     void setServer(const QString &host, quint16 port);
 
 Q_SIGNALS:
