@@ -15,8 +15,8 @@ class AboutBox : public QDialog
 
 public:
     static constexpr char16_t Title[] = u"About Brisklore";
-    // The licence the client is distributed under.
-    static constexpr char16_t Licence[] = u"GNU General Public License, version 3 or later (GPL-3.0-or-later)";
+    // The licence the client is distributed under (the LICENSE file).
+    static constexpr char16_t Licence[] = u"MIT License";
 
     AboutBox(const QString &homepage, const WebLinks &links, QWidget *parent);
 

@@ -363,7 +363,7 @@ void tst_WindowLayout::aboutBox()
     };
     QCOMPARE(text(u"lblAboutVersion"_s), u"Brisklore 1.6"_s);
     QCOMPARE(text(u"lblAboutQt"_s), u"Running on Qt %1."_s.arg(QString::fromLatin1(qVersion())));
-    QVERIFY(text(u"lblAboutLicence"_s).startsWith(u"Licence: GNU General Public License"_s));
+    QCOMPARE(text(u"lblAboutLicence"_s), u"Licence: MIT License."_s);
     const QString homepage = QString::fromUtf8(BuildConfig::HomepageAddress);
     QVERIFY(text(u"lblAboutHomepage"_s).contains(homepage));
     // Every text whole: the box is as large as its texts.
