@@ -274,7 +274,7 @@ void tst_WindowLayout::windowSectionIsWrittenAtExit()
     QCOMPARE(file.value(u"Maximized"_s).toString(), u"False"_s);
     file.endGroup();
     // The other settings are all there beside it.
-    QCOMPARE(file.childGroups(), (QStringList{u"Client Data"_s, u"Logins"_s, u"Menu"_s, u"Settings"_s, u"Window"_s}));
+    QCOMPARE(file.childGroups(), (QStringList{u"Client Data"_s, u"Ignore List"_s, u"Logins"_s, u"Menu"_s, u"Settings"_s, u"Window"_s}));
 
     // The next window opens there.
     ClientFixture next;
