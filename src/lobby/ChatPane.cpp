@@ -148,14 +148,28 @@ bool ChatPane::scrollLocked() const
     return m_scrollLock && m_scrollLock->isChecked();
 }
 
+void ChatPane::setViewHeld(bool held)
+{
+    if (held == m_viewHeld)
+        return;
+    m_viewHeld = held;
+    if (!held && !scrollLocked())
+        followEnd();
+}
+
 void ChatPane::followEnd()
 {
+    // A caret that moves brings the view along: a held view is put back.
+    const int held = m_viewHeld ? verticalScrollBar()->value() : -1;
     QTextCursor cursor = textCursor();
     if (!cursor.atEnd() || cursor.hasSelection()) {
         cursor.movePosition(QTextCursor::End);
         setTextCursor(cursor);
     }
-    ensureCursorVisible();
+    if (held >= 0)
+        verticalScrollBar()->setValue(held);
+    else
+        ensureCursorVisible();
 }
 
 QStringView ChatPane::stamp()
@@ -295,7 +309,7 @@ void ChatPane::keepWithinLimits(qsizetype added)
         m_noticeShown = true;
     }
     cursor.endEditBlock();
-    if (scrollLocked())
+    if (scrollLocked() || m_viewHeld)
         verticalScrollBar()->setValue(topMark.block().firstLineNumber() + (topRemoved ? 0 : intoTop));
 }
 
@@ -335,8 +349,11 @@ void ChatPane::write(const QString &text, const Line *lines, qsizetype count, co
         // Each line ends in a block break, the document's own line end.
         cursor.insertBlock(QTextBlockFormat(), blackFormat());
     }
+    const int held = m_viewHeld ? verticalScrollBar()->value() : -1;
     cursor.endEditBlock();
     setTextCursor(cursor);
+    if (held >= 0)
+        verticalScrollBar()->setValue(held);
     keepWithinLimits(count);
 }
 

@@ -47,6 +47,10 @@ public:
     void setTimestampAction(QAction *timestamps) { m_timestamps = timestamps; }
     // The logged-in player, whose name marks the lines that name them.
     void setPlayerName(const QString &name) { m_marker.setName(name); }
+    // While the find bar shows a match the view stays on it: new lines still go where they go
+    // (the end, without Scroll Lock), and once released the pane follows the end again.
+    void setViewHeld(bool held);
+    bool viewHeld() const { return m_viewHeld; }
 
     // Any value outside the kinds is written like Black. A line longer than the display limit is
     // shown cut; its colours are split at the first ":" of the whole line. Outside a batch the
@@ -117,6 +121,7 @@ private:
 
     QAction *m_scrollLock = nullptr;
     QAction *m_timestamps = nullptr;
+    bool m_viewHeld = false;
     NameMarker m_marker;
     // The stamp of the minute it was made for.
     QString m_stamp;

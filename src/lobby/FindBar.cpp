@@ -31,7 +31,7 @@ FindBar::FindBar(ChatPane *pane, QWidget *parent) : QWidget(parent), m_pane(pane
     setObjectName(QStringLiteral("frmFind"));
     // The window's surface is black; the bar has the desktop's own colours.
     setAutoFillBackground(true);
-    setBackgroundRole(QPalette::Window);
+    takeDesktopBackground();
     setAccessibleName(QStringLiteral("Find in chat"));
 
     txtFind = new QLineEdit(this);
@@ -124,6 +124,7 @@ void FindBar::closeBar()
     delete m_index;
     m_index = nullptr;
     setStatus({});
+    m_pane->setViewHeld(false);
     hide();
     m_marked.clear();
     m_pane->setExtraSelections({});
@@ -167,6 +168,23 @@ void FindBar::keyPressEvent(QKeyEvent *event)
     }
 }
 
+void FindBar::takeDesktopBackground()
+{
+    const QPalette desktop = QApplication::palette(this);
+    QPalette own = palette();
+    for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
+        own.setBrush(group, QPalette::Window, desktop.brush(group, QPalette::Window));
+    setPalette(own);
+}
+
+void FindBar::changeEvent(QEvent *event)
+{
+    // The desktop's colours may change while the program runs (a dark theme switched on).
+    if (event->type() == QEvent::ApplicationPaletteChange)
+        takeDesktopBackground();
+    QWidget::changeEvent(event);
+}
+
 bool FindBar::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == m_pane->viewport() && event->type() == QEvent::Resize)
@@ -206,6 +224,7 @@ void FindBar::search(Step step)
         m_pending.reset();
         m_current = QTextCursor();
         setStatus({});
+        m_pane->setViewHeld(false);
         queueMarks();
         return;
     }
@@ -250,11 +269,13 @@ void FindBar::runPending()
     if (*found < 0) {
         m_current = QTextCursor();
         setStatus(NotFound);
+        m_pane->setViewHeld(false);
     } else {
         m_current = QTextCursor(m_pane->document());
         m_current.setPosition(*found);
         m_current.setPosition(*found + int(needle.size()), QTextCursor::KeepAnchor);
         setStatus({});
+        m_pane->setViewHeld(true);
         showMatch();
     }
     queueMarks();

@@ -22,9 +22,10 @@ class QToolButton;
 // closes the bar and gives the focus back to where it was. The match shown is marked in orange,
 // the other matches in view in yellow. Case is ignored unless "Match Case" is checked.
 //
-// Going to a match scrolls the pane; the caret stays where it was, so that new lines still go
-// where the Scroll Lock mark sends them (without Scroll Lock the pane goes on following the
-// end). The search runs on a FindIndex of the pane's text, made when the bar opens.
+// Going to a match scrolls the pane, and the view stays on it while lines arrive; the caret stays
+// where it was, so that new lines still go where the Scroll Lock mark sends them. Once no match
+// is shown (or the bar closes) the pane follows the end again. The search runs on a FindIndex of
+// the pane's text, made when the bar opens.
 class FindBar : public QWidget
 {
     Q_OBJECT
@@ -44,6 +45,9 @@ public:
 
     // The match shown: a selection in the pane's document; null when there is none.
     QTextCursor currentMatch() const;
+    // Whether the bar's index holds the whole pane, and whether a search waits for more of it.
+    bool indexed() const { return m_index && m_index->complete(); }
+    bool searching() const { return m_pending.has_value(); }
     // The bar's controls in their Tab order.
     QList<QWidget *> tabOrder() const;
 
@@ -57,6 +61,7 @@ Q_SIGNALS:
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
+    void changeEvent(QEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
@@ -68,6 +73,7 @@ private:
         FindIndex::Direction direction;
     };
 
+    void takeDesktopBackground();
     void search(Step step);
     void runPending();
     void showMatch();

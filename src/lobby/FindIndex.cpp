@@ -42,8 +42,10 @@ const std::array<uchar, 256> &foldedBytes()
     return table;
 }
 
-// Index bytes are looked through in pieces of this size: enough to keep each scan long, small
-// enough that the matches of one piece are few to sort and check.
+// Index bytes are looked through in pieces, from the place the search starts: small at first, so
+// that a text met often is found without collecting all its matches of a long piece, then
+// growing to this size, long enough that each scan of a rare one runs at full speed.
+constexpr qsizetype FirstPiece = 4 << 10;
 constexpr qsizetype Piece = 1 << 20;
 // One byte in this many is counted for the estimate of which characters are rare.
 constexpr int CountEvery = 16;
@@ -241,17 +243,18 @@ qsizetype FindIndex::scan(const Needle &needle, qsizetype begin, qsizetype end, 
         if (needle.anchorBytes.size() > 1)
             std::sort(found.begin(), found.end());
     };
+    qsizetype piece = FirstPiece;
     if (direction == Direction::Forward) {
-        for (qsizetype first = begin; first < end; first += Piece) {
-            collect(first, std::min(end, first + Piece));
+        for (qsizetype first = begin; first < end; first += piece, piece = std::min(2 * piece, Piece)) {
+            collect(first, std::min(end, first + piece));
             for (const qsizetype start : std::as_const(found)) {
                 if (verify(start, needle.text, needle.matchCase))
                     return start;
             }
         }
     } else {
-        for (qsizetype last = end; last > begin; last -= Piece) {
-            collect(std::max(begin, last - Piece), last);
+        for (qsizetype last = end; last > begin; last -= piece, piece = std::min(2 * piece, Piece)) {
+            collect(std::max(begin, last - piece), last);
             for (auto it = found.crbegin(); it != found.crend(); ++it) {
                 if (verify(*it, needle.text, needle.matchCase))
                     return *it;

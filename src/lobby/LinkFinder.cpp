@@ -16,11 +16,6 @@ bool urlCharacter(QChar c)
     return QStringView(u"-._~:/?#[]@!$&'()*+,;=%").contains(c);
 }
 
-// Where an address ends: a blank, or what commonly stands around one.
-bool endsAddress(QChar c)
-{
-    return c.isSpace() || c == u'<' || c == u'>' || c == u'"';
-}
 
 // A character of a scheme's name: a scheme starting right after one is another scheme
 // ("git+https://") or part of a word ("xhttp://").
@@ -51,7 +46,8 @@ qsizetype trimmedEnd(QStringView text, qsizetype start, qsizetype end)
     qsizetype square = address.count(u'[') - address.count(u']');
     while (end > start) {
         const QChar last = text[end - 1];
-        if (QStringView(u".,;:!?'*").contains(last)) {
+        // What closes a sentence, or an address written in "<...>" or quotes.
+        if (QStringView(u".,;:!?'*>\"").contains(last)) {
             --end;
         } else if (last == u')' && round < 0) {
             ++round;
@@ -90,7 +86,7 @@ void appendTo(QList<Span> &into, QStringView text, qsizetype offset, bool endsCu
         if (!startsWithScheme(text, separator, start))
             continue;
         qsizetype end = from;
-        while (end < text.size() && !endsAddress(text[end]))
+        while (end < text.size() && !text[end].isSpace())
             ++end;
         // Nothing that runs on this far is an address: no need to look at the rest of it.
         const qsizetype whole = end;

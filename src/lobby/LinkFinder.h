@@ -5,8 +5,8 @@
 
 // Finds the web addresses in the plain text of a chat line, the only parts of a line the pane
 // shows as links. An address starts with "http://" or "https://" (in any case) at the start of
-// the text or after a character that cannot be part of a scheme, and runs to the next blank,
-// "<", ">" or '"'; punctuation at its end that closes the sentence (".", ",", "!", ...) and a
+// the text or after a character that cannot be part of a scheme, and runs to the next blank;
+// what closes a sentence or encloses the address at its end (".", ",", "!", ">", '"', ...) and a
 // ")" or "]" with no partner in it stay outside. It is an address only if every character is
 // one a URL may hold (RFC 3986: letters and digits of ASCII and "-._~:/?#[]@!$&'()*+,;=%"), it
 // names a host, Qt reads it as a valid URL, and it has at most MaxLength characters. Nothing
