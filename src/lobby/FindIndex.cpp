@@ -110,8 +110,9 @@ void FindIndex::appendBytes(QByteArray &into, int from, int to) const
     into.resize(start + (to - from));
     auto *out = reinterpret_cast<uchar *>(into.data()) + start;
     int position = from;
-    for (QTextBlock block = m_document->findBlock(from); block.isValid() && position < to; block = block.next()) {
-        const int blockStart = block.position();
+    QTextBlock block = m_document->findBlock(from);
+    // A block's position is a walk through the document's tree: the next one's is found by adding.
+    for (int blockStart = block.position(); block.isValid() && position < to; blockStart += block.length(), block = block.next()) {
         const QString text = block.text();
         const int textEnd = blockStart + int(text.size());
         for (; position < to && position < textEnd; ++position)
@@ -162,11 +163,12 @@ void FindIndex::buildSlice()
     // From the end back: the search that typing starts goes back from the last lines shown.
     QTextBlock block = m_document->findBlock(m_from - 1);
     while (block.isValid() && clock.elapsed() < SliceMs) {
-        int begin = m_from;
+        QTextBlock first = block;
         for (int n = 0; n < BlocksPerLook && block.isValid(); ++n) {
-            begin = block.position();
+            first = block;
             block = block.previous();
         }
+        const int begin = first.position();
         QByteArray part;
         appendBytes(part, begin, m_from);
         for (qsizetype i = 0; i < part.size(); i += CountEvery)
