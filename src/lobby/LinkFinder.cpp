@@ -80,7 +80,8 @@ void appendTo(QList<Span> &into, QStringView text, qsizetype offset, bool endsCu
 {
     qsizetype from = 0;
     qsizetype separator;
-    while ((separator = text.indexOf(Separator, from)) >= 0) {
+    qsizetype found = 0;
+    while (found < MaxPerLine && (separator = text.indexOf(Separator, from)) >= 0) {
         from = separator + Separator.size();
         qsizetype start = 0;
         if (!startsWithScheme(text, separator, start))
@@ -94,8 +95,10 @@ void appendTo(QList<Span> &into, QStringView text, qsizetype offset, bool endsCu
         if (endsCut && whole == text.size())
             break;
         end = trimmedEnd(text, start, end);
-        if (end > separator + Separator.size() && acceptable(text.sliced(start, end - start)))
+        if (end > separator + Separator.size() && acceptable(text.sliced(start, end - start))) {
             into.append(Span{offset + start, end - start});
+            ++found;
+        }
     }
 }
 

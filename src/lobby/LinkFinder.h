@@ -10,10 +10,13 @@
 // ")" or "]" with no partner in it stay outside. It is an address only if every character is
 // one a URL may hold (RFC 3986: letters and digits of ASCII and "-._~:/?#[]@!$&'()*+,;=%"), it
 // names a host, Qt reads it as a valid URL, and it has at most MaxLength characters. Nothing
-// else of the text is ever read as a link or as markup.
+// else of the text is ever read as a link or as markup. A line shows its first MaxPerLine
+// addresses as links: each is a piece of the document of its own, and a line packed with short
+// addresses must not cost the pane many times the memory of its text.
 namespace LinkFinder {
 
 inline constexpr qsizetype MaxLength = 2000;
+inline constexpr qsizetype MaxPerLine = 16;
 
 struct Span
 {
@@ -23,8 +26,9 @@ struct Span
     friend bool operator==(const Span &, const Span &) = default;
 };
 
-// The addresses in text, in order, as spans of it. An address that reaches the end of the text
-// is left out when endsCut says that the text was cut there (it would be only part of one).
+// The addresses in text, in order, as spans of it, at most MaxPerLine. An address that reaches the
+// end of the text is left out when endsCut says that the text was cut there (it would be only
+// part of one).
 QList<Span> find(QStringView text, bool endsCut = false);
 // Appends the addresses of text to into, their starts moved by offset.
 void appendTo(QList<Span> &into, QStringView text, qsizetype offset, bool endsCut = false);

@@ -282,6 +282,15 @@ void tst_ChatLines::links_data()
     QTest::newRow("a whole black line") << u"blk"_s << u"http://a.example/news"_s << QStringList{u"http://a.example/news"_s};
     QTest::newRow("across the name part") << u"ann"_s << u"http://a.example is up"_s << QStringList{u"http://a.example"_s};
     QTest::newRow("2,000 characters") << u"cht"_s << u"Bob: "_s + long2000 << QStringList{long2000};
+    QStringList sixteen;
+    QString many = u"Bob:"_s;
+    for (int i = 0; i < 20; ++i) {
+        const QString address = u"http://a%1.example"_s.arg(i);
+        many += u' ' + address;
+        if (i < LinkFinder::MaxPerLine)
+            sixteen << address;
+    }
+    QTest::newRow("the first 16 of a line") << u"cht"_s << many << sixteen;
     // Not links.
     QTest::newRow("2,001 characters") << u"cht"_s << u"Bob: "_s + long2000 + u'a' << QStringList{};
     QTest::newRow("a character no URL holds") << u"cht"_s << u"Bob: http://bad<host>/x http://a.example/\u00e9 http://a.example/{x}"_s
