@@ -14,6 +14,7 @@
 #include "login/frmSplash.h"
 
 #include "support/MessageBoxAnswerer.h"
+#include "support/StoredSettings.h"
 #include "support/TestMain.h"
 
 #include <QAction>
@@ -269,9 +270,10 @@ void tst_Startup::secondInstanceEndsAtOnce()
     // The first instance: its lock in the user's runtime folder.
     QLockFile first(lockPath());
     QVERIFY(first.tryLock(0));
-    const QString settingsFile = SettingsStore(SettingsStore::defaultApplicationKey()).location();
-    const bool existedBefore = QFile::exists(settingsFile);
-    const QDateTime before = QFileInfo(settingsFile).lastModified();
+    const StoredSettings stored(SettingsStore::defaultApplicationKey());
+    const bool existedBefore = stored.exists();
+    const QString textBefore = stored.text();
+    const QDateTime before = stored.lastWritten();
 
     {
         QFETCH(bool, ahead);
@@ -300,8 +302,9 @@ void tst_Startup::secondInstanceEndsAtOnce()
         main->close();
         program.finish();
     }
-    QCOMPARE(QFile::exists(settingsFile), existedBefore);
-    QCOMPARE(QFileInfo(settingsFile).lastModified(), before);
+    QCOMPARE(stored.exists(), existedBefore);
+    QCOMPARE(stored.text(), textBefore);
+    QCOMPARE(stored.lastWritten(), before);
     // The first instance's lock is left alone.
     QVERIFY(first.isLocked());
     QVERIFY(QFile::exists(lockPath()));

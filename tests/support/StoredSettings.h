@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QDateTime>
+#include <QString>
+#include <QStringList>
+
+// What the settings of an application key hold, read past SettingsStore from where the platform
+// keeps them: the INI file under the configuration folder, or on Windows the registry key
+// HKEY_CURRENT_USER\Software\VB and VBA Program Settings\<application key>, read with the
+// registry functions. Names are the sections' and keys' own (the INI file's escapes undone).
+class StoredSettings
+{
+public:
+    explicit StoredSettings(const QString &applicationKey);
+
+    // The file's path, or the registry key's.
+    QString location() const { return m_location; }
+    bool exists() const;
+    QStringList sections() const;
+    QStringList keys(const QString &section) const;
+    // The sections below a section: none, where each key is one value of its section.
+    QStringList sectionsBelow(const QString &section) const;
+    // Every "section/key=value", for a look for something that must not be there; the file's
+    // bytes as text for the INI file.
+    QString text() const;
+    // When anything in the store was last written.
+    QDateTime lastWritten() const;
+
+#ifdef Q_OS_WIN
+    // Test fixtures for the registry key: a value of any type, written raw, and the key's access
+    // for this user (it and its sections); false when the registry refused.
+    bool writeRaw(const QString &section, const QString &key, unsigned long type, const QByteArray &data);
+    enum class Access { Full, ReadOnly, None };
+    bool setAccess(Access access);
+    // Removes the key and everything below it.
+    bool remove();
+#endif
+
+private:
+    QString m_applicationKey;
+    QString m_location;
+};
