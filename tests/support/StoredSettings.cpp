@@ -136,12 +136,21 @@ QDateTime StoredSettings::lastWritten() const
     return latest;
 }
 
-bool StoredSettings::writeRaw(const QString &section, const QString &key, unsigned long type, const QByteArray &data)
+bool StoredSettings::make()
 {
     HKEY handle = nullptr;
-    if (RegCreateKeyExW(HKEY_CURRENT_USER, wide(Area + m_applicationKey + u'\\' + section), 0, nullptr, 0, KEY_SET_VALUE,
-                        nullptr, &handle, nullptr)
+    if (RegCreateKeyExW(HKEY_CURRENT_USER, wide(Area + m_applicationKey), 0, nullptr, 0, KEY_READ, nullptr, &handle, nullptr)
         != ERROR_SUCCESS)
+        return false;
+    RegCloseKey(handle);
+    return true;
+}
+
+bool StoredSettings::writeRaw(const QString &section, const QString &key, unsigned long type, const QByteArray &data)
+{
+    const QString path = Area + m_applicationKey + (section.isEmpty() ? QString() : u'\\' + section);
+    HKEY handle = nullptr;
+    if (RegCreateKeyExW(HKEY_CURRENT_USER, wide(path), 0, nullptr, 0, KEY_SET_VALUE, nullptr, &handle, nullptr) != ERROR_SUCCESS)
         return false;
     const bool written = RegSetValueExW(handle, wide(key), 0, type, reinterpret_cast<const BYTE *>(data.constData()),
                                         DWORD(data.size()))
@@ -164,20 +173,32 @@ bool StoredSettings::setAccess(Access access)
     BOOL defaulted = FALSE;
     PACL acl = nullptr;
     GetSecurityDescriptorDacl(security, &present, &acl, &defaulted);
-    QList<QString> paths{Area + m_applicationKey};
-    for (const QString &section : sections())
-        paths << Area + m_applicationKey + u'\\' + section;
-    bool ok = true;
-    for (const QString &path : paths) {
+    const auto set = [acl](const QString &path) {
         HKEY handle = nullptr;
-        if (RegOpenKeyExW(HKEY_CURRENT_USER, wide(path), 0, WRITE_DAC, &handle) != ERROR_SUCCESS) {
-            ok = false;
-            continue;
-        }
-        ok = SetSecurityInfo(handle, SE_REGISTRY_KEY, DACL_SECURITY_INFORMATION | PROTECTED_DACL_SECURITY_INFORMATION,
-                             nullptr, nullptr, acl, nullptr) == ERROR_SUCCESS && ok;
+        if (RegOpenKeyExW(HKEY_CURRENT_USER, wide(path), 0, WRITE_DAC, &handle) != ERROR_SUCCESS)
+            return false;
+        const bool done = SetSecurityInfo(handle, SE_REGISTRY_KEY,
+                                          DACL_SECURITY_INFORMATION | PROTECTED_DACL_SECURITY_INFORMATION, nullptr,
+                                          nullptr, acl, nullptr)
+            == ERROR_SUCCESS;
         RegCloseKey(handle);
+        return done;
+    };
+    // The sections are listed once the program's key may be read (when access comes back) and
+    // before it may not (when it goes).
+    const QString top = Area + m_applicationKey;
+    QStringList paths;
+    if (access == Access::None) {
+        for (const QString &section : sections())
+            paths << top + u'\\' + section;
     }
+    bool ok = set(top);
+    if (access != Access::None) {
+        for (const QString &section : sections())
+            paths << top + u'\\' + section;
+    }
+    for (const QString &path : std::as_const(paths))
+        ok = set(path) && ok;
     LocalFree(security);
     return ok;
 }

@@ -27,8 +27,10 @@ public:
     QDateTime lastWritten() const;
 
 #ifdef Q_OS_WIN
-    // Test fixtures for the registry key: a value of any type, written raw, and the key's access
-    // for this user (it and its sections); false when the registry refused.
+    // Test fixtures for the registry key: the key itself, a value of any type written raw (in the
+    // program's key itself for an empty section), and the key's access for this user (it and its
+    // sections); false when the registry refused.
+    bool make();
     bool writeRaw(const QString &section, const QString &key, unsigned long type, const QByteArray &data);
     enum class Access { Full, ReadOnly, None };
     bool setAccess(Access access);
