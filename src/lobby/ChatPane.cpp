@@ -92,7 +92,10 @@ void ChatPane::followEnd()
         cursor.movePosition(QTextCursor::End);
         setTextCursor(cursor);
     }
+    // All the way down: the caret's line in sight is not enough where the last line shows only
+    // in part (so it does with Windows' font metrics).
     ensureCursorVisible();
+    verticalScrollBar()->setValue(verticalScrollBar()->maximum());
 }
 
 ChatPane::Line ChatPane::prepare(QStringView text, ChatLineKind kind, QString &into)
