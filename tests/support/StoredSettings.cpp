@@ -250,31 +250,33 @@ QStringList StoredSettings::sections() const
     return names;
 }
 
-QStringList StoredSettings::keys(const QString &section) const
+namespace {
+
+// What the file holds in the section, the INI group whose name is the section's escaped.
+QStringList inSection(const QString &location, const QString &section, bool groups)
 {
-    QSettings file(m_location, QSettings::IniFormat);
+    QSettings file(location, QSettings::IniFormat);
     QStringList names;
     for (const QString &group : file.childGroups()) {
         if (unescaped(group) != section)
             continue;
         file.beginGroup(group);
-        for (const QString &key : file.childKeys())
-            names << unescaped(key);
+        for (const QString &name : groups ? file.childGroups() : file.childKeys())
+            names << unescaped(name);
     }
     return names;
 }
 
+} // namespace
+
+QStringList StoredSettings::keys(const QString &section) const
+{
+    return inSection(m_location, section, false);
+}
+
 QStringList StoredSettings::sectionsBelow(const QString &section) const
 {
-    QSettings file(m_location, QSettings::IniFormat);
-    QStringList names;
-    for (const QString &group : file.childGroups()) {
-        if (unescaped(group) != section)
-            continue;
-        file.beginGroup(group);
-        names << file.childGroups();
-    }
-    return names;
+    return inSection(m_location, section, true);
 }
 
 QString StoredSettings::text() const
