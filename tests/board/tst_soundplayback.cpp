@@ -1,11 +1,9 @@
 // The six sounds through the program's own sound path (GameSounds and the sound player module
 // beside the program), from the server's "[sou]" messages: where there is an audio device each
-// one plays and stops the one before; where there is none all stay silent. Either way the
-// messages are handled at once and the event loop goes on: a sound never holds the client.
-//
-// The device is the process's from its start (BRISKLORE_TEST_AUDIO, set by CTest): "none" (no
-// sound server or device reachable), or on Windows "silent" (ALSA's null device, which Wine's
-// sound driver plays into, as support/run-on-wine gives every Windows test).
+// one plays and stops the one before; where there is none nothing is loaded and all stay silent.
+// Either way the messages are handled at once and the event loop goes on: a sound never holds
+// the client. The run with a device has one that plays into nothing (support/run-with-audio, or
+// under Wine ALSA's null device, support/run-on-wine); the other has none.
 
 #include "board/GameSounds.h"
 #include "session/Rules.h"
@@ -16,6 +14,7 @@
 #include <QAction>
 #include <QAudioDevice>
 #include <QMediaDevices>
+#include <QSignalSpy>
 #include <QSoundEffect>
 #include <QTest>
 #include <QTimer>
@@ -36,9 +35,7 @@ private:
 
 void tst_SoundPlayback::initTestCase()
 {
-    const QString audio = qEnvironmentVariable("BRISKLORE_TEST_AUDIO");
-    QVERIFY2(audio == u"none"_s || audio == u"silent"_s, "BRISKLORE_TEST_AUDIO names the audio device: none or silent");
-    m_device = audio == u"silent"_s;
+    m_device = qEnvironmentVariableIsSet("BRISKLORE_TEST_AUDIO");
     // The premise: the process has the device it was given.
     QCOMPARE(!QMediaDevices::audioOutputs().isEmpty(), m_device);
 }
@@ -54,27 +51,35 @@ void tst_SoundPlayback::sixSoundsPlayOrStaySilent()
     f.action(u"mSounds"_s)->setChecked(true);
     QVERIFY(f.logIn());
 
+    QSignalSpy requested(sounds, &GameSounds::soundRequested);
     QSoundEffect *before = nullptr;
     for (int code = 1; code <= 6; ++code) {
         const auto sound = Rules::GameSound(code);
         QVERIFY(f.deliver(u"[sou]"_s, QString::number(code)));
+        QCOMPARE(requested.size(), code);
+        QCOMPARE(requested.last().at(0).toString(),
+                 QString(QStringLiteral(BRISKLORE_SOUNDS_BUILD_DIR "/") + Rules::soundFile(sound)));
         // Handled at once: the event loop goes on while the sound loads and plays.
         bool turned = false;
         QTimer::singleShot(0, [&turned] { turned = true; });
         QTRY_VERIFY(turned);
         QSoundEffect *effect = sounds->effect(sound);
-        QVERIFY2(effect, "the sound player module gave no effect");
-        QCOMPARE(effect->source().toLocalFile(),
-                 QString(QStringLiteral(BRISKLORE_SOUNDS_BUILD_DIR "/") + Rules::soundFile(sound)));
-        QTRY_COMPARE_WITH_TIMEOUT(effect->status(), QSoundEffect::Ready, 30000);
-        if (m_device) {
-            QTRY_VERIFY_WITH_TIMEOUT(effect->isPlaying(), 30000);
-            // A sound that starts stops the one still playing.
-            if (before)
-                QVERIFY(!before->isPlaying());
-        } else {
-            QVERIFY(!effect->isPlaying());
+        if (!m_device) {
+            QVERIFY2(!effect, "a sound was loaded without an audio device");
+            continue;
         }
+        QVERIFY2(effect, "the sound player module gave no effect");
+        // It plays once loaded (a short one may be over before a look finds it playing).
+        bool started = effect->isPlaying();
+        QObject::connect(effect, &QSoundEffect::playingChanged, effect, [&started, effect] {
+            started = started || effect->isPlaying();
+        });
+        QTRY_VERIFY_WITH_TIMEOUT(started, 30000);
+        QVERIFY(effect->status() != QSoundEffect::Error);
+        // A sound that starts stops the one still playing.
+        if (before)
+            QVERIFY(!before->isPlaying());
+        QObject::disconnect(effect, &QSoundEffect::playingChanged, effect, nullptr);
         before = effect;
     }
     // The client ends with a sound still playing where one plays.

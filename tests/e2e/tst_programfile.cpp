@@ -1,6 +1,6 @@
 // The Windows program file itself: the icon that Explorer, the taskbar and shortcuts show (the
-// program's own, at 16, 32 and 64 pixels) and the version resource (1.6), read the way Windows
-// reads them.
+// program's own picture at each size it holds, as the build rendered it) and the version
+// resource (1.6), read the way Windows reads them.
 
 #include "support/TestMain.h"
 
@@ -98,9 +98,8 @@ void tst_ProgramFile::versionResource()
 void tst_ProgramFile::iconOfTheProgram_data()
 {
     QTest::addColumn<int>("size");
-    QTest::newRow("16") << 16;
-    QTest::newRow("32") << 32;
-    QTest::newRow("64") << 64;
+    for (const int size : {16, 24, 32, 48, 64, 256})
+        QTest::addRow("%d", size) << size;
 }
 
 void tst_ProgramFile::iconOfTheProgram()
@@ -114,7 +113,7 @@ void tst_ProgramFile::iconOfTheProgram()
     const QImage shown = QImage::fromHICON(icon);
     DestroyIcon(icon);
     QCOMPARE(shown.size(), QSize(size, size));
-    const QImage painted(QStringLiteral(BRISKLORE_RESOURCES_DIR "/icon-%1.png").arg(size));
+    const QImage painted(QStringLiteral(BRISKLORE_ICON_DIR "/%1.png").arg(size));
     QVERIFY(!painted.isNull());
     QVERIFY2(samePicture(shown, painted), "the program's icon is not the client's own");
 }

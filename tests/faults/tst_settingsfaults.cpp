@@ -95,7 +95,9 @@ QByteArray number(quint64 value, int bytes)
     return QByteArray(reinterpret_cast<const char *>(&value), bytes);
 }
 
-// The key as a normal exit writes it: the same as savedFile().
+// The key as a normal exit writes it: the same as savedFile(), and the window's place. (Every
+// section the exit writes is there: Wine lets a new section be made below a key that can only be
+// read.)
 RawValues savedValues()
 {
     auto scramble = [](const QString &name) {
@@ -115,6 +117,11 @@ RawValues savedValues()
         {u"Menu"_s, u"ScrollLock"_s, REG_SZ, text(u"True"_s)},
         {u"Menu"_s, u"Sounds"_s, REG_SZ, text(u"False"_s)},
         {u"Settings"_s, u"Login"_s, REG_SZ, text(u"True"_s)},
+        {u"Window"_s, u"Left"_s, REG_SZ, text(u"100"_s)},
+        {u"Window"_s, u"Top"_s, REG_SZ, text(u"80"_s)},
+        {u"Window"_s, u"Width"_s, REG_SZ, text(u"700"_s)},
+        {u"Window"_s, u"Height"_s, REG_SZ, text(u"600"_s)},
+        {u"Window"_s, u"Maximized"_s, REG_SZ, text(u"False"_s)},
     };
 }
 #endif

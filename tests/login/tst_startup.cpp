@@ -434,7 +434,10 @@ void tst_Startup::restartWhileTheKeyringIsBusy()
     QVERIFY(!scrollLock->isChecked());
     scrollLock->trigger();
     // The player exits while the keyring has not answered its first read: the saved passwords
-    // wait for it, and the program with them, after its windows have gone.
+    // wait for it, and the program with them, after its windows have gone. (A password saved in
+    // this run keeps the keyring at work at the exit also where it answers the read at once, as
+    // Windows' Credential Manager does.)
+    main->logins().SavedLogins.append(SavedLogin{u"Keeper1"_s, u"keeperpw1"_s});
     main->close();
     QVERIFY(main->credentials().busy());
 

@@ -129,11 +129,13 @@ private Q_SLOTS:
     void desktopOpenerMapsWhatItCannotOpen_data();
     void desktopOpenerMapsWhatItCannotOpen();
     void bothHelpItemsOpenTheHomePage();
+#ifndef Q_OS_WIN // the desktop's opener outside Windows
     void xdgOpenExitCodesAreTold_data();
     void xdgOpenExitCodesAreTold();
     void xdgOpenDoesNotHoldTheWindow();
     void xdgOpenAnsweringLateIsNotTold();
     void insideASandboxThePortalOpensIt();
+#endif
 };
 
 void tst_WebLinks::failuresAreTold_data()
@@ -316,6 +318,7 @@ void tst_WebLinks::bothHelpItemsOpenTheHomePage()
     QVERIFY(answerer.text().startsWith(u"No Association Found for HTTP Addresses. "_s));
 }
 
+#ifndef Q_OS_WIN
 void tst_WebLinks::xdgOpenExitCodesAreTold_data()
 {
     QTest::addColumn<QString>("exit");
@@ -341,9 +344,6 @@ void tst_WebLinks::xdgOpenExitCodesAreTold_data()
 
 void tst_WebLinks::xdgOpenExitCodesAreTold()
 {
-#ifdef Q_OS_WIN
-    QSKIP("Windows opens links through ShellExecute");
-#else
     QFETCH(QString, exit);
     QFETCH(QString, message);
     QFETCH(QMessageBox::Icon, icon);
@@ -376,14 +376,10 @@ void tst_WebLinks::xdgOpenExitCodesAreTold()
     QTRY_COMPARE(answerer.count(), 2);
     QTRY_VERIFY(!main.webLinks().openerRunning());
     QCOMPARE(xdgOpen.calls().size(), 2);
-#endif
 }
 
 void tst_WebLinks::xdgOpenDoesNotHoldTheWindow()
 {
-#ifdef Q_OS_WIN
-    QSKIP("Windows opens links through ShellExecute");
-#else
     ScriptedXdgOpen xdgOpen;
     xdgOpen.exitWith(u"3"_s);
     xdgOpen.hold();
@@ -416,14 +412,10 @@ void tst_WebLinks::xdgOpenDoesNotHoldTheWindow()
     xdgOpen.release();
     QTRY_VERIFY(!main.webLinks().openerRunning());
     QCOMPARE(answerer.count(), 1);
-#endif
 }
 
 void tst_WebLinks::xdgOpenAnsweringLateIsNotTold()
 {
-#ifdef Q_OS_WIN
-    QSKIP("Windows opens links through ShellExecute");
-#else
     // An xdg-open that waits for the browser it started ends when the player closes the browser;
     // what it says then is no answer to the request.
     ScriptedXdgOpen xdgOpen;
@@ -440,14 +432,10 @@ void tst_WebLinks::xdgOpenAnsweringLateIsNotTold()
     QTRY_VERIFY(!links.openerRunning());
     QCOMPARE(answerer.count(), 0);
     QCOMPARE(xdgOpen.calls(), QList<QStringList>{QStringList{u"https://brisklore.example/help"_s}});
-#endif
 }
 
 void tst_WebLinks::insideASandboxThePortalOpensIt()
 {
-#ifdef Q_OS_WIN
-    QSKIP("Windows opens links through ShellExecute");
-#else
     // Inside a Snap (or Flatpak) Qt's opener goes through the desktop portal; here a handler
     // registered with QDesktopServices stands in for the portal. xdg-open is not run.
     ScriptedXdgOpen xdgOpen;
@@ -488,8 +476,8 @@ void tst_WebLinks::insideASandboxThePortalOpensIt()
     QCOMPARE(portal.urls.last(), QUrl(u"https://brisklore.example/rules"_s));
     QVERIFY(!links.openerRunning());
     QCOMPARE(xdgOpen.calls().size(), 1);
-#endif
 }
+#endif
 
 BRISKLORE_TEST_MAIN(tst_WebLinks)
 #include "tst_weblinks.moc"

@@ -118,6 +118,15 @@ QStringList StoredSettings::sectionsBelow(const QString &section) const
     return Key(Area + m_applicationKey + u'\\' + section, KEY_READ).subkeys();
 }
 
+QString StoredSettings::value(const QString &section, const QString &key) const
+{
+    for (const auto &value : Key(Area + m_applicationKey + u'\\' + section, KEY_READ).values()) {
+        if (value.first == key)
+            return value.second;
+    }
+    return {};
+}
+
 QString StoredSettings::text() const
 {
     QString all;
@@ -277,6 +286,27 @@ QStringList StoredSettings::keys(const QString &section) const
 QStringList StoredSettings::sectionsBelow(const QString &section) const
 {
     return inSection(m_location, section, true);
+}
+
+QString StoredSettings::value(const QString &section, const QString &key) const
+{
+    QSettings file(m_location, QSettings::IniFormat);
+    for (const QString &group : file.childGroups()) {
+        if (unescaped(group) != section)
+            continue;
+        file.beginGroup(group);
+        for (const QString &name : file.childKeys()) {
+            if (unescaped(name) == key)
+                return file.value(name).toString();
+        }
+        file.endGroup();
+    }
+    return {};
+}
+
+bool StoredSettings::remove()
+{
+    return !QFile::exists(m_location) || QFile::remove(m_location);
 }
 
 QString StoredSettings::text() const

@@ -18,6 +18,8 @@ public:
     bool exists() const;
     QStringList sections() const;
     QStringList keys(const QString &section) const;
+    // A key's text; empty where it is absent or holds no text.
+    QString value(const QString &section, const QString &key) const;
     // The sections below a section: none, where each key is one value of its section.
     QStringList sectionsBelow(const QString &section) const;
     // Every "section/key=value", for a look for something that must not be there; the file's
@@ -34,9 +36,9 @@ public:
     bool writeRaw(const QString &section, const QString &key, unsigned long type, const QByteArray &data);
     enum class Access { Full, ReadOnly, None };
     bool setAccess(Access access);
-    // Removes the key and everything below it.
-    bool remove();
 #endif
+    // Removes the store: the file, or the registry key and everything below it.
+    bool remove();
 
 private:
     QString m_applicationKey;
