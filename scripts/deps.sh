@@ -29,6 +29,21 @@ BRISKLORE_PACKAGE_TEST_PACKAGES=(
     lintian appstream desktop-file-utils man-db systemd
     dbus xvfb xauth xdotool
 )
+# The Windows build (scripts/windows-sdk, scripts/test): Debian's MinGW-w64 compilers (posix
+# threads), icotool for the program's icon, and the tests under Wine on an X server of its own:
+# Wine with its fonts and the X libraries it loads, GStreamer's base plugins for Wine's Media
+# Foundation (the sounds), xz to unpack a ready Qt for Windows.
+BRISKLORE_WINDOWS_PACKAGES=(
+    g++-mingw-w64-x86-64-posix icoutils xz-utils
+    wine64 fonts-wine gstreamer1.0-plugins-base
+    libxcomposite1 libxcursor1 libxfixes3 libxi6 libxinerama1 libxrandr2 libxrender1 libxxf86vm1 libgl1
+    xvfb xauth
+)
+# scripts/windows-sdk, when it builds the Qt for Windows from the sources: the host's Qt tools of
+# the same version and the unpacking of Debian's source packages.
+BRISKLORE_WINDOWS_SDK_PACKAGES=(
+    qt6-base-dev-tools qt6-shadertools-dev dpkg-dev perl python3
+)
 # scripts/fuzz and scripts/bench.
 BRISKLORE_FUZZ_PACKAGES=(
     clang-14 libclang-rt-14-dev

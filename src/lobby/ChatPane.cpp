@@ -166,10 +166,14 @@ void ChatPane::followEnd()
         cursor.movePosition(QTextCursor::End);
         setTextCursor(cursor);
     }
-    if (held >= 0)
+    if (held >= 0) {
         verticalScrollBar()->setValue(held);
-    else
+    } else {
+        // All the way down: the caret's line in sight is not enough where the last line shows
+        // only in part (so it does with Windows' font metrics).
         ensureCursorVisible();
+        verticalScrollBar()->setValue(verticalScrollBar()->maximum());
+    }
 }
 
 QStringView ChatPane::stamp()

@@ -180,9 +180,18 @@ QMargins frmMain::windowFrame() const
     return frame;
 }
 
+int frmMain::menuBarHeight() const
+{
+    // The height the window's layout gives the menu bar at the design width: its height for that
+    // width (on Windows a pixel more than its size hint).
+    const QMenuBar *bar = menuBar();
+    const int height = bar->heightForWidth(LobbyLayout::DesignSize.width());
+    return height > 0 ? height : bar->sizeHint().height();
+}
+
 QSize frmMain::contentMinimum(const QSize &room) const
 {
-    QSize minimum = surface->minimumSize() + QSize(0, menuBar()->sizeHint().height());
+    QSize minimum = surface->minimumSize() + QSize(0, menuBarHeight());
     // Too low a screen: the client area scrolls, and the window is wider by the scroll bar, so
     // that the board's width still shows whole.
     if (minimum.height() > room.height())
@@ -226,7 +235,7 @@ void frmMain::placeOnScreen()
             m_openingWanted = m_savedPlacement->geometry;
             m_openingHasPosition = true;
         } else {
-            m_openingWanted = QRect(QPoint(), LobbyLayout::DesignSize + QSize(0, menuBar()->sizeHint().height()));
+            m_openingWanted = QRect(QPoint(), LobbyLayout::DesignSize + QSize(0, menuBarHeight()));
             m_openingHasPosition = false;
         }
     }

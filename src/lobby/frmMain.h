@@ -161,6 +161,7 @@ private:
     void fitMinimumToScreen();
     // The smallest size of the contents, for a window on a screen with the given room inside
     // the frame.
+    int menuBarHeight() const;
     QSize contentMinimum(const QSize &room) const;
     // The room inside the frame on the window's screen.
     QSize screenRoom() const;

@@ -152,8 +152,12 @@ void tst_CommandLine::programAnswers()
     process.start(program(), arguments);
     QVERIFY2(process.waitForFinished(30000), qPrintable(process.errorString()));
     QCOMPARE(process.exitStatus(), QProcess::NormalExit);
-    QCOMPARE(QString::fromLocal8Bit(process.readAllStandardError()), errors);
-    QCOMPARE(QString::fromLocal8Bit(process.readAllStandardOutput()), output);
+    // (Lines end in "\r\n" on Windows, as its console programs end them.)
+    const auto text = [](const QByteArray &bytes) {
+        return QString::fromLocal8Bit(bytes).replace(u"\r\n"_s, u"\n"_s);
+    };
+    QCOMPARE(text(process.readAllStandardError()), errors);
+    QCOMPARE(text(process.readAllStandardOutput()), output);
     QCOMPARE(process.exitCode(), exitCode);
 }
 

@@ -8,6 +8,7 @@
 #include "board/GameSounds.h"
 #include "board/SoundOutput.h"
 #include "session/ProgramModules.h"
+#include "support/ChildLog.h"
 #include "support/ClientFixture.h"
 #include "support/TestMain.h"
 
@@ -88,7 +89,9 @@ void tst_SoundExit::endsAfterDamagedSound()
     child.setProcessEnvironment(environment);
     child.setProcessChannelMode(QProcess::MergedChannels);
     const QString tag = QString::fromUtf8(QTest::currentDataTag());
-    child.start(QCoreApplication::applicationFilePath(), {QString::fromUtf8(QTest::currentTestFunction()) + u':' + tag});
+    const ChildLog log;
+    child.start(QCoreApplication::applicationFilePath(),
+                QStringList{QString::fromUtf8(QTest::currentTestFunction()) + u':' + tag} + log.arguments());
     QByteArray output;
     auto read = [&] {
         output += child.readAll();
@@ -112,6 +115,7 @@ void tst_SoundExit::endsAfterDamagedSound()
     read();
     QVERIFY2(ended, QByteArray(output + "\n(still running 30 s after F12)").constData());
     QVERIFY2(child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0, output.constData());
+    output += log.read();
     const QByteArray passed = "PASS   : tst_SoundExit::endsAfterDamagedSound(" + tag.toUtf8() + ')';
     QVERIFY2(output.contains(passed), output.constData());
 }

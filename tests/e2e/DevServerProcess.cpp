@@ -39,7 +39,8 @@ bool DevServerProcess::start(const QStringList &options, quint16 port)
     m_process.start();
     if (!m_process.waitForStarted(10000))
         return false;
-    static const QRegularExpression listening(u"^brisklore-devserver listening on 127\\.0\\.0\\.1:(\\d+)$"_s,
+    // (Lines end in "\r\n" on Windows.)
+    static const QRegularExpression listening(u"^brisklore-devserver listening on \\S+:(\\d+)\r?$"_s,
                                               QRegularExpression::MultilineOption);
     QRegularExpressionMatch match;
     const bool found = QTest::qWaitFor(

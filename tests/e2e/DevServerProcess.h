@@ -18,8 +18,8 @@ public:
     // Starts the program with "--port" port (0: a free one) and the given options and waits for
     // its "listening on" line; false when it does not come.
     bool start(const QStringList &options, quint16 port = 0);
-    // Asks the program to stop (SIGTERM, a clean shutdown) and waits for it; false when it had
-    // to be killed or did not exit with status 0.
+    // Asks the program to stop (QProcess::terminate(): SIGTERM, or WM_CLOSE on Windows; a clean
+    // shutdown) and waits for it; false when it had to be killed or did not exit with status 0.
     bool stop();
     // Kills the program (SIGKILL on POSIX systems): its connections go as when it crashes.
     bool kill();

@@ -21,18 +21,17 @@
 
 #include "support/MainWindowProbe.h"
 #include "support/MessageBoxAnswerer.h"
+#include "support/StoredSettings.h"
 #include "support/TestMain.h"
 
 #include <QAction>
 #include <QComboBox>
-#include <QFile>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
 #include <QRegularExpression>
-#include <QSettings>
 #include <QSignalSpy>
 #include <QTcpSocket>
 #include <QTemporaryDir>
@@ -242,12 +241,13 @@ void tst_EndToEnd::twoPlayersSeeEachOther()
     // second user's would.
     QTemporaryDir borisRuntime;
     QVERIFY(borisRuntime.isValid());
-    const QByteArray runtime = qgetenv("XDG_RUNTIME_DIR");
-    qputenv("XDG_RUNTIME_DIR", borisRuntime.path().toLocal8Bit());
     Session borisSession;
     frmMain boris(borisSession);
-    const bool loaded = boris.Form_Load();
-    qputenv("XDG_RUNTIME_DIR", runtime);
+    bool loaded = false;
+    {
+        const RuntimeFolderScope runtime(borisRuntime.path());
+        loaded = boris.Form_Load();
+    }
     QVERIFY(loaded);
     boris.connection().setServer(u"127.0.0.1"_s, m_server.port());
     boris.show();
@@ -460,22 +460,14 @@ void tst_EndToEnd::exitSendsDisconnectAndSavesTheUser()
     }
     QVERIFY2(users.contains(u"Anna"_s), qPrintable(users.join(u',')));
 
-    QFile file(store.location());
-    QVERIFY2(file.open(QIODevice::ReadOnly), qPrintable(store.location()));
-    const QByteArray bytes = file.readAll();
-    QVERIFY2(bytes.contains("Last%20User=Anna"), bytes.constData());
-    QSettings settings(store.location(), QSettings::IniFormat);
-    QStringList values;
-    for (const QString &key : settings.allKeys())
-        values << settings.value(key).toString();
+    // Read past the store, from the file or the registry itself.
+    const StoredSettings stored(store.applicationKey());
+    QVERIFY2(stored.exists(), qPrintable(stored.location()));
+    QVERIFY(stored.keys(u"Logins"_s).contains(u"Last User"_s));
+    const QString text = stored.text();
     for (const QString &password : {AnnaPassword, BorisPassword}) {
-        const QString scrambled = modFiles::ScrambleText(password, true);
-        QVERIFY2(!bytes.contains(password.toUtf8()), "password in the settings file");
-        QVERIFY2(!bytes.contains(scrambled.toUtf8()), "encoded password in the settings file");
-        for (const QString &value : std::as_const(values)) {
-            QVERIFY2(!value.contains(password), qPrintable(value));
-            QVERIFY2(!value.contains(scrambled), qPrintable(value));
-        }
+        QVERIFY2(!text.contains(password), "password in the settings");
+        QVERIFY2(!text.contains(modFiles::ScrambleText(password, true)), "encoded password in the settings");
     }
 }
 

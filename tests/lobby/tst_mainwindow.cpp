@@ -2,6 +2,7 @@
 // single-instance test of its load, and the "[dis]" of its unload. (How it grows, shrinks and
 // keeps its place: tst_windowlayout and, under a window manager, tst_window_xcb.)
 
+#include "lobby/SingleInstance.h"
 #include "lobby/frmMain.h"
 #include "session/Connection.h"
 #include "session/Session.h"
@@ -19,7 +20,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QScopeGuard>
-#include <QStandardPaths>
+#include <QLockFile>
 #include <QTest>
 #include <QTreeWidget>
 
@@ -35,12 +36,10 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
+// In the user's runtime folder (on Windows the temporary folder), throwaway for this test.
 QString lockFilePath()
 {
-    QString folder = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
-    if (folder.isEmpty())
-        folder = QDir::tempPath();
-    return folder + u"/Brisklore.lock"_s;
+    return SingleInstance::lockFile()->fileName();
 }
 
 // The object names of a menu's items in order, separators included.

@@ -8,11 +8,11 @@
 #include "session/Connection.h"
 #include "session/ReconnectTimer.h"
 #include "session/Wire.h"
+#include "support/StoredSettings.h"
 #include "support/ClientFixture.h"
 #include "support/TestMain.h"
 
 #include <QAction>
-#include <QFile>
 #include <QTcpSocket>
 #include <QTest>
 #include <QTimer>
@@ -180,9 +180,10 @@ void ReconnectTest::lostSessionIsLoggedInAgain()
     for (const QString &line : client.chatLines())
         QVERIFY2(!line.contains(ClientFixture::Password), qPrintable(line));
     client.window.close();
-    QFile file(SettingsStore().location());
-    QVERIFY(file.open(QIODevice::ReadOnly));
-    QVERIFY(!file.readAll().contains(ClientFixture::Password.toUtf8()));
+    // Read past the store, from the file or the registry itself.
+    const StoredSettings stored(SettingsStore().applicationKey());
+    QVERIFY(stored.exists());
+    QVERIFY(!stored.text().contains(ClientFixture::Password));
 }
 
 void ReconnectTest::sessionIsNotLoggedInAgain_data()

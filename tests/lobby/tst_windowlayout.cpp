@@ -10,20 +10,19 @@
 #include "login/SettingsStore.h"
 #include "login/WindowSettings.h"
 #include "support/ClientFixture.h"
+#include "support/StoredSettings.h"
 #include "support/TestMain.h"
 
 #include "BuildConfig.h"
 
 #include <QAction>
 #include <QDialogButtonBox>
-#include <QFile>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollBar>
-#include <QSettings>
 #include <QTest>
 #include <QTextBlock>
 
@@ -62,8 +61,7 @@ Rects placesOf(const QWidget &window, const QStringList &names)
 
 void clearSettings()
 {
-    SettingsStore store;
-    QFile::remove(store.location());
+    QVERIFY(StoredSettings(SettingsStore().applicationKey()).remove());
 }
 
 } // namespace
@@ -263,18 +261,20 @@ void tst_WindowLayout::windowSectionIsWrittenAtExit()
         geometry = f.window.geometry();
         f.window.close();
     }
-    SettingsStore store;
-    QSettings file(store.location(), QSettings::IniFormat);
-    file.beginGroup(u"Window"_s);
-    QCOMPARE(file.childKeys(), (QStringList{u"Height"_s, u"Left"_s, u"Maximized"_s, u"Top"_s, u"Width"_s}));
-    QCOMPARE(file.value(u"Left"_s).toString(), QString::number(geometry.x()));
-    QCOMPARE(file.value(u"Top"_s).toString(), QString::number(geometry.y()));
-    QCOMPARE(file.value(u"Width"_s).toString(), u"700"_s);
-    QCOMPARE(file.value(u"Height"_s).toString(), u"600"_s);
-    QCOMPARE(file.value(u"Maximized"_s).toString(), u"False"_s);
-    file.endGroup();
+    // Read past the store, from the file or the registry itself.
+    const StoredSettings stored(SettingsStore().applicationKey());
+    QStringList keys = stored.keys(u"Window"_s);
+    keys.sort();
+    QCOMPARE(keys, (QStringList{u"Height"_s, u"Left"_s, u"Maximized"_s, u"Top"_s, u"Width"_s}));
+    QCOMPARE(stored.value(u"Window"_s, u"Left"_s), QString::number(geometry.x()));
+    QCOMPARE(stored.value(u"Window"_s, u"Top"_s), QString::number(geometry.y()));
+    QCOMPARE(stored.value(u"Window"_s, u"Width"_s), u"700"_s);
+    QCOMPARE(stored.value(u"Window"_s, u"Height"_s), u"600"_s);
+    QCOMPARE(stored.value(u"Window"_s, u"Maximized"_s), u"False"_s);
     // The other settings are all there beside it.
-    QCOMPARE(file.childGroups(), (QStringList{u"Client Data"_s, u"Ignore List"_s, u"Logins"_s, u"Menu"_s, u"Settings"_s, u"Window"_s}));
+    QStringList sections = stored.sections();
+    sections.sort();
+    QCOMPARE(sections, (QStringList{u"Client Data"_s, u"Ignore List"_s, u"Logins"_s, u"Menu"_s, u"Settings"_s, u"Window"_s}));
 
     // The next window opens there.
     ClientFixture next;

@@ -12,12 +12,12 @@
 
 #include "support/MessageBoxAnswerer.h"
 #include "support/LoginWindowHost.h"
+#include "support/StoredSettings.h"
 #include "support/TestMain.h"
 
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QFile>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -531,10 +531,8 @@ void tst_LoginWindow::settingsNeverHoldAPassword()
     SettingsStore store(u"NoPasswords%1"_s.arg(QString::fromLatin1(QTest::currentDataTag())).remove(u' '));
     QAction a, b, c, d, e, f, g, h, i;
     modFiles::SaveSettings(store, {&a, &b, &c, &d, &e, &f, &g, &h, &i}, client.records);
-    QFile file(store.location());
-    QVERIFY(file.open(QIODevice::ReadOnly));
-    const QString text = QString::fromUtf8(file.readAll());
-    QVERIFY(text.contains(u"[Logins]"_s));
+    const QString text = StoredSettings(store.applicationKey()).text();
+    QVERIFY(text.contains(u"Logins"_s));
     for (const QString &password : std::as_const(passwords)) {
         QVERIFY2(!text.contains(password), qPrintable(password));
         QVERIFY(!text.contains(modFiles::ScrambleText(password, true)));

@@ -5,11 +5,10 @@
 #include "login/SettingsStore.h"
 #include "login/modFiles.h"
 
+#include "support/StoredSettings.h"
 #include "support/TestMain.h"
 
 #include <QAction>
-#include <QFile>
-#include <QSettings>
 #include <QTest>
 
 #include <memory>
@@ -140,7 +139,8 @@ void tst_Settings::firstRunGivesDefaults()
     QCOMPARE(records.ClientTime, 1);
     // Reading never creates a key.
     store.flush();
-    QVERIFY(!QFile::exists(store.location()));
+    QCOMPARE(store.location(), StoredSettings(store.applicationKey()).location());
+    QVERIFY(!StoredSettings(store.applicationKey()).exists());
 }
 
 void tst_Settings::roundTripOfEveryKey_data()
@@ -216,10 +216,21 @@ void tst_Settings::readAndWriteOrder()
     QCOMPARE(store.writes, SaveOrder);
     QCOMPARE(store.reads, QStringList());
 
-    // After the first exit every key holds an explicit value, so the next start finds them all.
-    RecordingStore again(store.applicationKey());
-    QSettings file(again.location(), QSettings::IniFormat);
-    QCOMPARE(file.allKeys().size(), 13);
+    // After the first exit every key holds an explicit value, so the next start finds them all,
+    // in their sections by their names.
+    const StoredSettings stored(store.applicationKey());
+    QStringList sections = stored.sections();
+    sections.sort();
+    QCOMPARE(sections, (QStringList{u"Client Data"_s, u"Logins"_s, u"Menu"_s, u"Settings"_s}));
+    QStringList keys;
+    for (const QString &section : std::as_const(sections)) {
+        for (const QString &key : stored.keys(section))
+            keys << section + u'|' + key;
+    }
+    keys.sort();
+    QStringList written = SaveOrder;
+    written.sort();
+    QCOMPARE(keys, written);
 }
 
 void tst_Settings::usersKeepTheirOrder()
@@ -374,9 +385,8 @@ void tst_Settings::olderStorePasswordsStayAndNoneIsAdded()
     QCOMPARE(store.read(u"Logins"_s, u"User/Password"_s, {}),
              encodedEntry(u"Old1"_s, u"hunter42"_s) + encodedEntry(u"Old2"_s) + encodedEntry(u"Old3"_s, u"pa55word"_s)
                  + encodedEntry(u"New4"_s));
-    QFile file(store.location());
-    QVERIFY(file.open(QIODevice::ReadOnly));
-    const QString text = QString::fromUtf8(file.readAll());
+    const QString text = StoredSettings(store.applicationKey()).text();
+    QVERIFY(text.contains(u"Logins"_s));
     for (const QString &password : {u"changed1"_s, u"newpw22"_s, u"fresh44"_s}) {
         QVERIFY(!text.contains(password));
         QVERIFY(!text.contains(modFiles::ScrambleText(password, true)));
@@ -426,11 +436,13 @@ void tst_Settings::keysWithSlashRoundTrip()
     QCOMPARE(store.read(u"A/B"_s, u"C\\D"_s, {}), u"both"_s);
     QCOMPARE(store.read(u"A"_s, u"B/C\\D"_s, u"absent"_s), u"absent"_s);
 
-    // Each key is one value of its section: no group was made of "User".
-    QSettings file(store.location(), QSettings::IniFormat);
-    file.beginGroup(u"Logins"_s);
-    QCOMPARE(file.childGroups(), QStringList());
-    QCOMPARE(file.childKeys().size(), 3);
+    // Each key is one value of its section, under its own name: no section was made of "User".
+    const StoredSettings stored(key);
+    QCOMPARE(stored.sectionsBelow(u"Logins"_s), QStringList());
+    QStringList names = stored.keys(u"Logins"_s);
+    names.sort();
+    QCOMPARE(names, (QStringList{u"User"_s, u"User%2FPassword"_s, u"User/Password"_s}));
+    QCOMPARE(stored.keys(u"A/B"_s), QStringList{u"C\\D"_s});
 }
 
 void tst_Settings::scrambleTextEncodesEveryLetterAndDigit()
