@@ -7,6 +7,7 @@
 #include "login/SettingsStore.h"
 #include "session/Wire.h"
 #include "support/ClientFixture.h"
+#include "support/StoredSettings.h"
 #include "support/TestMain.h"
 
 #include <QAction>
@@ -190,9 +191,11 @@ void tst_Ignore::keptBetweenRuns()
         choose(f, u"mnuIgnore"_s);
         f.window.close();
     }
-    // Its own section, names in the order ignored.
-    SettingsStore store;
-    QCOMPARE(store.read(u"Ignore List"_s, u"Players"_s, QString()), u"Bob;C%3By%25;"_s);
+    // Its own section, names in the order ignored, read past the store from the file or the
+    // registry itself.
+    const StoredSettings stored(SettingsStore().applicationKey());
+    QCOMPARE(stored.keys(u"Ignore List"_s), QStringList{u"Players"_s});
+    QCOMPARE(stored.value(u"Ignore List"_s, u"Players"_s), u"Bob;C%3By%25;"_s);
 
     ClientFixture next;
     QVERIFY(next.logIn(u"Ann"_s));
