@@ -218,6 +218,8 @@ void tst_ChatLines::namesThePlayer_data()
     // Not marked.
     QTest::newRow("inside a longer word") << u"cht"_s << u"Bob: Annie and Hannah"_s
                                           << QStringList{u"Bob:"_s + Chat, u" Annie and Hannah"_s + ChatRest};
+    QTest::newRow("at the end of a longer word") << u"cht"_s << u"Bob: JoAnn and MaryANN!"_s
+                                                 << QStringList{u"Bob:"_s + Chat, u" JoAnn and MaryANN!"_s + ChatRest};
     QTest::newRow("joined to digits") << u"cht"_s << u"Bob: Ann2 is not Ann_"_s
                                       << QStringList{u"Bob:"_s + Chat, u" Ann2 is not Ann_"_s + ChatRest};
     QTest::newRow("the player's own line") << u"cht"_s << u"Ann: I am Ann"_s

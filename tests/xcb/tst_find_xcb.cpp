@@ -84,6 +84,7 @@ void tst_FindXcb::findByKeyboard()
     QVERIFY(f.logIn());
     QVERIFY(f.deliver(u"[msg]"_s, u"cht|Bob: one plum|False"_s));
     QVERIFY(f.deliver(u"[msg]"_s, u"cht|Cy: two plums|False"_s));
+    QVERIFY(f.deliver(u"[msg]"_s, u"cht|Dee: plum jam|False"_s));
     f.window.show();
     f.window.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&f.window));
@@ -105,10 +106,12 @@ void tst_FindXcb::findByKeyboard()
     for (const quint32 key : {XK_p, XK_l, XK_u, XK_m})
         QVERIFY(m_desktop.tap(key));
     QTRY_COMPARE(box->text(), u"plum"_s);
-    QTRY_COMPARE(shownMatch(f), u"Cy: two plums@8"_s);
+    // The newest match first; Enter goes down (around past the end), Shift+Enter up.
+    QTRY_COMPARE(shownMatch(f), u"Dee: plum jam@5"_s);
     QVERIFY(tap(XK_Return, {}, [&] { return shownMatch(f) == u"Bob: one plum@9"_s; }));
     QVERIFY(tap(XK_Return, {}, [&] { return shownMatch(f) == u"Cy: two plums@8"_s; }));
     QVERIFY(tap(XK_Return, {XK_Shift_L}, [&] { return shownMatch(f) == u"Bob: one plum@9"_s; }));
+    QVERIFY(tap(XK_Return, {XK_Shift_L}, [&] { return shownMatch(f) == u"Dee: plum jam@5"_s; }));
     // Nothing was sent: Enter in the bar is the bar's.
     QCOMPARE(f.sentLines(), QStringList());
     // Ctrl+Shift+F again keeps it open and selects the text.
