@@ -26,7 +26,7 @@ const QColor OtherMatch(255, 235, 110);
 
 } // namespace
 
-FindBar::FindBar(ChatPane *pane, QWidget *parent) : QWidget(parent), m_pane(pane)
+FindBar::FindBar(ChatPane *pane, QWidget *parent) : QWidget(parent), m_pane(pane), m_viewport(pane->viewport())
 {
     setObjectName(QStringLiteral("frmFind"));
     // The window's surface is black; the bar has the desktop's own colours.
@@ -88,7 +88,7 @@ FindBar::FindBar(ChatPane *pane, QWidget *parent) : QWidget(parent), m_pane(pane
     // The marks follow what is in view.
     connect(m_pane->verticalScrollBar(), &QScrollBar::valueChanged, this, &FindBar::queueMarks);
     connect(m_pane->document(), &QTextDocument::contentsChange, this, &FindBar::queueMarks);
-    m_pane->viewport()->installEventFilter(this);
+    m_viewport->installEventFilter(this);
 
     hide();
 }
@@ -187,7 +187,7 @@ void FindBar::changeEvent(QEvent *event)
 
 bool FindBar::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == m_pane->viewport() && event->type() == QEvent::Resize)
+    if (watched == m_viewport && event->type() == QEvent::Resize)
         queueMarks();
     return QWidget::eventFilter(watched, event);
 }
@@ -344,7 +344,9 @@ void FindBar::markMatchesInView()
         if (shown >= 0 && !shownMarked && shown + needle.size() > top && shown <= bottom)
             marked << shown << shown + int(needle.size()) << 1;
     }
-    if (marked == m_marked)
+    // Two empty lists are equal without a look at their data (Qt 6.4 compares an empty list's
+    // null data with memcmp, which the sanitizer rightly refuses).
+    if (marked.size() == m_marked.size() && (marked.isEmpty() || marked == m_marked))
         return;
     m_marked = marked;
     QList<QTextEdit::ExtraSelection> selections;

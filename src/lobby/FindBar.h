@@ -85,6 +85,9 @@ private:
     int viewBottom() const;
 
     ChatPane *m_pane;
+    // Kept apart from the pane: its resize events are watched, and it sends events of its own
+    // while the pane is already being destroyed.
+    QWidget *m_viewport;
     QLineEdit *txtFind;
     QToolButton *btnFindPrevious;
     QToolButton *btnFindNext;
