@@ -117,11 +117,12 @@ void openBar(BigPane &big)
     }
 }
 
+// Empties the box as a player would (the bar lets go of its match and the pane goes back to its
+// newest line, so that each repetition starts from the same place), then types text.
 void type(BigPane &big, const QString &text)
 {
-    big.box->blockSignals(true);
     big.box->clear();
-    big.box->blockSignals(false);
+    settle(big.bar);
     big.box->setText(text);
 }
 
@@ -169,8 +170,9 @@ void findFirst(benchmark::State &state)
 {
     BigPane &big = BigPane::get();
     for (auto _ : state) {
-        big.bar->closeBar();
+        openBar(big);
         type(big, QString());
+        big.bar->closeBar();
         QApplication::processEvents();
         QElapsedTimer t;
         t.start();
