@@ -12,7 +12,8 @@
 ; nothing else: the player's settings (HKEY_CURRENT_USER\Software\VB and VBA Program
 ; Settings\Brisklore) and the passwords saved in the Credential Manager stay.
 
-Unicode true
+; A 64-bit installer, as the program is (Wine without its 32-bit half runs it too).
+Target amd64-unicode
 ManifestDPIAware true
 !include MUI2.nsh
 !include FileFunc.nsh
