@@ -11,7 +11,7 @@
 // development server installed with it. They run with Windows' own PATH, as from the Start menu,
 // so that a DLL missing from the program's folder is not found in the build's; the DLLs and
 // plugins the program has loaded by the time the game begins are listed in the file named by
-// BRISKLORE_LOADED_MODULES.
+// BRISKLORE_LOADED_MODULES (for the build's program too, to compare).
 
 #include "DevServerProcess.h"
 #include "TestClient.h"
@@ -283,13 +283,15 @@ void tst_Program::logInChatAndJoinAGame()
     QVERIFY(m_watcher->waitForLine(u"ann"_s, u"The game begins: Watcher, Anna"_s, 30000));
     if (const QString list = qEnvironmentVariable("BRISKLORE_LOADED_MODULES"); !list.isEmpty()) {
         // The modules and plugins load as they are first needed (the sound player with the first
-        // sound): the list is written once each DLL of the program's folder is loaded, or after
-        // half a minute with what is loaded by then.
+        // sound): for an installed program the list is written once each DLL of its folder is
+        // loaded, or after half a minute with what is loaded by then.
         QStringList shipped;
-        QDirIterator found(QFileInfo(programFile()).absolutePath(), {u"*.dll"_s}, QDir::Files,
-                           QDirIterator::Subdirectories);
-        while (found.hasNext())
-            shipped << QDir::toNativeSeparators(found.next()).toLower();
+        if (installedProgram()) {
+            QDirIterator found(QFileInfo(programFile()).absolutePath(), {u"*.dll"_s}, QDir::Files,
+                               QDirIterator::Subdirectories);
+            while (found.hasNext())
+                shipped << QDir::toNativeSeparators(found.next()).toLower();
+        }
         QStringList modules;
         (void)QTest::qWaitFor(
             [&] {
