@@ -10,7 +10,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QScrollBar>
-#include <QStyle>
 #include <QTextBlock>
 #include <QTextLayout>
 #include <QToolButton>
@@ -64,7 +63,9 @@ FindBar::FindBar(ChatPane *pane, QWidget *parent) : QWidget(parent), m_pane(pane
 
     btnFindClose = new QToolButton(this);
     btnFindClose->setObjectName(QStringLiteral("btnFindClose"));
-    btnFindClose->setIcon(style()->standardIcon(QStyle::SP_TitleBarCloseButton));
+    // A glyph every font has, in the palette's text colour: the style's icon for it goes through
+    // the icon theme look-up, which loads every image format plugin at hand.
+    btnFindClose->setText(QStringLiteral(u"\u00D7"));
     btnFindClose->setAutoRaise(true);
     btnFindClose->setToolTip(QStringLiteral("Close (Escape)"));
     btnFindClose->setAccessibleName(QStringLiteral("Close the find bar"));
