@@ -1,6 +1,6 @@
 #pragma once
 
-#include "lobby/LanguageFilter.h"
+#include "filter/LanguageFilter.h"
 #include "login/LoginRecords.h"
 #include "login/OptionActions.h"
 #include "login/WebLinks.h"
@@ -74,7 +74,7 @@ public:
     void SetConnectionState(bool connected) override;
     void SetConnectedCaption() override;
     void ShowOnlineList(const Protocol::OnlineList &list) override;
-    QString FilterLanguage(const QString &text) const override;
+    QString FilterLanguage(QString text) const override;
     bool IgnoreLoginsChecked() const override;
     bool LanguageFilterChecked() const override;
     void LightBranch(qint16 branch, qint16 level) override;
@@ -84,7 +84,7 @@ public:
     void AutoJoin() override;
     void ShowResearchPoints(double points) override;
     void ShowStatistics(const Protocol::StatisticsReply &reply) override;
-    void ShowNews(const QString &text) override;
+    void ShowNews(QString text) override;
     void ShowTournamentInfo(const Protocol::TournamentInfo &info) override;
     void ShowTournamentTeams(const Protocol::TournamentTeams &teams) override;
     void ShowTeamNames(const Protocol::TeamNames &names) override;

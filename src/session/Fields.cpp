@@ -4,7 +4,6 @@
 #include <cmath>
 #include <limits>
 #include <optional>
-#include <string_view>
 
 namespace Fields {
 namespace {
@@ -113,19 +112,14 @@ bool belowRange(const QByteArray &ascii)
 }
 
 // QByteArray::toDouble is independent of the C locale, unlike strtod. A number too small for a
-// double reads as 0; one too large fails.
-double toDouble(const QByteArray &ascii, bool *ok = nullptr)
+// double reads as 0; one too large is nothing.
+std::optional<double> toDouble(const QByteArray &ascii)
 {
     bool parsed = false;
-    double v = ascii.toDouble(&parsed);
-    if (!parsed && belowRange(ascii)) {
-        parsed = true;
-        v = 0.0;
-    }
-    const bool good = parsed && std::isfinite(v);
-    if (ok)
-        *ok = good;
-    return good ? v : 0.0;
+    const double v = ascii.toDouble(&parsed);
+    if (!parsed)
+        return belowRange(ascii) ? std::optional<double>(0.0) : std::nullopt;
+    return std::isfinite(v) ? std::optional<double>(v) : std::nullopt;
 }
 
 // A plain whole number: an optional sign and up to 15 digits, nothing else. Such a text is by far
@@ -183,83 +177,54 @@ bool startsWithEndlessValue(QStringView text)
 
 } // namespace
 
-QStringView field(QStringView text, qsizetype k, QChar separator)
-{
-    qsizetype start = 0;
-    for (qsizetype i = 0; i < k; ++i) {
-        const qsizetype at = text.indexOf(separator, start);
-        if (at < 0)
-            throw ProtocolError();
-        start = at + 1;
-    }
-    const qsizetype end = text.indexOf(separator, start);
-    return end < 0 ? text.sliced(start) : text.sliced(start, end - start);
-}
-
-double leadingNumber(QStringView text)
+std::optional<double> leadingNumber(QStringView text)
 {
     if (const std::optional<double> whole = leadingPlainInteger(text))
-        return *whole;
+        return whole;
     QByteArray ascii;
     if (scanNumber(text, true, ascii) == 0) {
         if (startsWithEndlessValue(text))
-            throw ProtocolError();
+            return std::nullopt;
         return 0.0;
     }
-    bool ok = false;
-    const double v = toDouble(ascii, &ok);
-    if (!ok)
-        throw ProtocolError(); // beyond the range of a double
-    return v;
+    return toDouble(ascii); // nothing beyond the range of a double
 }
 
-double number(QStringView text)
+std::optional<double> number(QStringView text)
 {
     const QStringView trimmed = text.trimmed();
     if (const std::optional<double> whole = plainInteger(trimmed))
-        return *whole;
+        return whole;
     QByteArray ascii;
     const qsizetype used = scanNumber(trimmed, false, ascii);
     if (used == 0 || used != trimmed.size())
-        throw ProtocolError();
-    bool ok = false;
-    const double v = toDouble(ascii, &ok);
-    if (!ok)
-        throw ProtocolError();
-    return v;
+        return std::nullopt;
+    return toDouble(ascii);
 }
 
-qint16 toInt16(double value)
+std::optional<qint16> toInt16(double value)
 {
     const double rounded = std::nearbyint(value); // default rounding mode: halves to even
     if (!(rounded >= std::numeric_limits<qint16>::min() && rounded <= std::numeric_limits<qint16>::max()))
-        throw ProtocolError();
+        return std::nullopt;
     return static_cast<qint16>(rounded);
 }
 
-qint16 wholeNumber(QStringView text)
+std::optional<qint16> wholeNumber(QStringView text)
 {
-    return toInt16(number(text));
+    const std::optional<double> value = number(text);
+    return value ? toInt16(*value) : std::nullopt;
 }
 
-bool boolean(QStringView text)
+std::optional<bool> boolean(QStringView text)
 {
-    // As the server writes them, first, compared in place (a call of the general comparison costs
-    // more than these few characters).
-    const auto is = [text](std::u16string_view word) {
-        return std::equal(text.begin(), text.end(), word.begin(), word.end(),
-                          [](QChar a, char16_t b) { return a.unicode() == b; });
-    };
-    if (is(u"False"))
-        return false;
-    if (is(u"True"))
-        return true;
     const QStringView trimmed = text.trimmed();
     if (trimmed.compare(u"True", Qt::CaseInsensitive) == 0)
         return true;
     if (trimmed.compare(u"False", Qt::CaseInsensitive) == 0)
         return false;
-    return number(trimmed) != 0.0;
+    const std::optional<double> value = number(trimmed);
+    return value ? std::optional<bool>(*value != 0.0) : std::nullopt;
 }
 
 } // namespace Fields

@@ -2,7 +2,7 @@
 // where lines go with and without "Scroll Lock", "Clear Window" and the language filter.
 
 #include "lobby/ChatPane.h"
-#include "lobby/LanguageFilter.h"
+#include "filter/LanguageFilter.h"
 #include "lobby/frmMain.h"
 #include "session/ClientView.h"
 #include "session/Session.h"

@@ -417,11 +417,8 @@ void DispatcherTest::chatMessageReadAsItsFields()
         const QStringList fields = payload.split(F);
         if (fields.size() < 3)
             return view.calls;
-        try {
-            Fields::boolean(fields[2]);
-        } catch (const ProtocolError &) {
+        if (!Fields::boolean(fields[2]))
             return view.calls;
-        }
         for (int k = 0; k <= 6; ++k) {
             if (Protocol::kindWord(ChatLineKind(k)) == fields[0])
                 view.AddChatLine(filter ? view.FilterLanguage(fields[1]) : fields[1], ChatLineKind(k));

@@ -12,7 +12,6 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 constexpr QChar F = u'\x01';
-constexpr QChar R = u'\x02';
 }
 
 class FieldsTest : public QObject
@@ -20,8 +19,6 @@ class FieldsTest : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
-    void field_data();
-    void field();
     void leadingNumber_data();
     void leadingNumber();
     void leadingNumberFails_data();
@@ -31,46 +28,6 @@ private Q_SLOTS:
     void boolean_data();
     void boolean();
 };
-
-void FieldsTest::field_data()
-{
-    QTest::addColumn<QString>("text");
-    QTest::addColumn<int>("k");
-    QTest::addColumn<QChar>("separator");
-    QTest::addColumn<bool>("present");
-    QTest::addColumn<QString>("expected");
-
-    const QString three = u"Ann"_s + F + u"3"_s + F + u"12"_s;
-    QTest::newRow("first") << three << 0 << F << true << u"Ann"_s;
-    QTest::newRow("middle") << three << 1 << F << true << u"3"_s;
-    QTest::newRow("last") << three << 2 << F << true << u"12"_s;
-    QTest::newRow("one past the last") << three << 3 << F << false << QString();
-    QTest::newRow("empty text has field 0") << QString() << 0 << F << true << QString();
-    QTest::newRow("empty text has no field 1") << QString() << 1 << F << false << QString();
-    QTest::newRow("empty field after a trailing separator") << (u"2"_s + F) << 1 << F << true << QString();
-    QTest::newRow("empty field between separators") << (u"a"_s + F + F + u"c"_s) << 1 << F << true << QString();
-    QTest::newRow("no separator: the whole text") << u"hello world"_s << 0 << F << true << u"hello world"_s;
-    QTest::newRow("records split at code 2") << (u"a"_s + F + u"b"_s + R + u"c"_s) << 1 << R << true << u"c"_s;
-    QTest::newRow("code 2 is no field separator") << (u"a"_s + R + u"b"_s) << 1 << F << false << QString();
-}
-
-void FieldsTest::field()
-{
-    QFETCH(QString, text);
-    QFETCH(int, k);
-    QFETCH(QChar, separator);
-    QFETCH(bool, present);
-    QFETCH(QString, expected);
-
-    std::optional<QString> got;
-    try {
-        got = Fields::field(text, k, separator).toString();
-    } catch (const ProtocolError &) {
-    }
-    QCOMPARE(got.has_value(), present);
-    if (present)
-        QCOMPARE(*got, expected);
-}
 
 void FieldsTest::leadingNumber_data()
 {
@@ -113,7 +70,7 @@ void FieldsTest::leadingNumber()
 {
     QFETCH(QString, text);
     QFETCH(double, expected);
-    QCOMPARE(Fields::leadingNumber(text), expected);
+    QCOMPARE(Fields::leadingNumber(text), std::optional<double>(expected));
 }
 
 // A number too large for a double, and the texts a general reader takes for an infinite or
@@ -133,7 +90,7 @@ void FieldsTest::leadingNumberFails_data()
 void FieldsTest::leadingNumberFails()
 {
     QFETCH(QString, text);
-    QVERIFY_THROWS_EXCEPTION(ProtocolError, Fields::leadingNumber(text));
+    QCOMPARE(Fields::leadingNumber(text), std::nullopt);
 }
 
 void FieldsTest::wholeNumber_data()
@@ -182,11 +139,7 @@ void FieldsTest::wholeNumber()
     QFETCH(bool, valid);
     QFETCH(int, expected);
 
-    std::optional<qint16> got;
-    try {
-        got = Fields::wholeNumber(text);
-    } catch (const ProtocolError &) {
-    }
+    const std::optional<qint16> got = Fields::wholeNumber(text);
     QCOMPARE(got.has_value(), valid);
     if (valid)
         QCOMPARE(int(*got), expected);
@@ -221,11 +174,7 @@ void FieldsTest::boolean()
     QFETCH(bool, valid);
     QFETCH(bool, expected);
 
-    std::optional<bool> got;
-    try {
-        got = Fields::boolean(text);
-    } catch (const ProtocolError &) {
-    }
+    const std::optional<bool> got = Fields::boolean(text);
     QCOMPARE(got.has_value(), valid);
     if (valid)
         QCOMPARE(*got, expected);

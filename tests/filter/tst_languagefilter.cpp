@@ -4,7 +4,7 @@
 // against that rule, written word by word as the rule reads, over many random lines and lists.
 
 #include "support/FilterRule.h"
-#include "lobby/LanguageFilter.h"
+#include "filter/LanguageFilter.h"
 #include "support/TestMain.h"
 
 #include <QRandomGenerator>
