@@ -227,9 +227,6 @@ struct StatisticsReply
     friend bool operator==(const StatisticsReply &, const StatisticsReply &) = default;
 };
 
-// "[nws]": the whole news text, unsplit.
-using News = TextMessage<Tag::Nws>;
-
 // "[tif]": the tournament's entry fee, purse, teams and players, texts shown as sent. A reply
 // short of fields holds those it had.
 struct TournamentInfo
@@ -293,6 +290,10 @@ enum class PlainRequest {
 };
 QStringView tagOf(PlainRequest request);
 QByteArray build(PlainRequest request);
+
+// "[nws]" from the server: the whole news text, unsplit (declared after the request, which has no
+// payload, so that the request's name is not taken for this one).
+using News = TextMessage<Tag::Nws>;
 
 // "[con]": version, user name and password. Nothing with fewer than three fields.
 struct LoginRequest
