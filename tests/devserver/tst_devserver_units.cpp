@@ -9,6 +9,7 @@
 #include <QSemaphore>
 #include <QTemporaryDir>
 #include <QThread>
+#include <QTimer>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -192,7 +193,11 @@ void tst_DevServerUnits::keyWorkerRunsOffTheEventLoop()
                        doneThread = QThread::currentThread();
                    }});
     // While the work waits, timers still fire and nothing is reported.
-    QTest::qWait(50);
+    int fired = 0;
+    QTimer turns;
+    QObject::connect(&turns, &QTimer::timeout, [&fired] { ++fired; });
+    turns.start(1);
+    QTRY_VERIFY(fired >= 5);
     QVERIFY(!doneThread);
     QCOMPARE(worker.running(), 1);
     release.release();

@@ -17,6 +17,7 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QPushButton>
+#include <QScreen>
 #include <QScopeGuard>
 #include <QStandardPaths>
 #include <QTest>
@@ -358,12 +359,14 @@ void MainWindowTest::resizeLeavesEverythingInPlace()
     QCOMPARE(image.pixelColor(602 + 10, 100), QColor(Qt::black));
 
     window.showMaximized();
-    QTest::qWait(20);
+    QTRY_VERIFY(window.isMaximized());
+    QTRY_COMPARE(window.frameGeometry(), window.screen()->availableGeometry());
     QCOMPARE(positions(), before);
 
     window.showNormal();
     window.resize(200, 150); // smaller than the client area: the controls still keep their places
-    QTest::qWait(20);
+    QTRY_VERIFY(!window.isMaximized());
+    QTRY_COMPARE(window.size(), QSize(200, 150).expandedTo(window.minimumSizeHint()));
     QCOMPARE(positions(), before);
 }
 
