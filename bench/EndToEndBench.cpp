@@ -454,6 +454,7 @@ void e2eClient(benchmark::State &state, int lines)
         }
         state.SetIterationTime(run.floodSeconds);
     }
+    state.counters["lines"] = lines;
     state.counters["lines_per_s"] = lines / run.floodSeconds;
     state.counters["rss_before_MiB"] = run.rssBefore / 1048576.0;
     state.counters["rss_after_MiB"] = run.rssAfter / 1048576.0;

@@ -21,9 +21,9 @@ const std::array<char16_t, 256> &lowFolds()
 }
 
 // The case folding QString's case-insensitive search applies to one UTF-16 unit outside a pair.
-char16_t fold(char16_t c)
+char16_t fold(char16_t c, const std::array<char16_t, 256> &low = lowFolds())
 {
-    return c < 256 ? lowFolds()[c] : char16_t(QChar::toCaseFolded(char32_t(c)));
+    return c < 256 ? low[c] : char16_t(QChar::toCaseFolded(char32_t(c)));
 }
 
 } // namespace
@@ -105,6 +105,7 @@ bool LanguageFilter::findHits(QStringView text, Hits &hits) const
     if (m_keyLength == 0)
         return std::none_of(text.begin(), text.end(), [](QChar c) { return c.isSurrogate(); });
     // The one pass: the last m_keyLength folded characters as a key, looked up at every position.
+    const auto &low = lowFolds();
     std::uint64_t key = 0;
     for (qsizetype i = 0; i < text.size(); ++i) {
         const char16_t c = text[i].unicode();
@@ -112,7 +113,7 @@ bool LanguageFilter::findHits(QStringView text, Hits &hits) const
         // start of each compared window; that case keeps the search of each word.
         if (QChar::isSurrogate(c))
             return false;
-        key = ((key << 16) | fold(c)) & m_keyMask;
+        key = ((key << 16) | fold(c, low)) & m_keyMask;
         const std::uint64_t bucket = bucketOf(key);
         if ((m_table[bucket >> 6] >> (bucket & 63)) & 1)
             findHitsAt(text, i + 1 - m_keyLength, key, hits);

@@ -6,9 +6,9 @@
 #include "session/Tags.h"
 #include "session/Wire.h"
 
-#include <QLatin1StringView>
-
 #include <algorithm>
+#include <array>
+#include <string_view>
 
 using namespace Protocol;
 
@@ -57,30 +57,27 @@ Dispatcher::Dispatcher(Session &session, ClientView &view)
 {
 }
 
-template <typename Text>
-const Dispatcher::Route *Dispatcher::routeOf(Text message)
+const Dispatcher::Route *Dispatcher::routeOf(std::u16string_view tag)
 {
+    const auto tagOf = [](const Route &r) { return std::u16string_view(r.tag.utf16(), std::size_t(r.tag.size())); };
     static_assert(std::is_sorted(std::begin(Routes), std::end(Routes),
-                                 [](const Route &a, const Route &b) {
-                                     qsizetype i = 0;
-                                     while (i < a.tag.size() && i < b.tag.size() && a.tag[i] == b.tag[i])
-                                         ++i;
-                                     return i < b.tag.size() && (i == a.tag.size() || a.tag[i] < b.tag[i]);
-                                 }),
+                                 [&](const Route &a, const Route &b) { return tagOf(a) < tagOf(b); }),
                   "the routes are searched by tag");
-    if (message.size() < Wire::TagLength)
-        return nullptr;
-    const Text tag = message.first(Wire::TagLength);
     const Route *const end = std::end(Routes);
     const Route *const route =
-        std::lower_bound(std::begin(Routes), end, tag, [](const Route &r, Text t) { return r.tag.compare(t) < 0; });
-    return route != end && route->tag == tag ? route : nullptr;
+        std::lower_bound(std::begin(Routes), end, tag, [&](const Route &r, std::u16string_view t) { return tagOf(r) < t; });
+    return route != end && tagOf(*route) == tag ? route : nullptr;
 }
 
 void Dispatcher::receive(QByteArrayView message)
 {
+    if (message.size() < Wire::TagLength)
+        return;
     // The tag's bytes are its characters when it is one at all (a tag is ASCII).
-    const Route *route = routeOf(QLatin1StringView(message));
+    std::array<char16_t, Wire::TagLength> tag;
+    std::transform(message.begin(), message.begin() + Wire::TagLength, tag.begin(),
+                   [](char byte) { return char16_t(static_cast<unsigned char>(byte)); });
+    const Route *route = routeOf(std::u16string_view(tag.data(), tag.size()));
     if (!route)
         return;
     const QByteArrayView payload = message.sliced(Wire::TagLength);
@@ -92,7 +89,9 @@ void Dispatcher::receive(QByteArrayView message)
 
 void Dispatcher::dispatch(QStringView message)
 {
-    const Route *route = routeOf(message);
+    if (message.size() < Wire::TagLength)
+        return;
+    const Route *route = routeOf(std::u16string_view(message.utf16(), Wire::TagLength));
     if (!route)
         return;
     const QStringView payload = message.sliced(Wire::TagLength);

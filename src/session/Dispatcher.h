@@ -6,6 +6,7 @@
 #include <QStringView>
 
 #include <functional>
+#include <string_view>
 
 class ClientView;
 class Session;
@@ -41,10 +42,8 @@ private:
         BytesHandler bytesHandler = nullptr;
     };
     static const Route Routes[];
-    // The route of the tag at the start of a message, or nothing. The characters are those of the
-    // decoded message or its bytes (a tag is ASCII).
-    template <typename Text>
-    static const Route *routeOf(Text message);
+    // The route of a tag, or nothing.
+    static const Route *routeOf(std::u16string_view tag);
 
     void onLogin(QStringView payload);             // [con]
     void onLoginNotice(QByteArrayView payload);    // [log]

@@ -3,8 +3,6 @@
 #include "session/Fields.h"
 #include "session/Wire.h"
 
-#include <QLatin1StringView>
-
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -133,11 +131,23 @@ int colourCode(QStringView text)
 
 constexpr std::array<QStringView, 7> KindWords = {u"cht", u"ann", u"adm", u"blk", u"tel", u"tem", u"pln"};
 
+// A character and a byte compare as the byte's Latin-1 character.
+bool sameCharacter(QChar a, QChar b)
+{
+    return a == b;
+}
+bool sameCharacter(QChar a, char b)
+{
+    return a.unicode() == static_cast<unsigned char>(b);
+}
+
 // The kind a word names, compared case-sensitively; Word is text or the word's bytes.
 template <typename Word>
 std::optional<ChatLineKind> kindOf(Word word)
 {
-    const auto found = std::find(KindWords.begin(), KindWords.end(), word);
+    const auto found = std::find_if(KindWords.begin(), KindWords.end(), [word](QStringView kind) {
+        return std::equal(kind.begin(), kind.end(), word.begin(), word.end(), [](QChar a, auto b) { return sameCharacter(a, b); });
+    });
     if (found == KindWords.end())
         return std::nullopt;
     return ChatLineKind(found - KindWords.begin());
@@ -213,8 +223,12 @@ std::optional<ChatMessage::Bytes> ChatMessage::read(QByteArrayView payload)
     qsizetype flagEnd = payload.indexOf(separator, lineEnd + 1);
     if (flagEnd < 0)
         flagEnd = payload.size();
-    const std::optional<bool> flag = Fields::boolean(Wire::decode(payload.sliced(lineEnd + 1, flagEnd - lineEnd - 1)));
-    const std::optional<ChatLineKind> kind = kindOf(QLatin1StringView(payload.first(wordEnd)));
+    // The server spells the flag "True" or "False"; any other text is read by the rule.
+    const QByteArrayView flagText = payload.sliced(lineEnd + 1, flagEnd - lineEnd - 1);
+    const std::optional<bool> flag = flagText == "True" ? true
+        : flagText == "False"                           ? false
+                                                        : Fields::boolean(Wire::decode(flagText));
+    const std::optional<ChatLineKind> kind = kindOf(payload.first(wordEnd));
     if (!flag || !kind)
         return std::nullopt;
     return Bytes{*kind, payload.sliced(wordEnd + 1, lineEnd - wordEnd - 1), *flag};
