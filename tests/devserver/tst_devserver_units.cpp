@@ -4,6 +4,7 @@
 #include "devserver/KeyWorker.h"
 #include "devserver/ServerOptions.h"
 #include "devserver/Statistics.h"
+#include "session/Connection.h"
 #include "support/TestMain.h"
 
 #include <QSemaphore>
@@ -20,6 +21,7 @@ class tst_DevServerUnits : public QObject
 private Q_SLOTS:
     void parseOptions_data();
     void parseOptions();
+    void timeToLogIn();
     void rejectedOptions_data();
     void rejectedOptions();
     void newsFromFile();
@@ -77,6 +79,18 @@ void tst_DevServerUnits::parseOptions()
     QTEST(options.timing.startPlayers, "startPlayers");
     QTEST(options.timing.gameTicks, "gameTicks");
     QCOMPARE(options.news, ServerOptions::builtInNews());
+}
+
+void tst_DevServerUnits::timeToLogIn()
+{
+    // A connection has 30 seconds to log in (tools/devserver/README.md), as long as the client
+    // waits for the reply to its log-in once connected (one tick a second up to the last): a
+    // client that gave up leaves no connection behind for longer.
+    ServerOptions options;
+    QString text;
+    QCOMPARE(ServerOptions::parse({u"brisklore-devserver"_s}, options, text), ServerOptions::Outcome::Run);
+    QCOMPARE(options.logInTimeoutMs, 30'000);
+    QCOMPARE(options.logInTimeoutMs, (Connection::LoginReplyTimeoutTick + 1) * 1000);
 }
 
 void tst_DevServerUnits::rejectedOptions_data()
