@@ -229,7 +229,12 @@ public:
         QTemporaryDir home;
         if (!writeSettings())
             return fail(result, QStringLiteral("settings not written"));
-        if (!m_server.listen(QHostAddress::LocalHost, Port))
+        // The port may be another run's for a while (the machine is shared): wait for it.
+        QElapsedTimer waitedForPort;
+        waitedForPort.start();
+        while (!m_server.listen(QHostAddress::LocalHost, Port) && waitedForPort.elapsed() < 600'000)
+            QThread::msleep(500);
+        if (!m_server.isListening())
             return fail(result, QStringLiteral("port 7678 is taken: ") + m_server.errorString());
 
         QProcess client;
