@@ -27,11 +27,16 @@ char toByte(char16_t c)
 
 void decodeTo(QByteArrayView bytes, char16_t *const chars)
 {
-    // Every byte outside 0x80..0x9F is the character of the same value (Latin-1).
-    std::transform(bytes.begin(), bytes.end(), chars, [](char byte) {
-        const auto b = static_cast<unsigned char>(byte);
-        return (b & 0xE0) == 0x80 ? HighControls[b - 0x80] : char16_t(b);
-    });
+    // Every byte outside 0x80..0x9F is the character of the same value (Latin-1): the bytes are
+    // widened as they are, and taken again through the table only when one of the 32 others is
+    // there (counted rather than searched for, which the compiler does in vector steps).
+    const auto *const in = reinterpret_cast<const unsigned char *>(bytes.data());
+    const auto *const end = in + bytes.size();
+    const auto isHigh = [](unsigned char b) { return (b & 0xE0) == 0x80; };
+    std::copy(in, end, chars);
+    if (std::count_if(in, end, isHigh) == 0)
+        return;
+    std::transform(in, end, chars, [&](unsigned char b) { return isHigh(b) ? HighControls[b - 0x80] : char16_t(b); });
 }
 
 } // namespace
