@@ -59,6 +59,10 @@ namespace {
 
 constexpr int FloodLines = 1'000'000;
 constexpr int PastLimitLines = ChatPane::MaxLines + 20 * ChatPane::RemovedLines;
+// The single messages that take the most work each, after the flood: a chat line of 16 MB with
+// blanks, one without, a login notice without; a chat message whose flag is 15 MB of digits; an
+// online list of 15 million empty records.
+constexpr int BigMessages = 5;
 constexpr quint16 Port = 7678;
 const QString UserName = QStringLiteral("Bench");
 const QString Password = QStringLiteral("Bench42pw");
@@ -79,6 +83,29 @@ int floodBatch()
         return int(Connection::ReadBudgetBytes * 1000 / bytes);
     }();
     return size;
+}
+
+// The big messages of the end-to-end run and of "longline/client": 0 a chat line of 16 MB with
+// blanks, 1 one without blanks, 2 a login notice without blanks, 3 a chat message whose flag
+// (its third field, read as a Boolean) is 15 MB of digits, 4 an online list of 15 million empty
+// records.
+QByteArray bigMessage(int which)
+{
+    if (which == 0)
+        return Wire::buildMessage(QStringLiteral("[msg]"),
+                                  QString(QStringLiteral("cht\x01" "Bob: ") + QStringLiteral("word ").repeated(16 * 1024 * 1024 / 5 - 4) + QStringLiteral("\x01" "False")));
+    if (which == 3) {
+        QByteArray digits(15 * 1024 * 1024, Qt::Uninitialized);
+        for (qsizetype i = 0; i < digits.size(); ++i)
+            digits[i] = char('0' + (i + 1) % 10);
+        return "[msg]cht\x01" "Bob: look at my flag\x01" + digits + '\0';
+    }
+    if (which == 4)
+        return "[onl]" + QByteArray(15'000'000, '\x02') + '\0';
+    const QString solid(16 * 1024 * 1024 - 64, u'x');
+    if (which == 1)
+        return Wire::buildMessage(QStringLiteral("[msg]"), QString(QStringLiteral("cht\x01" "Bob:") + solid + QStringLiteral("\x01" "False")));
+    return Wire::buildMessage(QStringLiteral("[log]"), solid);
 }
 
 qint64 residentOf(qint64 pid)
@@ -207,7 +234,7 @@ struct ClientRun
     double p99RoundTripMs = 0;
     double medianRoundTripMs = 0;
     int probes = 0;
-    double bigLineMs[3] = {0, 0, 0};
+    double bigLineMs[BigMessages] = {};
 };
 
 // The flooding server and the typing, around one client process.
@@ -319,23 +346,17 @@ public:
         }
         result.probes = m_probes;
 
-        // One line of 16 MB at a time: with blanks, without, and as a login notice.
-        const QString words = QStringLiteral("word ").repeated(16 * 1024 * 1024 / 5 - 4);
-        const QString solid(16 * 1024 * 1024 - 64, u'x');
-        const QByteArray big[3] = {
-            Wire::buildMessage(QStringLiteral("[msg]"), QString(QStringLiteral("cht\x01" "Bob: ") + words + QStringLiteral("\x01" "False"))),
-            Wire::buildMessage(QStringLiteral("[msg]"), QString(QStringLiteral("cht\x01" "Bob:") + solid + QStringLiteral("\x01" "False"))),
-            Wire::buildMessage(QStringLiteral("[log]"), solid),
-        };
-        for (int k = 0; k < 3; ++k) {
+        // One big message at a time (bigMessage()), each followed by a "[clr]".
+        for (int k = 0; k < BigMessages; ++k) {
+            const QByteArray big = bigMessage(k);
             const int joins = m_joins;
             QElapsedTimer shown;
             shown.start();
-            m_socket->write(big[k]);
+            m_socket->write(big);
             m_socket->write(Wire::buildMessage(QStringLiteral("[clr]"), QString()));
             // A client that has not shown it within 60 s is taken as frozen by it (-1).
             if (!wait(60'000, [&] { return m_joins == joins + 1; })) {
-                for (int j = k; j < 3; ++j)
+                for (int j = k; j < BigMessages; ++j)
                     result.bigLineMs[j] = -1;
                 break;
             }
@@ -472,6 +493,8 @@ void e2eClient(benchmark::State &state, int lines)
     state.counters["line16M_blanks_ms"] = run.bigLineMs[0];
     state.counters["line16M_solid_ms"] = run.bigLineMs[1];
     state.counters["line16M_log_ms"] = run.bigLineMs[2];
+    state.counters["flag15M_digits_ms"] = run.bigLineMs[3];
+    state.counters["online15M_empty_ms"] = run.bigLineMs[4];
 }
 
 void e2eBaseline(benchmark::State &state)
@@ -508,25 +531,14 @@ void e2eBaseline(benchmark::State &state)
     state.counters["batch_lines"] = floodBatch();
 }
 
-// One line of 16 MB inside this process, to tell the pane's share of the end-to-end figure from
-// the rest: "longline/pane" is AddChatLine into the shown pane (one batch, then the event loop's
-// turn); "longline/client" is the whole path after the socket: the bytes through the frame reader
-// in the connection's slices, the code page, the dispatcher with the language filter on, into the
-// shown main window.
-QByteArray longLine(int which)
-{
-    if (which == 0)
-        return Wire::buildMessage(QStringLiteral("[msg]"),
-                                  QString(QStringLiteral("cht\x01" "Bob: ") + QStringLiteral("word ").repeated(16 * 1024 * 1024 / 5 - 4) + QStringLiteral("\x01" "False")));
-    const QString solid(16 * 1024 * 1024 - 64, u'x');
-    if (which == 1)
-        return Wire::buildMessage(QStringLiteral("[msg]"), QString(QStringLiteral("cht\x01" "Bob:") + solid + QStringLiteral("\x01" "False")));
-    return Wire::buildMessage(QStringLiteral("[log]"), solid);
-}
-
+// One big message inside this process, to tell the pane's share of the end-to-end figure from
+// the rest: "longline/pane" is AddChatLine of a 16 MB line into the shown pane (one batch, then
+// the event loop's turn); "longline/client" is the whole path after the socket for each big
+// message: the bytes through the frame reader in the connection's slices, the code page, the
+// dispatcher with the language filter on, into the shown main window.
 void longLinePane(benchmark::State &state, int which)
 {
-    const QByteArray bytes = longLine(which);
+    const QByteArray bytes = bigMessage(which);
     const QString message = Wire::decode(QByteArrayView(bytes).chopped(1));
     // The line as the dispatcher hands it on.
     QString text = message.mid(5);
@@ -554,7 +566,7 @@ void longLinePane(benchmark::State &state, int which)
 
 void longLineClient(benchmark::State &state, int which)
 {
-    const QByteArray bytes = longLine(which) + Wire::buildMessage(QStringLiteral("[msg]"), QString(QStringLiteral("blk\x01" "after\x01" "False")));
+    const QByteArray bytes = bigMessage(which) + Wire::buildMessage(QStringLiteral("[msg]"), QString(QStringLiteral("blk\x01" "after\x01" "False")));
     for (auto _ : state) {
         Session session;
         frmMain window(session);
@@ -608,11 +620,12 @@ void registerEndToEnd()
     withBest(benchmark::RegisterBenchmark("e2e/client_past_limit", [](benchmark::State &state) { e2eClient(state, PastLimitLines); })
                  ->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1));
     withBest(benchmark::RegisterBenchmark("e2e/baseline", e2eBaseline)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1));
-    const char *names[] = {"blanks", "solid", "log"};
-    for (int which = 0; which < 3; ++which) {
-        withBest(benchmark::RegisterBenchmark((std::string("longline/pane/") + names[which]).c_str(),
-                                              [which](benchmark::State &state) { longLinePane(state, which); })
-                     ->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1));
+    const char *names[BigMessages] = {"blanks", "solid", "log", "flag_digits", "online_empty"};
+    for (int which = 0; which < BigMessages; ++which) {
+        if (which < 3)
+            withBest(benchmark::RegisterBenchmark((std::string("longline/pane/") + names[which]).c_str(),
+                                                  [which](benchmark::State &state) { longLinePane(state, which); })
+                         ->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1));
         withBest(benchmark::RegisterBenchmark((std::string("longline/client/") + names[which]).c_str(),
                                               [which](benchmark::State &state) { longLineClient(state, which); })
                      ->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1));

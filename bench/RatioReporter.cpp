@@ -158,6 +158,25 @@ void RatioReporter::printSummary() const
             else
                 std::printf("end to end one 16 MB %s shown (cut): %.1f ms (target <= 100 ms: %s)\n", label, ms, verdict(ms, 100));
         }
+        for (const auto &[name, label] : {std::pair{"flag15M_digits_ms", "chat message whose flag is 15 MB of digits"},
+                                          std::pair{"online15M_empty_ms", "online list of 15 million empty records"}}) {
+            const double ms = counter(*client, name);
+            if (ms < 0)
+                std::printf("end to end one %s: not handled within 60 s (target <= 100 ms: MISSED)\n", label);
+            else
+                std::printf("end to end one %s handled: %.1f ms (target <= 100 ms: %s)\n", label, ms, verdict(ms, 100));
+        }
+    }
+    // The big messages inside this process, the whole path after the socket, with its parts.
+    for (const auto &[name, label] : {std::pair{"blanks", "16 MB chat line with blanks"},
+                                      std::pair{"solid", "16 MB chat line without blanks"},
+                                      std::pair{"log", "16 MB login notice without blanks"},
+                                      std::pair{"flag_digits", "chat message whose flag is 15 MB of digits"},
+                                      std::pair{"online_empty", "online list of 15 million empty records"}}) {
+        if (const Run *run = find(std::string("longline/client/") + name)) {
+            std::printf("in this process, one %s, whole path after the socket: %.1f ms (framing %.1f ms, code page and dispatch %.1f ms)\n",
+                        label, secondsPerIteration(*run) * 1e3, counter(*run, "framing_ms"), counter(*run, "dispatch_ms"));
+        }
     }
     if (const Run *client = find("e2e/client"), *past = find("e2e/client_past_limit"); client && past) {
         const double rate = counter(*client, "lines_per_s");

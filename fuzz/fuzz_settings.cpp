@@ -62,7 +62,7 @@ constexpr std::array<Key, 10> Keys = {{
     {u"Menu", u"Auto Ready"},
 }};
 
-// The six option items, checkable as the main window makes them.
+// The option items, checkable as the main window makes them.
 struct Options
 {
     Options()
@@ -71,9 +71,9 @@ struct Options
             action->setCheckable(true);
         }
     }
-    std::array<QAction *, 6> all() { return {&scrollLock, &filter, &logins, &sounds, &autoChat, &autoReady}; }
-    OptionActions actions() { return {&scrollLock, &filter, &logins, &sounds, &autoChat, &autoReady}; }
-    QAction scrollLock, filter, logins, sounds, autoChat, autoReady;
+    std::array<QAction *, 8> all() { return {&scrollLock, &filter, &logins, &sounds, &autoChat, &autoReady, &notifications, &reconnect}; }
+    OptionActions actions() { return {&scrollLock, &filter, &logins, &sounds, &autoChat, &autoReady, &notifications, &reconnect}; }
+    QAction scrollLock, filter, logins, sounds, autoChat, autoReady, notifications, reconnect;
 };
 
 bool isNamePart(const QString &text)

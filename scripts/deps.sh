@@ -8,11 +8,15 @@ BRISKLORE_PACKAGES=(
 # The build renders the desktop's icons from the program's SVG picture (rsvg-convert).
 BRISKLORE_PACKAGES+=(librsvg2-bin)
 # scripts/test: the private keyring, the display server with XTest (libxcb-xtest0-dev) for the
-# tests on the xcb platform, and clang with libFuzzer and the sanitizer runtimes for the sanitizer
-# build and its fuzz targets.
+# tests on the xcb platform, the sound server whose null sink is the audio device of the tests
+# labelled "audio", and clang with libFuzzer and the sanitizer runtimes for the sanitizer build and
+# its fuzz targets.
 BRISKLORE_TEST_PACKAGES=(
     dbus gnome-keyring xvfb xauth libxcb1-dev libxcb-xtest0-dev
+    pulseaudio
     clang-14 libclang-rt-14-dev
+    # a real window manager for the tests of the main window's size and place (tests/xcb)
+    openbox
 )
 # scripts/package: CPack's Debian packages (file, dpkg-shlibdeps).
 BRISKLORE_PACKAGE_PACKAGES=(
@@ -24,6 +28,21 @@ BRISKLORE_PACKAGE_PACKAGES=(
 BRISKLORE_PACKAGE_TEST_PACKAGES=(
     lintian appstream desktop-file-utils man-db systemd
     dbus xvfb xauth xdotool
+)
+# The Windows build (scripts/windows-sdk, scripts/test): Debian's MinGW-w64 compilers (posix
+# threads), icotool for the program's icon, and the tests under Wine on an X server of its own:
+# Wine with its fonts and the X libraries it loads, GStreamer's base plugins for Wine's Media
+# Foundation (the sounds), xz to unpack a ready Qt for Windows.
+BRISKLORE_WINDOWS_PACKAGES=(
+    g++-mingw-w64-x86-64-posix icoutils xz-utils
+    wine64 fonts-wine gstreamer1.0-plugins-base
+    libxcomposite1 libxcursor1 libxfixes3 libxi6 libxinerama1 libxrandr2 libxrender1 libxxf86vm1 libgl1
+    xvfb xauth
+)
+# scripts/windows-sdk, when it builds the Qt for Windows from the sources: the host's Qt tools of
+# the same version and the unpacking of Debian's source packages.
+BRISKLORE_WINDOWS_SDK_PACKAGES=(
+    qt6-base-dev-tools qt6-shadertools-dev dpkg-dev perl python3
 )
 # scripts/fuzz and scripts/bench.
 BRISKLORE_FUZZ_PACKAGES=(

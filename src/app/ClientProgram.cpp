@@ -4,6 +4,8 @@
 #include "login/CredentialStore.h"
 #include "login/LoginResources.h"
 #include "login/frmSplash.h"
+#include "session/Connection.h"
+#include "session/Rules.h"
 #include "ui/ClientStyle.h"
 #include "ui/Fonts.h"
 
@@ -45,6 +47,8 @@ bool ClientProgram::start(SingleInstance::Claim *claim)
     m_splash = new frmSplash([this, claim] {
         // Its lobby controls follow once the splash is on the screen.
         m_main = std::make_unique<frmMain>(m_session, nullptr, frmMain::LobbyControls::Posted);
+        if (!m_server.isEmpty())
+            m_main->connection().setServer(m_server, Rules::GameServerPort);
         return m_main->Form_Load(claim);
     });
     if (!m_splash->Form_Load()) {

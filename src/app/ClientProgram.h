@@ -3,6 +3,7 @@
 #include "session/Session.h"
 
 #include <QPointer>
+#include <QString>
 
 #include <memory>
 
@@ -35,6 +36,10 @@ public:
     // Once the event loop has ended: lets saved passwords reach the keyring.
     void finish();
 
+    // The game server's host for every connection attempt of this run (the command line's
+    // --server), instead of the built-in address; set before start().
+    void setServer(const QString &host) { m_server = host; }
+
     Session &session() { return m_session; }
     // The main window from the splash's load on; null before, or when start() failed.
     frmMain *mainWindow() const { return m_main.get(); }
@@ -43,6 +48,7 @@ public:
 
 private:
     Session m_session;
+    QString m_server;
     std::unique_ptr<frmMain> m_main;
     QPointer<frmSplash> m_splash;
 };

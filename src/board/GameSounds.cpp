@@ -1,10 +1,14 @@
 #include "board/GameSounds.h"
 
 #include "board/SoundOutput.h"
+#include "board/WaveFile.h"
 #include "session/ProgramModules.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFileInfo>
+#include <QObjectList>
+#include <QtDebug>
 
 namespace {
 
@@ -15,6 +19,25 @@ SoundOutput *soundOutput()
     return output;
 }
 
+// Lets an effect go. The toolkit's effect, deleted while any sound is loading, waits for the
+// loading thread to finish; so while one is loading, the effect is only stopped and set aside,
+// never deleted: the end of the program never waits for the toolkit's loading. (Only checked
+// sounds are loaded, so none should load for long; this holds even if one did.)
+void retire(QObject *effect, bool deleteNow)
+{
+    SoundOutput *output = soundOutput(); // loaded: the effect came from it
+    if (output->isLoading()) {
+        static QObjectList *const setAside = new QObjectList; // never freed, like the process's end
+        output->stop(effect);
+        effect->setParent(nullptr);
+        setAside->append(effect);
+    } else if (deleteNow) {
+        delete effect;
+    } else {
+        effect->deleteLater();
+    }
+}
+
 } // namespace
 
 GameSounds::GameSounds(QObject *parent)
@@ -23,13 +46,23 @@ GameSounds::GameSounds(QObject *parent)
     setObjectName(QStringLiteral("GameSounds"));
 }
 
+GameSounds::~GameSounds()
+{
+    dropEffects();
+}
+
 void GameSounds::setSoundsFolder(const QString &folder)
 {
     m_folder = folder.endsWith(u'/') ? folder : folder + u'/';
-    for (Slot &slot : m_slots) {
-        if (slot.effect)
-            slot.effect->deleteLater();
-    }
+    dropEffects();
+}
+
+void GameSounds::dropEffects()
+{
+    // The effects are the only children, those of the slots and any failed one not yet deleted.
+    const QObjectList effects = children();
+    for (QObject *effect : effects)
+        retire(effect, true);
     m_slots.clear();
     m_playing.clear();
 }
@@ -61,6 +94,11 @@ void GameSounds::PlayGameSound(Rules::GameSound sound)
         const QFileInfo info(file);
         if (!info.isFile() || !info.isReadable())
             return; // silent; looked for again next time
+        if (slot.damaged && info.size() == slot.damagedSize && info.lastModified() == slot.damagedTime)
+            return; // the same damaged file: not read again
+        SoundOutput *output = soundOutput();
+        if (!output || !output->hasOutputDevice())
+            return; // nothing could be heard: nothing is read or loaded
         load(slot, sound);
     }
     SoundOutput *output = soundOutput();
@@ -77,10 +115,24 @@ void GameSounds::load(Slot &slot, Rules::GameSound sound)
     SoundOutput *output = soundOutput();
     if (!output)
         return;
-    QObject *effect = output->makeEffect(this, [this, sound](QObject *failed) { effect_StatusChanged(sound, failed); });
+    const QString file = fileOf(sound);
+    const QFileInfo info(file); // as found before reading: a change while it is read is seen next time
+    const WaveFile::Checked checked = WaveFile::read(file);
+    if (checked.wave.isEmpty()) {
+        slot.damaged = true;
+        slot.damagedSize = info.size();
+        slot.damagedTime = info.lastModified();
+        qWarning().noquote() << "The sound" << QDir::toNativeSeparators(file) << "stays silent:" << checked.problem;
+        return;
+    }
+    slot.damaged = false;
+    QObject *effect = output->makeEffect(this, [guard = QPointer<GameSounds>(this), sound](QObject *failed) {
+        if (guard) // an effect set aside outlives its sounds
+            guard->effect_StatusChanged(sound, failed);
+    });
     // Known to the slot before loading starts, so that a load failing at once is seen as its own.
     slot.effect = effect;
-    output->load(effect, fileOf(sound));
+    output->load(effect, checked.wave);
 }
 
 void GameSounds::effect_StatusChanged(Rules::GameSound sound, QObject *effect)
@@ -91,16 +143,17 @@ void GameSounds::effect_StatusChanged(Rules::GameSound sound, QObject *effect)
     // An effect whose status turned to Error stays silent for good: make a new one once, and
     // when that fails as well, give the sound up.
     const bool wasPlaying = m_playing == effect;
-    effect->deleteLater();
+    it->effect.clear();
     if (it->recreated) {
         it->givenUp = true;
-        it->effect.clear();
-        return;
+    } else {
+        it->recreated = true;
+        load(*it, sound);
+        if (wasPlaying && it->effect) {
+            m_playing = it->effect;
+            soundOutput()->play(it->effect.data());
+        }
     }
-    it->recreated = true;
-    load(*it, sound);
-    if (wasPlaying && it->effect) {
-        m_playing = it->effect;
-        soundOutput()->play(it->effect.data());
-    }
+    // Not deleted in its own signal.
+    retire(effect, false);
 }

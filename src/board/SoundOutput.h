@@ -4,9 +4,9 @@
 
 #include <functional>
 
+class QByteArray;
 class QObject;
 class QSoundEffect;
-class QString;
 
 // What the sound player module (brisklore_soundplayer, beside the program) offers GameSounds: the
 // toolkit's sound effects and audio devices. The program loads it, and with it the multimedia
@@ -23,8 +23,12 @@ public:
     // A new effect, a child of parent, that has no file yet. failed is called with the effect each
     // time its status turns to Error; the effect goes with its parent or when deleted.
     virtual QObject *makeEffect(QObject *parent, std::function<void(QObject *effect)> failed) = 0;
-    // Starts loading the file into an effect made by makeEffect().
-    virtual void load(QObject *effect, const QString &file) = 0;
+    // Starts loading a sound checked by WaveFile (a canonical wave) into an effect made by
+    // makeEffect().
+    virtual void load(QObject *effect, const QByteArray &wave) = 0;
+    // Whether any effect made here is still loading its sound. The toolkit's effects wait for its
+    // loading thread when they are deleted while it loads.
+    virtual bool isLoading() const = 0;
     // The effect made by makeEffect() as the toolkit's type.
     virtual QSoundEffect *soundEffect(QObject *effect) const = 0;
     virtual void play(QObject *effect) = 0;

@@ -3,12 +3,16 @@
 #include "board/SoundOutput.h"
 
 #include <QAudioDevice>
+#include <QByteArray>
+#include <QList>
 #include <QMediaDevices>
 #include <QObject>
+#include <QPointer>
 #include <QSoundEffect>
 #include <QString>
 #include <QUrl>
 
+#include <algorithm>
 #include <utility>
 
 namespace {
@@ -29,18 +33,31 @@ public:
             if (effect->status() == QSoundEffect::Error)
                 failed(effect);
         });
+        m_effects.removeAll(nullptr);
+        m_effects.append(effect);
         return effect;
     }
 
-    void load(QObject *effect, const QString &file) override
+    void load(QObject *effect, const QByteArray &wave) override
     {
-        static_cast<QSoundEffect *>(effect)->setSource(QUrl::fromLocalFile(file));
+        // The checked bytes themselves, not the file's name: the loader reads exactly what was
+        // checked, and a file changed since cannot reach it.
+        static_cast<QSoundEffect *>(effect)->setSource(QUrl(QStringLiteral("data:audio/wav;base64,") + QString::fromLatin1(wave.toBase64())));
+    }
+
+    bool isLoading() const override
+    {
+        return std::any_of(m_effects.cbegin(), m_effects.cend(),
+                           [](const QPointer<QSoundEffect> &effect) { return effect && effect->status() == QSoundEffect::Loading; });
     }
 
     QSoundEffect *soundEffect(QObject *effect) const override { return qobject_cast<QSoundEffect *>(effect); }
     void play(QObject *effect) override { static_cast<QSoundEffect *>(effect)->play(); }
     void stop(QObject *effect) override { static_cast<QSoundEffect *>(effect)->stop(); }
     bool isPlaying(QObject *effect) const override { return static_cast<QSoundEffect *>(effect)->isPlaying(); }
+
+private:
+    QList<QPointer<QSoundEffect>> m_effects; // every effect made, while it lives
 };
 
 } // namespace

@@ -58,8 +58,6 @@ TopicTile::TopicTile(qint16 branch, qint16 level, const QColor &colour, QWidget 
         return true;
     }();
     Q_UNUSED(factoryInstalled);
-    // The release is the whole interaction: no context menu on the press as well.
-    setContextMenuPolicy(Qt::PreventContextMenu);
     setAttribute(Qt::WA_NoSystemBackground);
 }
 
@@ -110,4 +108,13 @@ void TopicTile::keyPressEvent(QKeyEvent *event)
         return;
     }
     QWidget::keyPressEvent(event);
+}
+
+void TopicTile::contextMenuEvent(QContextMenuEvent *event)
+{
+    // The mouse's release is the whole interaction: no context menu on the press as well. The
+    // keyboard's request (Shift+F10 on Windows) opens the pop-up as the context keys do.
+    event->accept();
+    if (ContextKeys::opensPopup(event))
+        requestPopup();
 }

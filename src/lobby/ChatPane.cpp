@@ -12,6 +12,7 @@
 #include <QTextCursor>
 
 #include <algorithm>
+#include <bit>
 #include <utility>
 
 namespace {
@@ -91,7 +92,10 @@ void ChatPane::followEnd()
         cursor.movePosition(QTextCursor::End);
         setTextCursor(cursor);
     }
+    // All the way down: the caret's line in sight is not enough where the last line shows only
+    // in part (so it does with Windows' font metrics).
     ensureCursorVisible();
+    verticalScrollBar()->setValue(verticalScrollBar()->maximum());
 }
 
 ChatPane::Line ChatPane::prepare(QStringView text, ChatLineKind kind, QString &into)
@@ -151,10 +155,10 @@ void ChatPane::setLimits(int maxLines, int removedLines, qsizetype maxCharacters
     m_maxLines = maxLines;
     m_removedLines = removedLines;
     m_maxCharacters = maxCharacters;
-    keepWithinLimits();
+    keepWithinLimits(0);
 }
 
-void ChatPane::keepWithinLimits()
+void ChatPane::keepWithinLimits(qsizetype added)
 {
     QTextDocument *doc = document();
     // Every line ends in a block break: the last block is the empty one after the last line.
@@ -162,15 +166,25 @@ void ChatPane::keepWithinLimits()
     const qsizetype notice = m_noticeShown ? 0 : QStringView(LinesRemovedNotice).size() + 1;
     const int lines = doc->blockCount() - 1;
     const qsizetype characters = doc->characterCount();
-    if (lines <= m_maxLines && characters <= m_maxCharacters)
+    // The document keeps its text in one buffer that the toolkit compacts, copying all of it,
+    // whenever the buffer is nearly full and holds removed text. Text left just under a power of
+    // two of characters would set that off at every removal and halve the pane's pace. So once
+    // lines are being removed, a large pane goes on removing, a block more than each write
+    // brings, while its text takes more than three quarters of the power of two above it.
+    const bool crowded = m_noticeShown && characters > CompactionFreeText
+        && quint64(characters) * 4 > std::bit_ceil(quint64(characters)) * 3;
+    if (lines <= m_maxLines && characters <= m_maxCharacters && !crowded)
         return;
     const QTextBlock first = m_noticeShown ? doc->firstBlock().next() : doc->firstBlock();
-    QTextBlock end = first; // the first line that stays
+    int blocks = 0;
     if (lines > m_maxLines) {
         const int over = lines + (notice > 0 ? 1 : 0) - m_maxLines;
-        const int removed = (over + m_removedLines - 1) / m_removedLines * m_removedLines;
-        end = doc->findBlockByNumber(std::min(first.blockNumber() + removed, doc->blockCount() - 1));
+        blocks = (over + m_removedLines - 1) / m_removedLines;
     }
+    if (crowded)
+        blocks += 1 + int((added + m_removedLines - 1) / m_removedLines);
+    // The first line that stays.
+    QTextBlock end = doc->findBlockByNumber(std::min(first.blockNumber() + blocks * m_removedLines, doc->blockCount() - 1));
     if (characters > m_maxCharacters) {
         // Whole lines, up to the one that holds the last character to go.
         const QTextBlock last = doc->findBlock(first.position() + (characters + notice - m_maxCharacters) + m_maxCharacters / 100);
@@ -234,5 +248,5 @@ void ChatPane::write(const QString &text, const Line *lines, qsizetype count, bo
     }
     cursor.endEditBlock();
     setTextCursor(cursor);
-    keepWithinLimits();
+    keepWithinLimits(count);
 }

@@ -15,12 +15,14 @@ class ChatPane : public QPlainTextEdit
     Q_OBJECT
 
 public:
-    // The pane holds at most this many lines, or this many characters (a million lines of 64
-    // characters: long lines must not fill the memory either). Past a limit the oldest lines are
-    // removed, RemovedLines at a time, or as many as take a hundredth of the characters.
+    // The pane holds at most this many lines, or this many characters (about a million lines
+    // of 50 characters: long lines must not fill the memory either). Past a limit the oldest
+    // lines are removed, RemovedLines at a time, or as many as take a hundredth of the characters.
     static constexpr int MaxLines = 1'000'000;
     static constexpr int RemovedLines = 10'000;
-    static constexpr qsizetype MaxCharacters = qsizetype(MaxLines) * 64;
+    static constexpr qsizetype MaxCharacters = 48 * 1024 * 1024;
+    // Below this many characters the document's text is cheap to compact (see keepWithinLimits()).
+    static constexpr qsizetype CompactionFreeText = 4 * 1024 * 1024;
     // The first line once older lines were removed.
     static constexpr char16_t LinesRemovedNotice[] = u"Older lines were removed to save memory.";
 
@@ -66,8 +68,8 @@ private:
     void write(const QString &text, const Line *lines, qsizetype count, bool locked);
     bool scrollLocked() const;
     void followEnd();
-    // Removes the oldest lines while the pane is past a limit.
-    void keepWithinLimits();
+    // Removes the oldest lines while the pane is past a limit; a write has just added `added`.
+    void keepWithinLimits(qsizetype added);
 
     QAction *m_scrollLock = nullptr;
     int m_batchDepth = 0;

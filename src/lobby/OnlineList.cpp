@@ -79,6 +79,19 @@ void OnlineList::keyPressEvent(QKeyEvent *event)
         return;
     }
     event->accept();
+    requestPopup();
+}
+
+void OnlineList::contextMenuEvent(QContextMenuEvent *event)
+{
+    // The keyboard's request (Shift+F10 on Windows); the mouse's is the right button's release.
+    event->accept();
+    if (ContextKeys::opensPopup(event))
+        requestPopup();
+}
+
+void OnlineList::requestPopup()
+{
     // Under the middle of the entry, which stays in view.
     const QRect entry = visualRect(currentIndex());
     const QPoint at = entry.isValid() ? QPoint(entry.center().x(), entry.bottom()) : viewport()->rect().center();

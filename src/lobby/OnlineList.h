@@ -36,8 +36,12 @@ Q_SIGNALS:
 protected:
     void mouseReleaseEvent(QMouseEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
+    void contextMenuEvent(QContextMenuEvent *event) override;
 
 private:
+    // Asks for the players' pop-up at the current entry.
+    void requestPopup();
+
     // Record index to whole name, for the entries of the list shown whose names are shown cut:
     // kept apart so that no other entry carries a copy of its name.
     QHash<qsizetype, QString> m_cutNames;

@@ -21,13 +21,29 @@ bool namesItsHolder(const QLockFile &lock)
     return lock.getLockInfo(&pid, &host, &application) && pid > 0;
 }
 
+// Whether a lock file that names a holder is held by a live process. The id it names is no proof:
+// Windows hands a dead process's id to a new process (Wine does so at once, often to the next run
+// of the client itself), so the id may name this very process or another program of the same
+// name. A live holder keeps the file open and locked, and then the file cannot be removed: the
+// removal succeeds only for a lock that nobody holds, and then the lock is taken.
+bool takeOverUnheld(QLockFile &lock)
+{
+    return lock.removeStaleLockFile() && lock.tryLock(0);
+}
+
 } // namespace
 
 std::unique_ptr<QLockFile> lockFile()
 {
+#ifdef Q_OS_WIN
+    // Windows has no runtime folder (Qt names the profile folder, in the user's sight): the user's
+    // own temporary folder.
+    const QString folder = QDir::tempPath();
+#else
     QString folder = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
     if (folder.isEmpty())
         folder = QDir::tempPath();
+#endif
     auto lock = std::make_unique<QLockFile>(folder + QStringLiteral("/Brisklore.lock"));
     lock->setStaleLockTime(0);
     return lock;
@@ -39,14 +55,14 @@ Outcome take(QLockFile &lock)
         return Outcome::Locked;
     if (lock.error() != QLockFile::LockFailedError)
         return Outcome::Unguarded;
-    // The lock file exists and is not stale: its holder is running, unless the file says nothing
-    // readable about a holder.
+    // The lock file exists and Qt's rules do not find it stale: its holder is running, unless the
+    // file says nothing readable about a holder or nobody holds it any more.
     if (namesItsHolder(lock))
-        return Outcome::AnotherRuns;
+        return takeOverUnheld(lock) ? Outcome::Locked : Outcome::AnotherRuns;
     if (lock.tryLock(HolderWriteWaitMs))
         return Outcome::Locked;
     if (lock.error() == QLockFile::LockFailedError && namesItsHolder(lock))
-        return Outcome::AnotherRuns;
+        return takeOverUnheld(lock) ? Outcome::Locked : Outcome::AnotherRuns;
     return Outcome::Unguarded;
 }
 

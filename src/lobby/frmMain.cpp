@@ -6,13 +6,17 @@
 #include "board/ResearchBoard.h"
 #include "board/TopicTile.h"
 #include "board/modLight.h"
+#include "lobby/AboutBox.h"
 #include "lobby/AttentionRequest.h"
 #include "lobby/ChatPane.h"
+#include "lobby/LobbyLayout.h"
 #include "lobby/MenuShortcuts.h"
+#include "lobby/Notifier.h"
 #include "lobby/OnlineList.h"
 #include "lobby/PlayerActions.h"
 #include "lobby/SendBox.h"
 #include "lobby/SingleInstance.h"
+#include "lobby/WindowFit.h"
 #include "login/CredentialStore.h"
 #include "login/SettingsStore.h"
 #include "login/frmLogin.h"
@@ -35,19 +39,42 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDir>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLockFile>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QShowEvent>
+#include <QStyle>
+#include <QTextDocument>
 #include <QTimer>
+#include <QWindow>
+
+#include <cmath>
+
+#include <optional>
+
+namespace {
+// The sender of a tell for the player, a line "NAME tells you: ...". The player's own tells
+// ("You tell NAME: ...") and other lines have none.
+std::optional<QStringView> tellSender(QStringView line)
+{
+    const qsizetype at = line.indexOf(u" tells you:");
+    if (at <= 0)
+        return std::nullopt;
+    return line.first(at);
+}
+} // namespace
 
 frmMain::frmMain(Session &session, QWidget *parent, LobbyControls lobby)
     : QMainWindow(parent)
     , m_session(session)
     , m_dispatcher(std::make_unique<Dispatcher>(session, *this))
+    , m_chatMinimum(LobbyLayout::DesignChat.height())
 {
     setObjectName(QStringLiteral("frmMain"));
     m_connection = new Connection(session, *this, *m_dispatcher, this);
@@ -57,43 +84,253 @@ frmMain::frmMain(Session &session, QWidget *parent, LobbyControls lobby)
     connectBoard();
     connectLoginAndLinks();
     m_attention = new AttentionRequest(this, this);
+    m_notifier = new Notifier(this, mnuNotifications, this);
     if (lobby == LobbyControls::Now)
         buildLobby();
     else
         QMetaObject::invokeMethod(this, &frmMain::buildLobby, Qt::QueuedConnection);
 }
 
+void frmMain::setVisible(bool visible)
+{
+    // The opening size and place are settled before the window first reaches the screen, not
+    // while it is built hidden: the menu bar's height is measured here, and measuring loads its
+    // font. The native window is made first, for the frame that the window system knows of then.
+    if (visible && !m_placed && !isVisible()) {
+        m_placed = true;
+        buildLobby();
+        fitMinimumToScreen();
+        winId();
+        placeOnScreen();
+    }
+    QMainWindow::setVisible(visible);
+}
+
 void frmMain::showEvent(QShowEvent *event)
 {
-    // Opens with the client area at its design size, centred on the screen. The menu bar's
-    // height is measured here, not while the window is built hidden: measuring loads its font.
-    // A size or place given before the first show is kept.
     buildLobby();
-    if (!m_placed && !event->spontaneous()) {
-        m_placed = true;
-        if (!testAttribute(Qt::WA_Resized) && !(windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)))
-            resize(ClientWidth, ClientHeight + menuBar()->sizeHint().height());
-        const QScreen *screen = this->screen();
-        if (screen && !testAttribute(Qt::WA_Moved))
-            move(screen->availableGeometry().center() - QPoint(width() / 2, height() / 2));
+    QWindow *window = windowHandle();
+    if (window && !m_followsScreen) {
+        m_followsScreen = true;
+        window->installEventFilter(this);
+        const auto followScreen = [this](QScreen *screen) {
+            fitMinimumToScreen();
+            if (screen)
+                connect(screen, &QScreen::availableGeometryChanged, this, &frmMain::fitMinimumToScreen, Qt::UniqueConnection);
+        };
+        connect(window, &QWindow::screenChanged, this, followScreen);
+        followScreen(window->screen());
     }
     QMainWindow::showEvent(event);
+}
+
+bool frmMain::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == surface && event->type() == QEvent::Resize) {
+        applyLobbyLayout();
+    } else if (watched == windowHandle() && event->type() == QEvent::Expose && !m_frameChecked && windowHandle()->isExposed()) {
+        // On X11 the window manager's frame is known only once it has taken the window: the
+        // place chosen with a guessed frame is chosen again with the real one, before the
+        // player can have moved the window.
+        m_frameChecked = true;
+        if (windowFrame() != m_openingFrame) {
+            if (windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen))
+                m_fitWhenRestored = true; // the place it returns to was chosen with the guess
+            else
+                placeOnScreen();
+        }
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void frmMain::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::WindowStateChange && m_fitWhenRestored
+        && !(windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen | Qt::WindowMinimized))) {
+        // The window manager tells the frame of the restored window after the state: the place
+        // is fitted once that frame is known (or, with a frame that stays as it was, soon after).
+        m_maximizedFrame = windowFrame();
+        m_restoreChecks = 0;
+        if (!m_restoreTimer) {
+            m_restoreTimer = new QTimer(this);
+            m_restoreTimer->setInterval(RestoreCheckMs);
+            connect(m_restoreTimer, &QTimer::timeout, this, [this] {
+                if (windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen | Qt::WindowMinimized)) {
+                    m_restoreTimer->stop(); // maximised again: the next restore starts over
+                    return;
+                }
+                if (windowFrame() == m_maximizedFrame && ++m_restoreChecks < RestoreChecks)
+                    return;
+                m_restoreTimer->stop();
+                m_fitWhenRestored = false;
+                placeOnScreen();
+            });
+        }
+        m_restoreTimer->start();
+    }
+    QMainWindow::changeEvent(event);
+}
+
+QMargins frmMain::windowFrame() const
+{
+    const QWindow *window = windowHandle();
+    const qreal ratio = window ? window->devicePixelRatio() : devicePixelRatioF();
+    QMargins frame = window ? window->frameMargins() : QMargins();
+    // Other window systems know the frame as soon as the window is made; an X11 window manager
+    // frames a window when it is first mapped. Until then: a title bar and thin borders, which
+    // window managers draw at the screen's own pixels, whatever the client's scale factor.
+    if (frame.isNull() && !m_frameChecked && QGuiApplication::platformName() == QLatin1String("xcb")) {
+        const auto pixels = [ratio](int device) { return int(std::ceil(device / ratio)); };
+        frame = QMargins(pixels(4), pixels(30), pixels(4), pixels(6));
+    }
+    // At a fractional scale factor the frame and the screen's area are rounded to whole pixels:
+    // a pixel more on each side keeps the frame inside the area whichever way they were rounded.
+    if (ratio != std::floor(ratio))
+        frame += QMargins(1, 1, 1, 1);
+    return frame;
+}
+
+int frmMain::menuBarHeight() const
+{
+    // The height the window's layout gives the menu bar at the design width: its height for that
+    // width (on Windows a pixel more than its size hint).
+    const QMenuBar *bar = menuBar();
+    const int height = bar->heightForWidth(LobbyLayout::DesignSize.width());
+    return height > 0 ? height : bar->sizeHint().height();
+}
+
+QSize frmMain::contentMinimum(const QSize &room) const
+{
+    QSize minimum = surface->minimumSize() + QSize(0, menuBarHeight());
+    // Too low a screen: the client area scrolls, and the window is wider by the scroll bar, so
+    // that the board's width still shows whole.
+    if (minimum.height() > room.height())
+        minimum.rwidth() += m_scroller->verticalScrollBar()->sizeHint().width();
+    return minimum;
+}
+
+QSize frmMain::screenRoom() const
+{
+    const QScreen *screen = this->screen();
+    return screen ? WindowFit::roomIn(screen->availableGeometry(), windowFrame()) : QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+}
+
+void frmMain::fitMinimumToScreen()
+{
+    const QSize room = screenRoom();
+    setMinimumSize(contentMinimum(room).boundedTo(room));
+}
+
+void frmMain::placeOnScreen()
+{
+    // A state asked for before the first show is kept; so is a size or place given, fitted to the
+    // screen like the saved one.
+    if (windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen))
+        return;
+    fitMinimumToScreen(); // for the frame it has now
+    WindowFit::Request request;
+    const QList<QScreen *> screens = QGuiApplication::screens();
+    for (const QScreen *screen : screens)
+        request.areas.append(screen->availableGeometry());
+    request.preferred = std::max<qsizetype>(0, screens.indexOf(screen()));
+    request.frame = windowFrame();
+    request.minimum = contentMinimum(screenRoom());
+    const bool opening = !m_frameChecked;
+    if (opening) {
+        m_openingFrame = request.frame;
+        if (testAttribute(Qt::WA_Resized) || testAttribute(Qt::WA_Moved)) {
+            m_openingWanted = geometry();
+            m_openingHasPosition = testAttribute(Qt::WA_Moved);
+        } else if (m_savedPlacement) {
+            m_openingWanted = m_savedPlacement->geometry;
+            m_openingHasPosition = true;
+        } else {
+            m_openingWanted = QRect(QPoint(), LobbyLayout::DesignSize + QSize(0, menuBarHeight()));
+            m_openingHasPosition = false;
+        }
+    }
+    request.wanted = m_openingWanted;
+    request.hasPosition = m_openingHasPosition;
+    const QRect rect = WindowFit::place(request);
+    m_normalGeometry = rect;
+    if (rect != geometry())
+        setGeometry(rect);
+    if (opening && m_savedPlacement && m_savedPlacement->maximized)
+        setWindowState(windowState() | Qt::WindowMaximized);
+}
+
+WindowSettings::Placement frmMain::placement() const
+{
+    const bool away = windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen | Qt::WindowMinimized);
+    return {away && m_normalGeometry.isValid() ? m_normalGeometry : geometry(), bool(windowState() & Qt::WindowMaximized)};
+}
+
+void frmMain::moveEvent(QMoveEvent *event)
+{
+    noteNormalGeometry();
+    QMainWindow::moveEvent(event);
+}
+
+void frmMain::resizeEvent(QResizeEvent *event)
+{
+    noteNormalGeometry();
+    QMainWindow::resizeEvent(event);
+}
+
+void frmMain::noteNormalGeometry()
+{
+    // The rectangle a maximised window returns to is the last one it had in the normal state.
+    // A window manager that maximises a window moves and resizes it first and tells the new
+    // state after: what the window is given is taken once the events that came with it have
+    // been handled, and only while it is still in the normal state.
+    if (m_normalPending || !isVisible())
+        return;
+    m_normalPending = true;
+    QMetaObject::invokeMethod(this, [this] {
+        m_normalPending = false;
+        if (!(windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen | Qt::WindowMinimized)))
+            m_normalGeometry = geometry();
+    }, Qt::QueuedConnection);
+}
+
+int frmMain::chatMinimumHeight() const
+{
+    return m_chatMinimum;
+}
+
+void frmMain::applyLobbyLayout()
+{
+    if (!rbMessages)
+        return;
+    const LobbyLayout::Rects rects = LobbyLayout::place(surface->size(), m_chatMinimum);
+    rbMessages->setGeometry(rects.chat);
+    lstOnline->setGeometry(rects.online);
+    cboSend->setGeometry(rects.send);
+    btnSend->setGeometry(rects.transmit);
 }
 
 frmMain::~frmMain() = default;
 
 void frmMain::buildSurface()
 {
-    // The client area: black wherever the window is enlarged, while the controls keep their
-    // places; it never shrinks below the size the controls need.
-    surface = new QWidget(this);
+    // The client area: black wherever the window is enlarged. It scrolls only on a screen too
+    // small for its smallest size; elsewhere the window never becomes smaller than that.
+    m_scroller = new QScrollArea(this);
+    m_scroller->setObjectName(QStringLiteral("surfaceScroller"));
+    m_scroller->setFrameShape(QFrame::NoFrame);
+    m_scroller->setWidgetResizable(true);
+    m_scroller->setFocusPolicy(Qt::NoFocus);
+    surface = new QWidget;
     surface->setObjectName(QStringLiteral("surface"));
-    surface->setMinimumSize(ClientWidth, ClientHeight);
+    surface->setMinimumSize(LobbyLayout::DesignSize);
     surface->setAutoFillBackground(true);
     QPalette palette = surface->palette();
     palette.setColor(QPalette::Window, Qt::black);
     surface->setPalette(palette);
-    setCentralWidget(surface);
+    m_scroller->setPalette(palette);
+    m_scroller->setWidget(surface);
+    surface->installEventFilter(this);
+    setCentralWidget(m_scroller);
 }
 
 void frmMain::buildLobby()
@@ -101,24 +338,24 @@ void frmMain::buildLobby()
     if (rbMessages)
         return;
     rbMessages = new ChatPane(surface);
-    rbMessages->setGeometry(8, 336, 441, 153);
+    rbMessages->setGeometry(LobbyLayout::DesignChat);
     rbMessages->setFont(Fonts::font(QStringLiteral("Times New Roman"), 12));
 
     lstOnline = new OnlineList(surface);
-    lstOnline->setGeometry(456, 336, 137, 150);
+    lstOnline->setGeometry(LobbyLayout::DesignOnline);
     lstOnline->setFont(Fonts::font(QStringLiteral("Times New Roman"), 9.75));
 
     cboSend = new QComboBox(surface);
     cboSend->setObjectName(QStringLiteral("cboSend"));
     cboSend->setEditable(true);
     cboSend->setInsertPolicy(QComboBox::NoInsert);
-    cboSend->setGeometry(8, 496, 489, 23);
+    cboSend->setGeometry(LobbyLayout::DesignSend);
     cboSend->setFont(Fonts::font(QStringLiteral("Times New Roman"), 9.75));
     Colours::setTextColours(cboSend, Qt::black, Qt::white);
 
     btnSend = new QPushButton(QStringLiteral("Transmit"), surface);
     btnSend->setObjectName(QStringLiteral("btnSend"));
-    btnSend->setGeometry(504, 496, 89, 25);
+    btnSend->setGeometry(LobbyLayout::DesignTransmit);
     btnSend->setDefault(true);
     btnSend->setAutoDefault(false);
     // Below the board's controls, in this order, whenever they are built.
@@ -129,6 +366,14 @@ void frmMain::buildLobby()
     rbMessages->setScrollLockAction(mnuScrollLock);
     connectChatInput();
     arrangeKeyboardAndNames();
+
+    // The window may become lower than its design size, down to a chat pane of a few lines.
+    const QFontMetricsF metrics(rbMessages->font());
+    m_chatMinimum = int(std::ceil(LobbyLayout::MinimumChatLines * metrics.lineSpacing()
+                                  + 2 * rbMessages->document()->documentMargin()))
+        + 2 * rbMessages->frameWidth();
+    surface->setMinimumSize(LobbyLayout::minimumSize(m_chatMinimum));
+    applyLobbyLayout();
 }
 
 void frmMain::buildMenus()
@@ -178,12 +423,18 @@ void frmMain::buildMenus()
     mnuClear = command(mnuOptions, QStringLiteral("mnuClear"), QStringLiteral("Clear Window"), Qt::Key_F6);
     separator(mnuOptions, QStringLiteral("mnuSplit9"));
     mnuLogins = check(mnuOptions, QStringLiteral("mnuLogins"), QStringLiteral("Ignore Logins"));
+    // The client's own options, on unless the settings say otherwise (LoadSettings).
+    separator(mnuOptions, QStringLiteral("mnuSplit10"));
+    mnuNotifications = check(mnuOptions, QStringLiteral("mnuNotifications"), QStringLiteral("Notifications"));
+    mnuReconnect = check(mnuOptions, QStringLiteral("mnuReconnect"), QStringLiteral("Reconnect Automatically"));
 
     mnuHelp = topMenu(QStringLiteral("mnuHelp"), QStringLiteral("&Help"));
     mnuHelpSite = command(mnuHelp, QStringLiteral("mnuHelpSite"), QStringLiteral("Brisklore Help"), Qt::Key_F2);
     mnuNews = command(mnuHelp, QStringLiteral("mnuNews"), QStringLiteral("News"), Qt::Key_F3);
     separator(mnuHelp, QStringLiteral("mnuSplit3"));
     mnuHomepage = command(mnuHelp, QStringLiteral("mnuHomepage"), QStringLiteral("Homepage"), Qt::Key_F8);
+    separator(mnuHelp, QStringLiteral("mnuSplitAbout"));
+    mnuAbout = command(mnuHelp, QStringLiteral("mnuAbout"), QString::fromUtf16(AboutBox::Title));
 
     // The two pop-ups never stand on the menu bar.
     mPopMenu = new QMenu(QStringLiteral("PopMenu"), this);
@@ -203,6 +454,10 @@ void frmMain::buildMenus()
     connect(mnuDisCon, &QAction::triggered, this, &frmMain::mnuDisCon_Click);
     connect(mnuExit, &QAction::triggered, this, &QWidget::close);
     connect(mnuClear, &QAction::triggered, this, &frmMain::mnuClear_Click);
+    m_connection->setAutoReconnect(mnuReconnect->isChecked());
+    connect(mnuReconnect, &QAction::toggled, m_connection, &Connection::setAutoReconnect);
+    connect(m_connection, &Connection::reconnectingChanged, this, &frmMain::showDisConCaption);
+    connect(mnuAbout, &QAction::triggered, this, &frmMain::mnuAbout_Click);
 }
 
 bool frmMain::Form_Load(SingleInstance::Claim *claim)
@@ -240,6 +495,7 @@ void frmMain::InitClient()
     m_logins.resetSavedLogins();
     m_settings = std::make_unique<SettingsStore>();
     modFiles::LoadSettings(*m_settings, optionActions(), m_logins, *m_credentials);
+    m_savedPlacement = WindowSettings::read(*m_settings);
 }
 
 QString frmMain::caption(bool connected) const
@@ -251,8 +507,8 @@ QString frmMain::caption(bool connected) const
 void frmMain::SetConnectionState(bool connected)
 {
     flushChat();
-    mnuDisCon->setText(connected ? QStringLiteral("Disconnect") : QStringLiteral("Connect"));
     m_session.Connected = connected;
+    showDisConCaption();
     setWindowTitle(caption(connected));
     // Nobody is known to be online once the session has ended; the next session's first list
     // fills it again.
@@ -269,13 +525,32 @@ void frmMain::SetConnectedCaption()
     setWindowTitle(caption(true));
 }
 
+void frmMain::showDisConCaption()
+{
+    const bool disconnect = m_session.Connected || m_connection->reconnecting();
+    mnuDisCon->setText(disconnect ? QStringLiteral("Disconnect") : QStringLiteral("Connect"));
+}
+
 void frmMain::mnuDisCon_Click()
 {
     if (m_connection->loggedIn()) {
         m_connection->SendDisconnect();
         return;
     }
+    if (m_connection->reconnecting()) {
+        m_connection->StopReconnecting();
+        return;
+    }
     ShowLoginWindow();
+}
+
+void frmMain::mnuAbout_Click()
+{
+    if (!aboutWindow || aboutWindow->isHidden())
+        aboutWindow = new AboutBox(QString::fromUtf8(BuildConfig::HomepageAddress), m_webLinks, this);
+    aboutWindow->show();
+    aboutWindow->raise();
+    aboutWindow->activateWindow();
 }
 
 void frmMain::mnuClear_Click()
@@ -288,12 +563,18 @@ void frmMain::closeEvent(QCloseEvent *event)
 {
     if (!m_unloaded) {
         m_unloaded = true;
+        // The session ends with the program: it is not logged in again.
+        m_connection->forgetSession();
         if (m_connection->loggedIn()) {
             m_connection->SendServerMessage(Protocol::build(Protocol::PlainRequest::Disconnect));
             m_connection->flush();
         }
         // Settings are saved here, before the other windows close. A store that cannot be
-        // written would lose this run's changes without a word: the player is told, once.
+        // written would lose this run's changes without a word: the player is told, once. The
+        // window's place goes ahead of the other settings, so that one write takes them all; a
+        // window never shown leaves the place saved last.
+        if (m_settings && m_placed)
+            WindowSettings::save(*m_settings, placement());
         if (m_settings && !modFiles::SaveSettings(*m_settings, optionActions(), m_logins, *m_credentials)) {
             Dialogs::message(this,
                              QStringLiteral("The settings could not be saved to %1.\n\nThe options and user names "
@@ -301,7 +582,7 @@ void frmMain::closeEvent(QCloseEvent *event)
                                  .arg(QDir::toNativeSeparators(m_settings->location())),
                              {}, QMessageBox::Warning);
         }
-        for (QWidget *window : std::initializer_list<QWidget *>{loginWindow, newsWindow, splash, statsWindow, tournamentWindow}) {
+        for (QWidget *window : std::initializer_list<QWidget *>{loginWindow, newsWindow, splash, statsWindow, tournamentWindow, aboutWindow}) {
             if (window)
                 window->close();
         }
@@ -345,6 +626,8 @@ void frmMain::AddChatLine(QStringView text, ChatLineKind kind)
             m_attentionPending = true;
         else
             m_attention->request();
+        if (const std::optional<QStringView> sender = tellSender(text))
+            m_notifier->notify(*sender, text);
     }
 }
 
@@ -409,8 +692,10 @@ void frmMain::StartGameClock(qint16 seconds)
     // A game starts when its clock does; a new count for a running clock is no news.
     const bool starting = !m_clock->TickTimer()->isActive();
     m_clock->StartGameClock(seconds);
-    if (starting)
+    if (starting) {
         m_attention->request();
+        m_notifier->notify({}, u"A game has started.");
+    }
 }
 
 void frmMain::PlayGameSound(Rules::GameSound sound)
@@ -447,6 +732,8 @@ void frmMain::arrangeKeyboardAndNames()
     cboSend->setFocus();
 
     surface->setAccessibleName(QStringLiteral("Research board and lobby"));
+    m_scroller->setAccessibleName(surface->accessibleName());
+    m_scroller->setAccessibleDescription(QStringLiteral("Scrolls where the screen is too small for the whole window"));
     rbMessages->setAccessibleName(QStringLiteral("Chat"));
     rbMessages->setAccessibleDescription(QStringLiteral("The lines of the lobby and the server"));
     for (QWidget *sendBox : {static_cast<QWidget *>(cboSend), static_cast<QWidget *>(cboSend->lineEdit())}) {
@@ -539,7 +826,7 @@ void frmMain::connectLoginAndLinks()
 
 OptionActions frmMain::optionActions() const
 {
-    return OptionActions{mnuScrollLock, mnuFilter, mnuLogins, mSounds, mnuAutoChat, mAuto};
+    return OptionActions{mnuScrollLock, mnuFilter, mnuLogins, mSounds, mnuAutoChat, mAuto, mnuNotifications, mnuReconnect};
 }
 
 void frmMain::setSplash(frmSplash *window)

@@ -4,18 +4,22 @@
 #include "login/LoginRecords.h"
 #include "login/OptionActions.h"
 #include "login/WebLinks.h"
+#include "login/WindowSettings.h"
 #include "session/ClientView.h"
 
 #include <QMainWindow>
 #include <QPointer>
 
 #include <memory>
+#include <optional>
 
+class AboutBox;
 class AttentionRequest;
 class ChatPane;
 class GameClock;
 class GameEntry;
 class GameSounds;
+class Notifier;
 class ResearchBoard;
 class PlayerActions;
 class SendBox;
@@ -35,6 +39,8 @@ class QLabel;
 class QLockFile;
 class QMenu;
 class QPushButton;
+class QScrollArea;
+class QTimer;
 class Session;
 namespace SingleInstance {
 class Claim;
@@ -108,9 +114,22 @@ public:
     // The splash window that loaded this one; the unload closes it when it is still open.
     void setSplash(frmSplash *window);
 
+    // The first show gives the window its opening size and place.
+    void setVisible(bool visible) override;
+
+    // Where the window stands now, as the unload saves it: the client rectangle it has, or
+    // returns to when it is maximised, and whether it is maximised.
+    WindowSettings::Placement placement() const;
+    // The height of a chat pane that shows its lines MinimumChatLines at a time.
+    int chatMinimumHeight() const;
+
 protected:
     void closeEvent(QCloseEvent *event) override;
     void showEvent(QShowEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void changeEvent(QEvent *event) override;
+    void moveEvent(QMoveEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
     void buildSurface();
@@ -122,9 +141,31 @@ private:
     void connectBoard();
     void connectLoginAndLinks();
     void arrangeKeyboardAndNames();
+    // The lobby's controls where the client area's size puts them (LobbyLayout).
+    void applyLobbyLayout();
+    // The opening size and place: the saved placement, or the design size centred, fitted into
+    // the available area of a screen (WindowFit). Run on the first show, and once more when the
+    // window manager's frame is first known.
+    void placeOnScreen();
+    // The window's smallest size: the contents', or the screen's room where that is smaller (the
+    // client area then scrolls).
+    void fitMinimumToScreen();
+    // The smallest size of the contents, for a window on a screen with the given room inside
+    // the frame.
+    int menuBarHeight() const;
+    QSize contentMinimum(const QSize &room) const;
+    // The room inside the frame on the window's screen.
+    QSize screenRoom() const;
+    // The window manager's frame around the client area: as the window system reports it, or a
+    // guess while the window has none yet.
+    QMargins windowFrame() const;
+    void noteNormalGeometry();
+    void mnuAbout_Click();
     QString caption(bool connected) const;
-    // The six option check items that the settings store keeps.
+    // The option check items that the settings store keeps.
     OptionActions optionActions() const;
+    // File's first item: "Disconnect" while logged in or reconnecting, else "Connect".
+    void showDisConCaption();
 
     // Shows the chat lines that wait for the end of a batch (and the attention a tell among them
     // asks for) before anything else the dispatcher asks for, so that the window follows the
@@ -142,6 +183,27 @@ private:
     LanguageFilter m_languageFilter; // built from m_filterWordList whenever it is set
     bool m_unloaded = false;
     bool m_placed = false; // given its opening size and place (on its first show)
+    bool m_frameChecked = false; // placed again once the window manager's frame was known
+    // The opening place: what was wanted, and the frame it was fitted with.
+    QRect m_openingWanted;
+    bool m_openingHasPosition = false;
+    QMargins m_openingFrame;
+    bool m_followsScreen = false;
+    // Opened maximised before the frame was known: the place it returns to is fitted again
+    // once the window manager has framed the restored window.
+    bool m_fitWhenRestored = false;
+    QMargins m_maximizedFrame;
+    QTimer *m_restoreTimer = nullptr;
+    // The client rectangle of the normal state, which a maximised window returns to.
+    QRect m_normalGeometry;
+    bool m_normalPending = false;
+    int m_restoreChecks = 0;
+    static constexpr int RestoreCheckMs = 50;
+    static constexpr int RestoreChecks = 20;
+    // Where the last run left the window, read with the other settings.
+    std::optional<WindowSettings::Placement> m_savedPlacement;
+    // The chat pane's height at MinimumChatLines lines; the design height until the pane is built.
+    int m_chatMinimum;
     SendBox *m_sendBox = nullptr;
     PlayerActions *m_playerActions = nullptr;
     // The game board: found by tests through their object names.
@@ -159,13 +221,13 @@ private:
     AttentionRequest *m_attention = nullptr;
     // A tell waits in the chat pane's batch: its attention request follows when it is shown.
     bool m_attentionPending = false;
-
-    // The client area below the menu bar, 602 x 530.
-    static constexpr int ClientWidth = 602;
-    static constexpr int ClientHeight = 530;
+    // Desktop notifications of tells and game starts while the window is away.
+    Notifier *m_notifier = nullptr;
 
     // Controls and menu items, by the names the rest of the client knows them by; each is also
-    // its object name.
+    // its object name. The client area below the menu bar (the surface, 602 x 530 at the design
+    // size) scrolls only where a screen is too small for its smallest size.
+    QScrollArea *m_scroller = nullptr;
     QWidget *surface = nullptr;
     ChatPane *rbMessages = nullptr;
     OnlineList *lstOnline = nullptr;
@@ -191,10 +253,13 @@ private:
     QAction *mnuFilter = nullptr;
     QAction *mnuClear = nullptr;
     QAction *mnuLogins = nullptr;
+    QAction *mnuNotifications = nullptr;
+    QAction *mnuReconnect = nullptr;
     QMenu *mnuHelp = nullptr;
     QAction *mnuHelpSite = nullptr;
     QAction *mnuNews = nullptr;
     QAction *mnuHomepage = nullptr;
+    QAction *mnuAbout = nullptr;
     QMenu *mPopMenu = nullptr;
     QAction *mResearch = nullptr;
     QAction *mnuInfo = nullptr;
@@ -209,4 +274,5 @@ private:
     QPointer<frmSplash> splash;
     QPointer<frmStats> statsWindow;
     QPointer<frmTournament> tournamentWindow;
+    QPointer<AboutBox> aboutWindow;
 };

@@ -20,9 +20,15 @@ CredentialStore::CredentialStore(const QString &service, QObject *parent)
 // own and deletes itself; its connections to the store are gone with the store.
 CredentialStore::~CredentialStore() = default;
 
-QString CredentialStore::entryKey()
+QString CredentialStore::entryKey() const
 {
+#ifdef Q_OS_WIN
+    // QtKeychain names a Credential Manager entry by the key alone, without the service: the
+    // service goes into the name, so that no other program's "Saved Logins" is this one's.
+    return m_service + QStringLiteral("/Saved Logins");
+#else
     return QStringLiteral("Saved Logins");
+#endif
 }
 
 QString CredentialStore::unavailableReason() const

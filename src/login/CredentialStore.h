@@ -58,7 +58,8 @@ public:
     // What the keyring entry holds as far as this run knows: as read, or as last written.
     const QHash<QString, QString> &stored() const { return m_stored; }
 
-    static QString entryKey();
+    // The entry's key: "Saved Logins" (on Windows "<service>/Saved Logins").
+    QString entryKey() const;
 
     // Whether a keyring job is under way or waiting.
     bool busy() const;

@@ -2,7 +2,7 @@
 
 class QAction;
 
-// The six option check items of the main window whose marks the settings store keeps.
+// The option check items of the main window whose marks the settings store keeps.
 struct OptionActions
 {
     QAction *mnuScrollLock = nullptr;
@@ -11,4 +11,6 @@ struct OptionActions
     QAction *mSounds = nullptr;
     QAction *mnuAutoChat = nullptr;
     QAction *mAuto = nullptr;
+    QAction *mnuNotifications = nullptr;
+    QAction *mnuReconnect = nullptr;
 };

@@ -1,14 +1,13 @@
 #include "login/SettingsStore.h"
 
+#include "login/SettingsBackend.h"
+
 #include <QCoreApplication>
 #include <QFileInfo>
-#include <QSettings>
 
 SettingsStore::SettingsStore(const QString &applicationKey)
     : m_applicationKey(applicationKey)
-    // The organisation part of the native location is the application key as well, so the
-    // values sit under the key alone: HKCU\Software\<key>\<key> or ~/.config/<key>/<key>.conf.
-    , m_settings(std::make_unique<QSettings>(QSettings::NativeFormat, QSettings::UserScope, applicationKey, applicationKey))
+    , m_backend(Backend::make(applicationKey))
 {
 }
 
@@ -36,32 +35,22 @@ QString SettingsStore::escapeName(const QString &name)
     return escaped;
 }
 
-QString SettingsStore::path(const QString &section, const QString &key) const
-{
-    return escapeName(section) + u'/' + escapeName(key);
-}
-
 QString SettingsStore::read(const QString &section, const QString &key, const QString &defaultValue) const
 {
-    const QVariant value = m_settings->value(path(section, key));
-    if (!value.isValid())
-        return defaultValue;
-    return value.toString();
+    return m_backend->read(section, key).value_or(defaultValue);
 }
 
 void SettingsStore::save(const QString &section, const QString &key, const QString &value)
 {
-    m_settings->setValue(path(section, key), value);
+    m_backend->save(section, key, value);
 }
 
 bool SettingsStore::flush()
 {
-    m_settings->sync();
-    // A format error only says that what was read could not be parsed; the values were written.
-    return m_settings->status() != QSettings::AccessError;
+    return m_backend->flush();
 }
 
 QString SettingsStore::location() const
 {
-    return m_settings->fileName();
+    return m_backend->location();
 }

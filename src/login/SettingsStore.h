@@ -4,12 +4,13 @@
 
 #include <memory>
 
-class QSettings;
-
 // The per-user settings of the client: text values addressed by application key, section and
-// key, kept where Qt keeps native settings (the registry on Windows, an INI file under the
-// user's configuration folder elsewhere). A key that is absent reads as the caller's default;
-// reading never creates a key.
+// key. On Windows they live in the per-user registry area for program settings,
+// HKEY_CURRENT_USER\Software\VB and VBA Program Settings\<application key>\<section>, one string
+// value per key, named as the key (where the client this one replaces kept them, so that a
+// player's options and saved users carry over); elsewhere in an INI file under the user's
+// configuration folder. A key that is absent reads as the caller's default; reading never
+// creates a key.
 class SettingsStore
 {
 public:
@@ -27,19 +28,21 @@ public:
     bool flush();
 
     QString applicationKey() const { return m_applicationKey; }
-    // Where the values live (a file path, or a registry path on Windows).
+    // Where the values live: a file path, or on Windows the registry key of the application key.
     QString location() const;
 
     // The executable's file name without its extension.
     static QString defaultApplicationKey();
 
-    // QSettings takes "/" and "\" in a name for group separators; each name part is escaped so
-    // that a key such as "User/Password" stays one value of its section.
+    // QSettings takes "/" and "\" in a name for group separators; in the INI file each name part
+    // is escaped so that a key such as "User/Password" stays one value of its section.
     static QString escapeName(const QString &name);
 
-private:
-    QString path(const QString &section, const QString &key) const;
+    // Where the values are kept: the registry on Windows (SettingsRegistry.cpp), the INI file
+    // elsewhere (SettingsFile.cpp).
+    class Backend;
 
+private:
     QString m_applicationKey;
-    std::unique_ptr<QSettings> m_settings;
+    std::unique_ptr<Backend> m_backend;
 };

@@ -123,6 +123,8 @@ void LoadSettings(const SettingsStore &store, const OptionActions &options, Logi
     const QString list = store.read(Logins, QStringLiteral("User/Password"), QString());
     readMark(store, QStringLiteral("Auto Chat"), true, options.mnuAutoChat);
     readMark(store, QStringLiteral("Auto Ready"), false, options.mAuto);
+    readMark(store, QStringLiteral("Notifications"), true, options.mnuNotifications);
+    readMark(store, QStringLiteral("Reconnect Automatically"), true, options.mnuReconnect);
     DecodeLoginList(list, records);
 }
 
@@ -146,6 +148,8 @@ bool SaveSettings(SettingsStore &store, const OptionActions &options, const Logi
     store.save(SettingsSection, QStringLiteral("Login"), flagText(records.LoginSetting));
     writeMark(store, QStringLiteral("Auto Chat"), options.mnuAutoChat);
     writeMark(store, QStringLiteral("Auto Ready"), options.mAuto);
+    writeMark(store, QStringLiteral("Notifications"), options.mnuNotifications);
+    writeMark(store, QStringLiteral("Reconnect Automatically"), options.mnuReconnect);
     return store.flush();
 }
 

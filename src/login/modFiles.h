@@ -12,7 +12,7 @@ class SettingsStore;
 // unloads. Saved passwords go to the system keyring, never to the settings store.
 namespace modFiles {
 
-// Reads the ten keys in their fixed order into the check marks and records, then the saved
+// Reads the keys in their fixed order into the check marks and records, then the saved
 // users. A value of the wrong form falls back to its default (a list piece without "," is
 // skipped); reading never fails. records.SavedLogins must have been reset to slot 0.
 void LoadSettings(const SettingsStore &store, const OptionActions &options, LoginRecords &records);
@@ -20,7 +20,7 @@ void LoadSettings(const SettingsStore &store, const OptionActions &options, Logi
 void LoadSettings(const SettingsStore &store, const OptionActions &options, LoginRecords &records,
                   CredentialStore &credentials);
 
-// Writes the ten keys in their fixed order and flushes the store. "User/Password" holds the
+// Writes the keys in their fixed order and flushes the store. "User/Password" holds the
 // encoded names; a password part is filled only where an older client's password is still kept
 // in the file (LoginRecords::filePassword). Returns false when the store reports that it could
 // not write.

@@ -3,8 +3,10 @@
 #include "session/ClientView.h"
 #include "session/Dispatcher.h"
 #include "session/Protocol.h"
+#include "session/ReconnectTimer.h"
 #include "session/Rules.h"
 #include "session/Session.h"
+#include "session/Wire.h"
 
 #include "BuildConfig.h"
 
@@ -39,6 +41,7 @@ Connection::Connection(Session &session, ClientView &view, Dispatcher &dispatche
     , m_disconnectTimer(new QTimer(this))
     , m_host(QString::fromLatin1(BuildConfig::GameServerHost))
     , m_port(Rules::GameServerPort)
+    , m_reconnect(new ReconnectTimer(this))
 {
     m_timer->setObjectName(QStringLiteral("tmrConnect"));
     m_timer->setInterval(1000);
@@ -53,6 +56,7 @@ Connection::Connection(Session &session, ClientView &view, Dispatcher &dispatche
         if (!m_session.Connected && m_timer->isActive())
             m_loginReplyUnreadable = true;
     });
+    connect(m_reconnect, &ReconnectTimer::due, this, &Connection::attempt);
 }
 
 QIODevice *Connection::socket()
@@ -95,11 +99,22 @@ void Connection::SendServerMessage(const QByteArray &message)
 
 void Connection::Start()
 {
+    // The player's own log-in: whatever the reconnecting had in hand gives way to it.
+    forgetSession();
+    attempt();
+    // A log-in reply that the old connection still held does not make this one a session.
+    m_resume = false;
+}
+
+void Connection::attempt()
+{
     // Whatever is open is closed without reporting it as the server's close; a session that was
     // logged in is not any more. The time-out starts after that: what the old session still had
     // to handle cannot end the new attempt's.
     closeSocket();
     m_view.SetConnectionState(false);
+    m_loggedInSeen = false;
+    m_lastWasNotice = false;
     ConnectTicks = 0;
     m_timer->start();
     if (socket())
@@ -112,6 +127,7 @@ void Connection::Start()
 
 void Connection::SendDisconnect()
 {
+    m_resume = false;
     SendServerMessage(Protocol::build(Protocol::PlainRequest::Disconnect));
     // A second "Disconnect" asks again but does not put the deadline off.
     if (!m_disconnectTimer->isActive())
@@ -140,6 +156,7 @@ void Connection::tmrConnect_Timer()
     // The socket may stand, its server silent since the connection: the caption said so.
     closeSocket();
     m_view.SetConnectionState(false);
+    afterSessionEnd(SessionEnd::TimedOut, false);
 }
 
 void Connection::tmrDisconnect_Timer()
@@ -168,6 +185,7 @@ void Connection::wsClient_Close()
     if (const std::optional<QByteArray> last = m_reader.takeUnfinished()) {
         {
             ClientView::Batch batch(m_view);
+            noteMessage(*last);
             m_dispatcher.receive(*last);
         }
         if (endIfLoginReplyUnreadable())
@@ -196,12 +214,124 @@ void Connection::discardSocket()
     m_reader = FrameReader();
 }
 
-void Connection::endSession()
+void Connection::endSession(SessionEnd end)
 {
+    // A log-in reply handled with the close still makes a session that was logged in.
+    const bool wasLoggedIn = m_session.Connected;
+    if (wasLoggedIn)
+        noticeLogIn();
     m_timer->stop();
     m_disconnectTimer->stop();
     m_view.AddChatLine(QStringLiteral("Disconnected"), ChatLineKind::Black);
     m_view.SetConnectionState(false);
+    afterSessionEnd(end, wasLoggedIn);
+}
+
+void Connection::noticeLogIn()
+{
+    m_timer->stop();
+    if (m_loggedInSeen)
+        return;
+    m_loggedInSeen = true;
+    m_resume = true;
+    m_sessionClock.start();
+    setReconnecting(false);
+}
+
+void Connection::afterSessionEnd(SessionEnd end, bool wasLoggedIn)
+{
+    bool again = m_resume && m_autoReconnect;
+    switch (end) {
+    case SessionEnd::Closed: {
+        // The server's reason for closing is its last word: a "blk" line just before the close.
+        const bool toldWhy = m_lastWasNotice
+            && m_noticeClock.elapsed() <= qint64(NoticeBeforeCloseSeconds) * m_reconnect->millisecondsPerSecond();
+        // Closed before the log-in reply, the attempt was refused.
+        again = again && wasLoggedIn && !toldWhy;
+        break;
+    }
+    case SessionEnd::TimedOut:
+        // Nothing answered: the server may be back later.
+        break;
+    case SessionEnd::Unreadable:
+        again = false;
+        break;
+    }
+    if (!again) {
+        m_resume = false;
+        m_reconnect->reset();
+        setReconnecting(false);
+        return;
+    }
+    if (wasLoggedIn && m_sessionClock.elapsed() >= qint64(SteadySessionSeconds) * m_reconnect->millisecondsPerSecond())
+        m_reconnect->reset();
+    const int seconds = m_reconnect->schedule();
+    m_view.AddChatLine(QString::fromUtf16(ReconnectingIn).arg(seconds), ChatLineKind::Black);
+    setReconnecting(true);
+}
+
+void Connection::setAutoReconnect(bool on)
+{
+    m_autoReconnect = on;
+    if (!on && endReconnecting())
+        m_view.AddChatLine(QString::fromUtf16(ReconnectingStopped), ChatLineKind::Black);
+}
+
+void Connection::StopReconnecting()
+{
+    m_resume = false;
+    if (endReconnecting())
+        m_view.AddChatLine(QString::fromUtf16(ReconnectingStopped), ChatLineKind::Black);
+}
+
+void Connection::forgetSession()
+{
+    m_resume = false;
+    endReconnecting();
+    m_reconnect->reset();
+}
+
+bool Connection::endReconnecting()
+{
+    if (!m_reconnecting)
+        return false;
+    const bool attemptUnderWay = !m_reconnect->isWaiting();
+    m_reconnect->reset();
+    setReconnecting(false);
+    if (attemptUnderWay) {
+        // What the attempt has received is not handled: a log-in reply now would log in a
+        // session the player has just stopped.
+        m_timer->stop();
+        discardSocket();
+        m_view.SetConnectionState(false);
+    }
+    return true;
+}
+
+void Connection::setReconnecting(bool reconnecting)
+{
+    if (m_reconnecting == reconnecting)
+        return;
+    m_reconnecting = reconnecting;
+    Q_EMIT reconnectingChanged(reconnecting);
+}
+
+QTimer *Connection::tmrReconnect() const
+{
+    return m_reconnect->timer();
+}
+
+void Connection::noteMessage(QByteArrayView message)
+{
+    m_lastWasNotice = false;
+    if (message.size() < Wire::TagLength
+        || QLatin1StringView(message.first(Wire::TagLength)) != Protocol::ChatMessage::tag)
+        return;
+    const std::optional<Protocol::ChatMessage::Bytes> line = Protocol::ChatMessage::read(message.sliced(Wire::TagLength));
+    if (line && line->kind == ChatLineKind::Black) {
+        m_lastWasNotice = true;
+        m_noticeClock.start();
+    }
 }
 
 bool Connection::endIfLoginReplyUnreadable()
@@ -212,7 +342,7 @@ bool Connection::endIfLoginReplyUnreadable()
     // The server was reached but cannot be understood: waiting longer would change nothing.
     discardSocket();
     m_view.AddChatLine(QString::fromUtf16(UnreadableLoginReply), ChatLineKind::Black);
-    endSession();
+    endSession(SessionEnd::Unreadable);
     return true;
 }
 
@@ -225,7 +355,7 @@ void Connection::wsClient_DataArrival()
         scheduleRead();
     // The log-in reply ends the time-out.
     if (m_session.Connected)
-        m_timer->stop();
+        noticeLogIn();
 }
 
 bool Connection::readSome()
@@ -238,6 +368,8 @@ bool Connection::readSome()
     for (;;) {
         while (const auto message = m_reader.next()) {
             handled += message->size() + 1;
+            // Noted first: a handler that runs the event loop may let the reader move on.
+            noteMessage(*message);
             m_dispatcher.receive(*message);
             // What follows a log-in reply that ends the attempt is not read.
             if (m_loginReplyUnreadable)
@@ -265,7 +397,7 @@ bool Connection::drain()
     if (endIfLoginReplyUnreadable())
         return false;
     if (m_session.Connected)
-        m_timer->stop();
+        noticeLogIn();
     return true;
 }
 

@@ -1,5 +1,8 @@
 #include "session/Fields.h"
 
+#include <QByteArray>
+#include <QLatin1StringView>
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -8,67 +11,137 @@
 namespace Fields {
 namespace {
 
-bool isBlank(QChar c)
+bool isBlank(char16_t c)
 {
     return c == u' ' || c == u'\t' || c == u'\n' || c == u'\r';
 }
 
-bool isDigit(QChar c)
+bool isDigit(char16_t c)
 {
     return c >= u'0' && c <= u'9';
 }
 
-// Reads a decimal number from the start of text into a plain ASCII form for conversion.
-// Returns the count of characters used, 0 when no digit was found.
-qsizetype scanNumber(QStringView text, bool skipInnerBlanks, QByteArray &out)
+// The character at i of a text, of either kind the readers take.
+char16_t at(QStringView text, qsizetype i)
+{
+    return text[i].unicode();
+}
+
+char16_t at(QLatin1StringView text, qsizetype i)
+{
+    return char16_t(uchar(text[i].toLatin1()));
+}
+
+// A number's digits beyond the first KeptDigits significant ones are not written out: a digit 1
+// after those stands for them when any of them is not 0, and the exponent makes up for the
+// places they held. A conversion that rounds correctly reads the same double from that as from
+// every digit (the toolkit's own does the same beyond 772 digits; no double needs more than
+// 767), so a number of millions of digits costs one look at each, not a copy and a conversion.
+constexpr qsizetype KeptDigits = 800;
+// An exponent past this is past the range of any double either way; a larger one counts as it.
+constexpr qint64 ExponentLimit = Q_INT64_C(1000000000000);
+
+// Reads a decimal number from the start of text into a plain ASCII form for conversion: an
+// optional sign, the significant digits (at most KeptDigits, and the digit that stands for the
+// rest) as a whole number, and the power of ten it is to be taken by ("-12" "345" "e-2" for
+// -3.45). Returns the count of characters used, 0 when no digit was found.
+template <typename Text>
+qsizetype scanNumber(Text text, bool skipInnerBlanks, QByteArray &out)
 {
     qsizetype i = 0;
     const qsizetype n = text.size();
     auto skip = [&] {
-        while (skipInnerBlanks && i < n && isBlank(text[i]))
+        while (skipInnerBlanks && i < n && isBlank(at(text, i)))
             ++i;
     };
-    skip();
-    if (i < n && (text[i] == u'+' || text[i] == u'-')) {
-        out += char(text[i].unicode());
-        ++i;
-        skip();
-    }
     bool digits = false;
-    while (i < n && isDigit(text[i])) {
-        out += char(text[i].unicode());
+    qsizetype kept = 0;
+    bool restNotZero = false; // a digit left out is not 0
+    qint64 exponent = 0;      // the power of ten the kept digits are taken by
+    auto digit = [&](char16_t c, bool fraction) {
         digits = true;
+        if (kept == 0 && c == u'0') {
+            // A leading zero holds a place only after the point.
+            if (fraction)
+                --exponent;
+        } else if (kept < KeptDigits) {
+            out += char(c);
+            ++kept;
+            if (fraction)
+                --exponent;
+        } else {
+            restNotZero = restNotZero || c != u'0';
+            if (!fraction)
+                ++exponent;
+        }
+    };
+    // The digits of a part (before or after the point). Where no blank can come between them, a
+    // run that writes nothing (leading zeros, digits past those kept) goes by in a loop of its own.
+    auto part = [&](bool fraction) {
+        while (i < n && isDigit(at(text, i))) {
+            const qsizetype from = i;
+            if (!skipInnerBlanks && kept == 0 && at(text, i) == u'0') {
+                while (i < n && at(text, i) == u'0')
+                    ++i;
+                digits = true;
+                if (fraction)
+                    exponent -= i - from;
+            } else if (!skipInnerBlanks && kept >= KeptDigits) {
+                bool notZero = false;
+                for (; i < n && isDigit(at(text, i)); ++i)
+                    notZero |= at(text, i) != u'0';
+                restNotZero = restNotZero || notZero;
+                if (!fraction)
+                    exponent += i - from;
+            } else {
+                digit(at(text, i), fraction);
+                ++i;
+                skip();
+            }
+        }
+    };
+
+    skip();
+    if (i < n && (at(text, i) == u'+' || at(text, i) == u'-')) {
+        out += char(at(text, i));
         ++i;
         skip();
     }
-    if (i < n && text[i] == u'.') {
-        out += '.';
+    part(false);
+    if (i < n && at(text, i) == u'.') {
         ++i;
         skip();
-        while (i < n && isDigit(text[i])) {
-            out += char(text[i].unicode());
-            digits = true;
-            ++i;
-            skip();
-        }
+        part(true);
     }
     if (!digits)
         return 0;
-    if (i < n && (text[i] == u'e' || text[i] == u'E')) {
+    if (i < n && (at(text, i) == u'e' || at(text, i) == u'E')) {
         qsizetype j = i + 1;
-        QByteArray exponent("e");
-        if (j < n && (text[j] == u'+' || text[j] == u'-'))
-            exponent += char(text[j++].unicode());
+        const bool negative = j < n && at(text, j) == u'-';
+        if (j < n && (at(text, j) == u'+' || at(text, j) == u'-'))
+            ++j;
+        qint64 value = 0;
         bool expDigits = false;
-        while (j < n && isDigit(text[j])) {
-            exponent += char(text[j++].unicode());
+        while (j < n && isDigit(at(text, j))) {
+            value = std::min(value * 10 + (at(text, j) - u'0'), ExponentLimit);
             expDigits = true;
+            ++j;
         }
         if (expDigits) {
-            out += exponent;
+            exponent += negative ? -value : value;
             i = j;
         }
     }
+    if (kept == 0) {
+        out += '0'; // zero, whatever its exponent
+        return i;
+    }
+    if (restNotZero) {
+        out += '1';
+        --exponent;
+    }
+    if (exponent != 0)
+        out += 'e' + QByteArray::number(exponent);
     return i;
 }
 
@@ -124,20 +197,21 @@ std::optional<double> toDouble(const QByteArray &ascii)
 
 // A plain whole number: an optional sign and up to 15 digits, nothing else. Such a text is by far
 // the most common number on the wire and converts exactly without the general reader.
-std::optional<double> plainInteger(QStringView text)
+template <typename Text>
+std::optional<double> plainInteger(Text text)
 {
     qsizetype i = 0;
-    const bool negative = !text.isEmpty() && text[0] == u'-';
-    if (!text.isEmpty() && (text[0] == u'-' || text[0] == u'+'))
+    const bool negative = !text.isEmpty() && at(text, 0) == u'-';
+    if (!text.isEmpty() && (at(text, 0) == u'-' || at(text, 0) == u'+'))
         ++i;
     const qsizetype digits = text.size() - i;
     if (digits < 1 || digits > 15)
         return std::nullopt;
     qint64 value = 0;
     for (; i < text.size(); ++i) {
-        if (!isDigit(text[i]))
+        if (!isDigit(at(text, i)))
             return std::nullopt;
-        value = value * 10 + (text[i].unicode() - u'0');
+        value = value * 10 + (at(text, i) - u'0');
     }
     return negative ? -double(value) : double(value);
 }
@@ -148,12 +222,12 @@ std::optional<double> leadingPlainInteger(QStringView text)
 {
     qint64 value = 0;
     qsizetype i = 0;
-    for (; i < text.size() && i <= 15 && isDigit(text[i]); ++i)
-        value = value * 10 + (text[i].unicode() - u'0');
+    for (; i < text.size() && i <= 15 && isDigit(at(text, i)); ++i)
+        value = value * 10 + (at(text, i) - u'0');
     if (i == 0 || i > 15)
         return std::nullopt;
     if (i < text.size()) {
-        const QChar c = text[i];
+        const char16_t c = at(text, i);
         if (isDigit(c) || isBlank(c) || c == u'.' || c == u'e' || c == u'E')
             return std::nullopt;
     }
@@ -165,11 +239,11 @@ std::optional<double> leadingPlainInteger(QStringView text)
 bool startsWithEndlessValue(QStringView text)
 {
     qsizetype i = 0;
-    while (i < text.size() && isBlank(text[i]))
+    while (i < text.size() && isBlank(at(text, i)))
         ++i;
-    if (i < text.size() && (text[i] == u'+' || text[i] == u'-'))
+    if (i < text.size() && (at(text, i) == u'+' || at(text, i) == u'-'))
         ++i;
-    while (i < text.size() && isBlank(text[i]))
+    while (i < text.size() && isBlank(at(text, i)))
         ++i;
     const QStringView rest = text.sliced(i);
     return rest.startsWith(u"inf", Qt::CaseInsensitive) || rest.startsWith(u"nan", Qt::CaseInsensitive);
@@ -190,9 +264,12 @@ std::optional<double> leadingNumber(QStringView text)
     return toDouble(ascii); // nothing beyond the range of a double
 }
 
-std::optional<double> number(QStringView text)
+namespace {
+
+// A trimmed text read whole as a number.
+template <typename Text>
+std::optional<double> wholeText(Text trimmed)
 {
-    const QStringView trimmed = text.trimmed();
     if (const std::optional<double> whole = plainInteger(trimmed))
         return whole;
     QByteArray ascii;
@@ -200,6 +277,25 @@ std::optional<double> number(QStringView text)
     if (used == 0 || used != trimmed.size())
         return std::nullopt;
     return toDouble(ascii);
+}
+
+// A trimmed text read as a truth value.
+template <typename Text>
+std::optional<bool> truthOf(Text trimmed)
+{
+    if (trimmed.compare(QLatin1StringView("True"), Qt::CaseInsensitive) == 0)
+        return true;
+    if (trimmed.compare(QLatin1StringView("False"), Qt::CaseInsensitive) == 0)
+        return false;
+    const std::optional<double> value = wholeText(trimmed);
+    return value ? std::optional<bool>(*value != 0.0) : std::nullopt;
+}
+
+} // namespace
+
+std::optional<double> number(QStringView text)
+{
+    return wholeText(text.trimmed());
 }
 
 std::optional<qint16> toInt16(double value)
@@ -218,13 +314,13 @@ std::optional<qint16> wholeNumber(QStringView text)
 
 std::optional<bool> boolean(QStringView text)
 {
-    const QStringView trimmed = text.trimmed();
-    if (trimmed.compare(u"True", Qt::CaseInsensitive) == 0)
-        return true;
-    if (trimmed.compare(u"False", Qt::CaseInsensitive) == 0)
-        return false;
-    const std::optional<double> value = number(trimmed);
-    return value ? std::optional<bool>(*value != 0.0) : std::nullopt;
+    return truthOf(text.trimmed());
+}
+
+std::optional<bool> booleanOfAscii(QByteArrayView text)
+{
+    // The bytes' own trimming takes the same ASCII characters for blanks as a string's.
+    return truthOf(QLatin1StringView(text.trimmed()));
 }
 
 } // namespace Fields

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArrayView>
 #include <QStringView>
 #include <QtGlobal>
 
@@ -29,5 +30,7 @@ std::optional<qint16> wholeNumber(QStringView text);
 
 // "True" / "False" in any letter case, or a number (0 is false); nothing for anything else.
 std::optional<bool> boolean(QStringView text);
+// The same for a text of ASCII characters only, given as its bytes, without making a string of it.
+std::optional<bool> booleanOfAscii(QByteArrayView text);
 
 } // namespace Fields

@@ -21,6 +21,13 @@ qsizetype commonEnd(const char *a, const char *b, qsizetype limit)
     return std::mismatch(Back(a), Back(a - limit), Back(b)).first - Back(a);
 }
 
+// Where the run of record separators from `at` ends.
+qsizetype pastSeparators(QByteArrayView payload, qsizetype at)
+{
+    const auto end = std::find_if(payload.begin() + at, payload.end(), [](char c) { return c != char(Wire::RecordSeparator); });
+    return end - payload.begin();
+}
+
 // Puts `with` in the place of `count` elements of `list` from `at`, moving the elements.
 template <typename List, typename With>
 void replace(List &list, qsizetype at, qsizetype count, With &with)
@@ -36,7 +43,7 @@ void replace(List &list, qsizetype at, qsizetype count, With &with)
 } // namespace
 
 qsizetype OnlineListReader::readRecords(QByteArrayView payload, qsizetype from, qsizetype to, qsizetype index,
-                                        bool &complete, qsizetype match, qsizetype matchEnd)
+                                        bool &complete, qsizetype match, qsizetype matchEnd, bool keepStarts)
 {
     // The records before the one at `to` end at the separator in front of it, or at the end.
     const qsizetype end = std::min(to - 1, payload.size());
@@ -45,7 +52,7 @@ qsizetype OnlineListReader::readRecords(QByteArrayView payload, qsizetype from, 
     Wire::decode(payload.sliced(from, end - from), m_text);
     const std::size_t first = m_readStarts.size();
     const qsizetype next = Protocol::OnlineList::readRecords(m_text, 0, m_text.size() + 1, index, m_readPlayers, complete,
-                                                             m_list.players, match, matchEnd, &m_readStarts);
+                                                             m_list.players, match, matchEnd, keepStarts ? &m_readStarts : nullptr);
     for (std::size_t i = first; i < m_readStarts.size(); ++i)
         m_readStarts[i] += from;
     // The decoded records are only read from: the players keep their own strings. A long list
@@ -56,12 +63,33 @@ qsizetype OnlineListReader::readRecords(QByteArrayView payload, qsizetype from, 
     return next;
 }
 
-void OnlineListReader::readWhole(QByteArrayView payload)
+void OnlineListReader::readWhole(QByteArrayView payload, bool keepStarts)
 {
     m_readPlayers.clear();
     m_readStarts.clear();
     bool complete = true;
-    readRecords(payload, 0, payload.size() + 1, 0, complete, 0, m_list.players.size());
+    if (keepStarts) {
+        readRecords(payload, 0, payload.size() + 1, 0, complete, 0, m_list.players.size(), true);
+    } else {
+        // Mostly empty records: only the records between two empty ones in a row are decoded
+        // and read, a run of empty ones is counted on the bytes.
+        const char separator = char(Wire::RecordSeparator);
+        const qsizetype size = payload.size();
+        qsizetype at = 0;    // where a record starts
+        qsizetype index = 0; // its index
+        while (at < size && complete) {
+            if (payload[at] == separator) {
+                const qsizetype run = pastSeparators(payload, at);
+                index += run - at;
+                at = run;
+                continue;
+            }
+            const qsizetype pair = payload.indexOf(QByteArrayView("\x02\x02"), at);
+            const qsizetype end = pair < 0 ? size : pair; // where the last of these records ends
+            index = readRecords(payload, at, end + 1, index, complete, qsizetype(m_readPlayers.size()), m_list.players.size(), false);
+            at = end + 1;
+        }
+    }
     m_list.players.swap(m_readPlayers);
     m_readPlayers.clear(); // the strings of the list before that were not shared
     m_list.complete = complete;
@@ -74,6 +102,16 @@ const Protocol::OnlineList &OnlineListReader::read(QByteArrayView payload)
     const qsizetype records = qsizetype(m_starts.size());
     const qsizetype size = payload.size();
     QList<Player> &players = m_list.players;
+
+    // A list of mostly empty records (below) is read alone, without noting where its records
+    // start: a list of millions of them costs one pass over its bytes. Every player has a byte of
+    // its own that is no record separator, so such a list is known before it is read.
+    const qsizetype separators = qsizetype(std::count(payload.begin(), payload.end(), char(Wire::RecordSeparator)));
+    if (separators + 1 > 4 * (size - separators) + qsizetype(KeptRecordsOver)) {
+        readWhole(payload, false);
+        forget();
+        return m_list;
+    }
 
     // A list that was cut short by a bad record holds no players past it: it is not compared.
     if (!m_read || !m_list.complete || records == 0) {
@@ -132,13 +170,18 @@ const Protocol::OnlineList &OnlineListReader::read(QByteArrayView payload)
     m_read = true;
     // A list of mostly empty records is not kept to be compared with: where its records start
     // would take far more memory than its players. The next list is read whole.
-    const std::size_t kept = 4 * std::size_t(players.size()) + 4096;
-    if (m_starts.size() > kept) {
-        m_read = false;
-        m_payload = QByteArray();
-        std::vector<qsizetype>().swap(m_starts);
-    }
+    const std::size_t kept = 4 * std::size_t(players.size()) + KeptRecordsOver;
+    if (m_starts.size() > kept)
+        forget();
     if (m_readStarts.capacity() > kept)
         std::vector<qsizetype>().swap(m_readStarts);
     return m_list;
+}
+
+void OnlineListReader::forget()
+{
+    m_read = false;
+    m_payload = QByteArray();
+    std::vector<qsizetype>().swap(m_starts);
+    std::vector<qsizetype>().swap(m_readStarts);
 }

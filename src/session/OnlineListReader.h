@@ -28,14 +28,20 @@ public:
 private:
     using Player = Protocol::OnlineList::Player;
 
-    // Reads the whole payload anew.
-    void readWhole(QByteArrayView payload);
+    // A list is kept to be compared with the next one while it holds no more records than four
+    // times its players and this many more.
+    static constexpr std::size_t KeptRecordsOver = 4096;
+
+    // Reads the whole payload anew, noting where its records start when it is to be kept.
+    void readWhole(QByteArrayView payload, bool keepStarts = true);
+    // Drops the list read last: the next one is read whole.
+    void forget();
     // Reads the records of the payload from the one that starts at `from` (its index `index`) up to
     // the one that starts at `to`, or to the end, into m_readPlayers and m_readStarts, sharing
     // names and levels with the players of the list before from `match` to `matchEnd`; returns
     // the index after the last record read.
     qsizetype readRecords(QByteArrayView payload, qsizetype from, qsizetype to, qsizetype index, bool &complete,
-                          qsizetype match, qsizetype matchEnd);
+                          qsizetype match, qsizetype matchEnd, bool keepStarts = true);
 
     Protocol::OnlineList m_list;        // the list read last
     bool m_read = false;                // a list has been read

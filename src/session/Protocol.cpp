@@ -210,6 +210,9 @@ std::optional<ChatMessage> ChatMessage::parse(QByteArrayView payload)
     return ChatMessage{message->kind, Wire::decode(message->line), message->flag};
 }
 
+// Past this many bytes a chat message's flag is read on its bytes where it can be.
+constexpr qsizetype LongFlag = 64;
+
 std::optional<ChatMessage::Bytes> ChatMessage::read(QByteArrayView payload)
 {
     // Every byte is one character of the code page and the separator is a byte of its own, so the
@@ -225,8 +228,12 @@ std::optional<ChatMessage::Bytes> ChatMessage::read(QByteArrayView payload)
         flagEnd = payload.size();
     // The server spells the flag "True" or "False"; any other text is read by the rule.
     const QByteArrayView flagText = payload.sliced(lineEnd + 1, flagEnd - lineEnd - 1);
+    // A long flag (only a hostile server sends one) of ASCII bytes is read on its bytes, which are
+    // its characters: decoding millions of them would be most of the work.
+    const auto isAscii = [](QByteArrayView bytes) { return std::all_of(bytes.begin(), bytes.end(), [](char c) { return uchar(c) < 0x80; }); };
     const std::optional<bool> flag = flagText == "True" ? true
         : flagText == "False"                           ? false
+        : flagText.size() > LongFlag && isAscii(flagText) ? Fields::booleanOfAscii(flagText)
                                                         : Fields::boolean(Wire::decode(flagText));
     const std::optional<ChatLineKind> kind = kindOf(payload.first(wordEnd));
     if (!flag || !kind)

@@ -20,13 +20,18 @@ static void registerUiResources()
 
 namespace {
 
-// Windows and macOS draw the system's own icons, at any resolution; elsewhere the style takes
-// them from the desktop's icon theme when it has them.
+// macOS draws the system's own icons, at any resolution; elsewhere the style takes them from the
+// desktop's icon theme when it has them. On Windows the toolkit hands over the system's icons at
+// 32 pixels whatever the screen's scale, blurred at 150 % and 200 %: the client's own are drawn
+// for the screen instead.
 bool platformHasIcon(const QString &themeName)
 {
-#if defined(Q_OS_WIN) || defined(Q_OS_MACOS)
+#if defined(Q_OS_MACOS)
     Q_UNUSED(themeName);
     return true;
+#elif defined(Q_OS_WIN)
+    Q_UNUSED(themeName);
+    return false;
 #else
     return QIcon::hasThemeIcon(themeName);
 #endif

@@ -1,5 +1,6 @@
 #pragma once
 
+class QContextMenuEvent;
 class QKeyEvent;
 class QMenu;
 class QPoint;
@@ -9,6 +10,10 @@ namespace ContextKeys {
 
 // The Menu key or Shift+F10.
 bool opensPopup(const QKeyEvent *event);
+// A context menu asked for from the keyboard while no pop-up is open: where the desktop turns
+// the keys into a request of its own (Windows sends Shift+F10 only so, and the Menu key so as
+// well, after the key itself).
+bool opensPopup(const QContextMenuEvent *event);
 
 // Shows menu at globalPos with its first item highlighted, so that Enter chooses it and the
 // arrow keys start from it.

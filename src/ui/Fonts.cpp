@@ -6,6 +6,11 @@ namespace Fonts {
 
 void installSubstitutes()
 {
+#ifdef Q_OS_WIN
+    // Windows ships every one of the window fonts. MS Sans Serif is a bitmap font there, which the
+    // toolkit cannot draw: its outline successor, shipped since Windows 2000, stands in.
+    QFont::insertSubstitution(QStringLiteral("MS Sans Serif"), QStringLiteral("Microsoft Sans Serif"));
+#else
     // A substitute is tried only when the family itself is not installed, so they are set
     // without asking for the installed families: that question would read the whole font
     // database before the first window is shown.
@@ -16,6 +21,7 @@ void installSubstitutes()
     substitute(QStringLiteral("Comic Sans MS"), {QStringLiteral("Comic Neue"), QStringLiteral("DejaVu Sans")});
     substitute(QStringLiteral("Arial"), {QStringLiteral("Liberation Sans"), QStringLiteral("DejaVu Sans")});
     substitute(QStringLiteral("MS Sans Serif"), {QStringLiteral("Liberation Sans"), QStringLiteral("DejaVu Sans")});
+#endif
 }
 
 QFont font(const QString &family, qreal pointSize, bool bold)

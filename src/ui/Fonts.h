@@ -7,7 +7,9 @@ namespace Fonts {
 
 // Maps the window fonts of the client onto look-alikes where they are not installed, so that
 // the windows keep their proportions (Liberation for Times New Roman and Arial, Comic Neue for
-// Comic Sans MS). Call once after the application object exists.
+// Comic Sans MS). Windows ships the fonts themselves: there only MS Sans Serif, a bitmap font the
+// toolkit cannot draw, is mapped onto Microsoft Sans Serif. Call once after the application
+// object exists.
 void installSubstitutes();
 
 // A font by family and point size, optionally bold.

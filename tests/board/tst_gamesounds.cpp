@@ -1,14 +1,23 @@
 // The game's sounds: which file a "[sou]" message chooses through the real connection and main
-// window, which ones play nothing, how missing and broken files stay quiet, and the six shipped
-// wave files.
+// window, which ones play nothing, how missing and damaged files stay quiet, which files pass the
+// check made before the toolkit sees them, and the six shipped wave files. The program runs
+// these once without an audio output device and once with one (a null sink): what is loaded
+// depends on it.
+#include "DamagedWave.h"
+
 #include "board/GameSounds.h"
+#include "board/WaveFile.h"
 #include "session/Rules.h"
 #include "support/ClientFixture.h"
 #include "support/TestMain.h"
 
 #include <QAction>
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QFile>
+#include <QAudioDevice>
+#include <QMediaDevices>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QSoundEffect>
 #include <QTemporaryDir>
@@ -29,13 +38,18 @@ private Q_SLOTS:
     void nothingPlays();
     void soundsFolderBesideTheProgram();
     void missingFileIsSilentAndLookedForAgain();
-    void brokenFileIsRecreatedOnceThenQuiet();
+    void damagedFileStaysSilentUntilChanged_data() { addWaveDamageRows(); }
+    void damagedFileStaysSilentUntilChanged();
     void shippedFileLoadsOnce();
+    void waveCheck_data();
+    void waveCheck();
+    void tooLargeFileIsNotRead();
     void shippedFilesArePcmWave_data();
     void shippedFilesArePcmWave();
 
 private:
     QTemporaryDir m_folder; // a copy of the shipped sounds
+    bool m_device = false;  // whether an audio output device is there
 };
 
 namespace {
@@ -76,10 +90,55 @@ quint16 le16(const QByteArray &data, qsizetype at)
     return qFromLittleEndian<quint16>(data.constData() + at);
 }
 
+QByteArray u32(quint32 value)
+{
+    QByteArray out(4, Qt::Uninitialized);
+    qToLittleEndian(value, out.data());
+    return out;
+}
+
+QByteArray u16(quint16 value)
+{
+    QByteArray out(2, Qt::Uninitialized);
+    qToLittleEndian(value, out.data());
+    return out;
+}
+
+// A chunk: its id, its size and its body, with the pad byte of an odd size.
+QByteArray chunk(const QByteArray &id, const QByteArray &body, qint64 claimed = -1)
+{
+    return id + u32(quint32(claimed < 0 ? body.size() : claimed)) + body + (body.size() % 2 ? QByteArray(1, '\0') : QByteArray());
+}
+
+// A "fmt " body: tag, channels, rate, byte rate, block align, bits.
+QByteArray format(quint16 tag, quint16 channels, quint32 rate, quint16 bits, int blockAlign = -1)
+{
+    const quint16 align = quint16(blockAlign < 0 ? channels * bits / 8 : blockAlign);
+    return u16(tag) + u16(channels) + u32(rate) + u32(rate * align) + u16(align) + u16(bits);
+}
+
+// A RIFF wave of the chunks, its size as they add up unless claimed.
+QByteArray riff(const QByteArray &chunks, qint64 claimed = -1)
+{
+    return "RIFF" + u32(quint32(claimed < 0 ? 4 + chunks.size() : claimed)) + "WAVE" + chunks;
+}
+
+// Samples that tell their place: byte i is i modulo 251.
+QByteArray samples(int bytes)
+{
+    QByteArray out(bytes, Qt::Uninitialized);
+    for (int i = 0; i < bytes; ++i)
+        out[i] = char(i % 251);
+    return out;
+}
+
 } // namespace
 
 void tst_GameSounds::initTestCase()
 {
+    // The run with a device has one (support/run-with-audio), the other none.
+    m_device = !QMediaDevices::audioOutputs().isEmpty();
+    QCOMPARE(m_device, qEnvironmentVariableIsSet("BRISKLORE_TEST_AUDIO"));
     QVERIFY(m_folder.isValid());
     for (const char *name : Files) {
         const QString file = QLatin1String(name);
@@ -174,56 +233,71 @@ void tst_GameSounds::missingFileIsSilentAndLookedForAgain()
     QCOMPARE(requested.size(), 1);
     QVERIFY(!sounds.effect(GameSound::Attack));
 
-    // Once the file is there, the next request loads it.
+    // Once the file is there, the next request loads it, where it can be heard.
     QVERIFY(QFile::copy(m_folder.filePath(QStringLiteral("attack.wav")), empty.filePath(QStringLiteral("attack.wav"))));
     sounds.PlayGameSound(GameSound::Attack);
     QCOMPARE(requested.size(), 2);
-    QVERIFY(sounds.effect(GameSound::Attack));
+    QCOMPARE(sounds.effect(GameSound::Attack) != nullptr, m_device);
 }
 
-// An effect whose status turns to Error is made anew once, and never again: later requests stay
-// quiet without loading more effects. (Qt 6.4 keeps the failed sample in its cache, so the new
-// effect of a broken file waits for it for good instead of failing a second time; a later Qt
-// fails it, and the sound is then given up.)
-void tst_GameSounds::brokenFileIsRecreatedOnceThenQuiet()
+// A damaged file is never handed to the toolkit: no effect is made, and it is said once in the
+// log. The same file is not read again; once it has changed (the copy finished), it plays.
+// Without a device nothing is read at all.
+void tst_GameSounds::damagedFileStaysSilentUntilChanged()
 {
+    QFETCH(WaveDamage, damage);
     QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("research.wav"));
+    QFile shipped(m_folder.filePath(QStringLiteral("research.wav")));
+    QVERIFY(shipped.open(QIODevice::ReadOnly));
+    const QByteArray wave = shipped.readAll();
     {
-        QFile broken(folder.filePath(QStringLiteral("research.wav")));
-        QVERIFY(broken.open(QIODevice::WriteOnly));
-        broken.write("RIFFjunkjunkjunk");
+        QFile damaged(path);
+        QVERIFY(damaged.open(QIODevice::WriteOnly));
+        damaged.write(damagedWave(wave, damage));
     }
     GameSounds sounds;
     EffectCounter counter(&sounds);
     sounds.setSoundsFolder(folder.path());
     QSignalSpy requested(&sounds, &GameSounds::soundRequested);
 
-    sounds.PlayGameSound(GameSound::Research);
-    QPointer<QSoundEffect> first = sounds.effect(GameSound::Research);
-    QVERIFY(first);
-    QCOMPARE(counter.made, 1);
-    // The sample is read on the toolkit's own thread: under a sanitizer on a busy machine that
-    // can take more than the default five seconds.
-    QTRY_VERIFY_WITH_TIMEOUT(first.isNull(), 60000);
-    QCOMPARE(counter.made, 2);
-    QSoundEffect *second = sounds.effect(GameSound::Research);
-    QVERIFY(!second || second->status() != QSoundEffect::Error);
-
-    for (int i = 0; i < 3; ++i) {
+    // Said once, where a device made it look: not again for the same file.
+    const QRegularExpression said(u"^The sound .*research\\.wav stays silent: "_s);
+    if (m_device)
+        QTest::ignoreMessage(QtWarningMsg, said);
+    QTest::failOnWarning(said);
+    for (int i = 0; i < 3; ++i)
         sounds.PlayGameSound(GameSound::Research);
-        QTest::qWait(10);
+    QCOMPARE(requested.size(), 3);
+    QVERIFY(!sounds.effect(GameSound::Research));
+    QCOMPARE(counter.made, 0);
+
+    {
+        QFile whole(path);
+        QVERIFY(whole.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        whole.write(wave);
+        // A header claiming 2 GB has the whole file's size: the time tells the change.
+        QVERIFY(whole.setFileTime(QDateTime::currentDateTime().addSecs(5), QFileDevice::FileModificationTime));
     }
-    QCOMPARE(requested.size(), 4);
-    QCOMPARE(counter.made, 2);
-    QVERIFY(sounds.findChildren<QSoundEffect *>().size() <= 1);
+    sounds.PlayGameSound(GameSound::Research);
+    QCOMPARE(counter.made, m_device ? 1 : 0);
+    if (m_device)
+        QTRY_COMPARE_WITH_TIMEOUT(sounds.effect(GameSound::Research)->status(), QSoundEffect::Ready, 60000);
 }
 
-// A shipped file decodes, and playing it again uses the same effect.
+// A shipped file decodes, and playing it again uses the same effect. Without a device none is
+// made.
 void tst_GameSounds::shippedFileLoadsOnce()
 {
     GameSounds sounds;
     EffectCounter counter(&sounds);
     sounds.setSoundsFolder(m_folder.path());
+    if (!m_device) {
+        for (int code = 1; code <= 6; ++code)
+            sounds.PlayGameSound(GameSound(code));
+        QCOMPARE(counter.made, 0);
+        return;
+    }
     for (int code = 1; code <= 6; ++code) {
         const GameSound sound = GameSound(code);
         sounds.PlayGameSound(sound);
@@ -234,6 +308,124 @@ void tst_GameSounds::shippedFileLoadsOnce()
         QCOMPARE(sounds.effect(sound), effect);
     }
     QCOMPARE(counter.made, 6);
+}
+
+void tst_GameSounds::waveCheck_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<QByteArray>("wave"); // what is handed over; empty: nothing
+    QTest::addColumn<QString>("problem");
+
+    QFile shipped(QStringLiteral(BRISKLORE_SOUNDS_SOURCE_DIR "/research.wav"));
+    QVERIFY(shipped.open(QIODevice::ReadOnly));
+    const QByteArray research = shipped.readAll();
+    const QByteArray mono16 = format(1, 1, 22050, 16);
+    const QByteArray pcm = samples(1000);
+    const QByteArray canonical = riff(chunk("fmt ", mono16) + chunk("data", pcm));
+    const QByteArray stereo8 = riff(chunk("fmt ", format(1, 2, 11025, 8)) + chunk("data", pcm));
+
+    QTest::newRow("shipped") << research << research << QString();
+    QTest::newRow("canonical") << canonical << canonical << QString();
+    QTest::newRow("8-bit stereo") << stereo8 << stereo8 << QString();
+    // Only the two chunks the loader reads are handed over: nothing before the samples for it to
+    // skip or wait for.
+    QTest::newRow("other chunks, odd sizes padded") << riff(chunk("LIST", samples(20001)) + chunk("fmt ", mono16) + chunk("fact", u32(500)) + chunk("junk", "odd")
+                                                             + chunk("data", pcm) + chunk("id3 ", samples(7)))
+                                                    << canonical << QString();
+    QTest::newRow("format with extension") << riff(chunk("fmt ", mono16 + u16(0)) + chunk("data", pcm)) << canonical << QString();
+    QTest::newRow("bytes after the RIFF size") << canonical + QByteArray(100, 'x') << canonical << QString();
+
+    // What an interrupted copy or a broken writer leaves.
+    QTest::newRow("empty") << QByteArray() << QByteArray() << u"it is empty"_s;
+    QTest::newRow("only the 44-byte header") << damagedWave(research, WaveDamage::HeaderOnly) << QByteArray()
+                                             << u"it is shorter than its header says (44 of 44142 bytes)"_s;
+    QTest::newRow("cut to half") << damagedWave(research, WaveDamage::CutToHalf) << QByteArray()
+                                 << u"it is shorter than its header says (22071 of 44142 bytes)"_s;
+    QTest::newRow("header claims 2 GB") << damagedWave(research, WaveDamage::Claims2GB) << QByteArray()
+                                        << u"it is shorter than its header says (44142 of 2147483676 bytes)"_s;
+    QTest::newRow("samples claim more than the RIFF size")
+        << riff(chunk("fmt ", mono16) + chunk("data", pcm, 2000)) << QByteArray() << u"its \"data\" chunk runs past the end of the file"_s;
+    QTest::newRow("other chunk claims more") << riff(chunk("fmt ", mono16) + chunk("LIST", "ab", 0x7FFFFFF0) + chunk("data", pcm)) << QByteArray()
+                                             << u"its \"LIST\" chunk runs past the end of the file"_s;
+    QTest::newRow("format runs past the end") << riff(chunk("fmt ", mono16).left(20)) << QByteArray()
+                                              << u"its \"fmt \" chunk runs past the end of the file"_s;
+    QTest::newRow("not RIFF") << QByteArray("RIFFjunkjunkjunk") << QByteArray() << u"it is not a RIFF wave file"_s;
+    QTest::newRow("big-endian RIFX") << QByteArray(canonical).replace(0, 4, "RIFX") << QByteArray() << u"it is not a RIFF wave file"_s;
+    QTest::newRow("eleven bytes") << canonical.left(11) << QByteArray() << u"it is not a RIFF wave file"_s;
+    QTest::newRow("no format") << riff(chunk("data", pcm)) << QByteArray() << u"it has no \"fmt \" chunk"_s;
+    QTest::newRow("no samples") << riff(chunk("fmt ", mono16)) << QByteArray() << u"it has no \"data\" chunk"_s;
+    QTest::newRow("format too short") << riff(chunk("fmt ", mono16.left(14)) + chunk("data", pcm)) << QByteArray()
+                                      << u"its \"fmt \" chunk is too short"_s;
+    QTest::newRow("floating point") << riff(chunk("fmt ", format(3, 1, 22050, 32)) + chunk("data", pcm)) << QByteArray()
+                                    << u"it is not 8-bit or 16-bit PCM"_s;
+    QTest::newRow("24-bit") << riff(chunk("fmt ", format(1, 1, 22050, 24)) + chunk("data", samples(999))) << QByteArray()
+                            << u"it is not 8-bit or 16-bit PCM"_s;
+    QTest::newRow("extensible") << riff(chunk("fmt ", format(0xFFFE, 1, 22050, 16)) + chunk("data", pcm)) << QByteArray()
+                                << u"it is not 8-bit or 16-bit PCM"_s;
+    QTest::newRow("no channels") << riff(chunk("fmt ", format(1, 0, 22050, 16)) + chunk("data", pcm)) << QByteArray()
+                                 << u"its \"fmt \" chunk does not add up"_s;
+    QTest::newRow("block align wrong") << riff(chunk("fmt ", format(1, 2, 22050, 16, 2)) + chunk("data", pcm)) << QByteArray()
+                                       << u"its \"fmt \" chunk does not add up"_s;
+    QTest::newRow("rate 0") << riff(chunk("fmt ", format(1, 1, 0, 16)) + chunk("data", pcm)) << QByteArray()
+                            << u"its \"fmt \" chunk does not add up"_s;
+    QTest::newRow("no samples in the chunk") << riff(chunk("fmt ", mono16) + chunk("data", {})) << QByteArray() << u"it holds no samples"_s;
+    // The loader reads whole samples only and would wait for the rest of the last one.
+    QTest::newRow("odd bytes of 16-bit samples") << riff(chunk("fmt ", mono16) + chunk("data", samples(999))) << QByteArray()
+                                                 << u"its samples end inside a frame"_s;
+    QTest::newRow("stereo ends inside a frame") << riff(chunk("fmt ", format(1, 2, 22050, 16)) + chunk("data", samples(1002))) << QByteArray()
+                                                << u"its samples end inside a frame"_s;
+}
+
+// The check made before the toolkit sees a file: what passes is handed over as a canonical wave
+// of the same samples; what fails says why.
+void tst_GameSounds::waveCheck()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(QByteArray, wave);
+    QFETCH(QString, problem);
+
+    const WaveFile::Checked checked = WaveFile::check(file);
+    QCOMPARE(checked.problem, problem);
+    QCOMPARE(checked.wave.size(), wave.size());
+    QVERIFY(checked.wave == wave);
+
+    // The same through a file.
+    QTemporaryDir folder;
+    QFile written(folder.filePath(u"sound.wav"_s));
+    QVERIFY(written.open(QIODevice::WriteOnly));
+    written.write(file);
+    written.close();
+    const WaveFile::Checked read = WaveFile::read(written.fileName());
+    QCOMPARE(read.problem, problem);
+    QVERIFY(read.wave == wave);
+}
+
+// A file larger than the limit is not read, whatever it holds: its first bytes say nothing about
+// the rest.
+void tst_GameSounds::tooLargeFileIsNotRead()
+{
+    QTemporaryDir folder;
+    QFile file(folder.filePath(u"large.wav"_s));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    const qint64 length = WaveFile::MaxBytes + 1 - 44;
+    file.write(riff(chunk("fmt ", format(1, 1, 22050, 8)) + "data" + u32(quint32(length))));
+    QVERIFY(file.resize(WaveFile::MaxBytes + 1));
+    file.close();
+    QCOMPARE(WaveFile::read(file.fileName()).problem, u"it is larger than 4194304 bytes"_s);
+    QVERIFY(WaveFile::read(file.fileName()).wave.isEmpty());
+
+    // One byte less is read, and plays.
+    QVERIFY(QFile::resize(file.fileName(), WaveFile::MaxBytes));
+    QFile shorter(file.fileName());
+    QVERIFY(shorter.open(QIODevice::ReadWrite));
+    shorter.seek(4);
+    shorter.write(u32(quint32(WaveFile::MaxBytes - 8)));
+    shorter.seek(40);
+    shorter.write(u32(quint32(WaveFile::MaxBytes - 44)));
+    shorter.close();
+    const WaveFile::Checked checked = WaveFile::read(file.fileName());
+    QCOMPARE(checked.problem, QString());
+    QCOMPARE(checked.wave.size(), WaveFile::MaxBytes);
 }
 
 void tst_GameSounds::shippedFilesArePcmWave_data()

@@ -85,7 +85,7 @@ bool TestClient::open()
         return true;
     if (!m_source.isNull() && !m_socket.bind(m_source, 0))
         return false;
-    m_socket.connectToHost(QHostAddress::LocalHost, m_port);
+    m_socket.connectToHost(m_server, m_port);
     return QTest::qWaitFor([this] { return isConnected(); }, 5000);
 }
 

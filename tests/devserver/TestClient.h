@@ -51,6 +51,8 @@ public:
     // Connections are made from this local address (any loopback one works on Linux); by default
     // the system chooses.
     void setSourceAddress(const QHostAddress &address) { m_source = address; }
+    // The server's address; by default 127.0.0.1.
+    void setServerAddress(const QHostAddress &address) { m_server = address; }
     bool open();
     // Connects if needed, sends "[con]" and waits for the server's "[con]" reply.
     bool logIn(const QString &name, const QString &password);
@@ -83,6 +85,7 @@ private:
 
     quint16 m_port;
     QHostAddress m_source;
+    QHostAddress m_server = QHostAddress(QHostAddress::LocalHost);
     QTcpSocket m_socket;
     FrameReader m_reader;
     QList<ServerMessage> m_received;

@@ -1,5 +1,5 @@
 // The brisklore-devserver program itself: its command line, the line it prints when it listens,
-// and a clean end on SIGTERM and SIGINT (Ctrl+C).
+// and a clean end when asked (QProcess::terminate(): SIGTERM, or WM_CLOSE on Windows; SIGINT, Ctrl+C).
 
 #include "TestClient.h"
 
@@ -10,10 +10,13 @@
 #include <QRegularExpression>
 #include <QTcpServer>
 
-#ifdef Q_OS_UNIX
+#ifdef Q_OS_WIN
+#include <winsock2.h>
+#else
 #include <arpa/inet.h>
 #include <cerrno>
 #include <csignal>
+#include <cstring>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <sys/types.h>
@@ -41,6 +44,89 @@ quint16 startListening(QProcess &process, const QStringList &extra = {})
     const QRegularExpressionMatch match = listening.match(QString::fromUtf8(out));
     return found && match.hasMatch() ? quint16(match.captured(1).toUInt()) : 0;
 }
+
+// A plain blocking TCP socket of the system's own API (Winsock on Windows), which tells how a
+// stream ended: Qt's socket hides a reset behind the data it read before.
+class RawSocket
+{
+public:
+#ifdef Q_OS_WIN
+    using Handle = SOCKET;
+    static constexpr Handle None = INVALID_SOCKET;
+    static constexpr int NoSignal = 0;
+#else
+    using Handle = int;
+    static constexpr Handle None = -1;
+    static constexpr int NoSignal = MSG_NOSIGNAL;
+#endif
+
+    RawSocket()
+    {
+#ifdef Q_OS_WIN
+        WSADATA data;
+        m_started = WSAStartup(MAKEWORD(2, 2), &data) == 0;
+#endif
+        m_handle = ::socket(AF_INET, SOCK_STREAM, 0);
+    }
+    ~RawSocket()
+    {
+        if (m_handle != None) {
+#ifdef Q_OS_WIN
+            ::closesocket(m_handle);
+#else
+            ::close(m_handle);
+#endif
+        }
+#ifdef Q_OS_WIN
+        if (m_started)
+            WSACleanup();
+#endif
+    }
+    RawSocket(const RawSocket &) = delete;
+    RawSocket &operator=(const RawSocket &) = delete;
+
+    bool connectTo(quint16 port, int timeoutSeconds)
+    {
+        if (m_handle == None)
+            return false;
+        sockaddr_in server{};
+        server.sin_family = AF_INET;
+        server.sin_port = htons(port);
+        server.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        if (::connect(m_handle, reinterpret_cast<const sockaddr *>(&server), sizeof server) != 0)
+            return false;
+#ifdef Q_OS_WIN
+        const DWORD timeout = DWORD(timeoutSeconds) * 1000;
+#else
+        const timeval timeout{timeoutSeconds, 0};
+#endif
+        const auto *option = reinterpret_cast<const char *>(&timeout);
+        ::setsockopt(m_handle, SOL_SOCKET, SO_RCVTIMEO, option, sizeof timeout);
+        ::setsockopt(m_handle, SOL_SOCKET, SO_SNDTIMEO, option, sizeof timeout);
+        return true;
+    }
+    // Bytes sent, or -1.
+    qint64 send(const char *data, qint64 size)
+    {
+        return ::send(m_handle, data, int(qMin<qint64>(size, 1 << 30)), NoSignal);
+    }
+    // Bytes read; 0 at the end of the stream, -1 on an error (lastError() tells which).
+    qint64 receive(char *buffer, int size) { return ::recv(m_handle, buffer, size, 0); }
+    static QString lastError()
+    {
+#ifdef Q_OS_WIN
+        return u"Winsock error %1"_s.arg(WSAGetLastError());
+#else
+        return QString::fromLocal8Bit(std::strerror(errno));
+#endif
+    }
+
+private:
+    Handle m_handle = None;
+#ifdef Q_OS_WIN
+    bool m_started = false;
+#endif
+};
 
 } // namespace
 
@@ -105,18 +191,17 @@ void tst_DevServerProcess::busyPortFails()
 
 void tst_DevServerProcess::servesAndEndsCleanly_data()
 {
+    // How the server is asked to end: a signal number, or 0 for QProcess::terminate(), which
+    // sends SIGTERM on POSIX systems and on Windows posts WM_CLOSE to the program's main thread.
     QTest::addColumn<int>("signalNumber");
+    QTest::newRow("QProcess::terminate()") << 0;
 #ifdef Q_OS_UNIX
-    QTest::newRow("SIGTERM") << int(SIGTERM);
     QTest::newRow("SIGINT, as Ctrl+C sends") << int(SIGINT);
 #endif
 }
 
 void tst_DevServerProcess::servesAndEndsCleanly()
 {
-#ifndef Q_OS_UNIX
-    QSKIP("Console control events cannot be sent to a child process from this test");
-#else
     QFETCH(int, signalNumber);
     QProcess process;
     const quint16 port = startListening(process, {u"--admin"_s, u"Boss"_s});
@@ -127,7 +212,13 @@ void tst_DevServerProcess::servesAndEndsCleanly()
     boss.send(Tag::Bre, u"Boss"_s);
     QVERIFY(boss.waitForTag(Tag::Bre));
 
-    QVERIFY(::kill(pid_t(process.processId()), signalNumber) == 0);
+    if (signalNumber == 0) {
+        process.terminate();
+    } else {
+#ifdef Q_OS_UNIX
+        QVERIFY(::kill(pid_t(process.processId()), signalNumber) == 0);
+#endif
+    }
     QVERIFY(boss.waitForLine(u"blk"_s, u"The server is shutting down."_s));
     QVERIFY(boss.waitForDisconnect());
     // The event loop of the waits above may already have seen the end of the process.
@@ -138,7 +229,6 @@ void tst_DevServerProcess::servesAndEndsCleanly()
     const QByteArray log = process.readAllStandardError();
     QVERIFY2(log.contains("Boss logged in"), log.constData());
     QVERIFY2(!log.contains("secret1"), "a password reached the log");
-#endif
 }
 
 void tst_DevServerProcess::droppedClientReadsWhyBeforeTheEnd_data()
@@ -155,9 +245,6 @@ void tst_DevServerProcess::droppedClientReadsWhyBeforeTheEnd_data()
 
 void tst_DevServerProcess::droppedClientReadsWhyBeforeTheEnd()
 {
-#ifndef Q_OS_UNIX
-    QSKIP("Reads the end of the connection through the POSIX socket calls");
-#else
     // The client is still sending when the server gives up on it. Closing then would reset the
     // connection, and a reset may destroy the line that says why before the client reads it (so
     // it does on Windows): the server must end its side of the stream instead.
@@ -167,50 +254,41 @@ void tst_DevServerProcess::droppedClientReadsWhyBeforeTheEnd()
     const quint16 port = startListening(process);
     QVERIFY(port != 0);
 
-    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    QVERIFY(fd >= 0);
-    sockaddr_in server{};
-    server.sin_family = AF_INET;
-    server.sin_port = htons(port);
-    server.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    QCOMPARE(::connect(fd, reinterpret_cast<const sockaddr *>(&server), sizeof server), 0);
-    const timeval timeout{10, 0};
-    ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout);
-    ::setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &timeout, sizeof timeout);
+    RawSocket socket;
+    QVERIFY(socket.connectTo(port, 10));
     const QByteArray logIn("[con]1.6\x01Sender\x01secret1");
-    QCOMPARE(::send(fd, logIn.constData(), size_t(logIn.size()) + 1, MSG_NOSIGNAL), ssize_t(logIn.size()) + 1);
+    QCOMPARE(socket.send(logIn.constData(), logIn.size() + 1), logIn.size() + 1);
     QByteArray received;
     while (!received.contains("[con]")) {
         char buffer[4096];
-        const ssize_t n = ::recv(fd, buffer, sizeof buffer, 0);
-        QVERIFY(n > 0);
+        const qint64 n = socket.receive(buffer, sizeof buffer);
+        QVERIFY2(n > 0, qPrintable(RawSocket::lastError()));
         received.append(buffer, n);
     }
     // All of it, as one write: the server stops reading long before the end.
     for (qsizetype sent = 0; sent < bytes.size();) {
-        const ssize_t n = ::send(fd, bytes.constData() + sent, size_t(bytes.size() - sent), MSG_NOSIGNAL);
+        const qint64 n = socket.send(bytes.constData() + sent, bytes.size() - sent);
         if (n <= 0)
             break; // the server may have ended its side already
         sent += n;
     }
 
-    int error = 0;
+    QString error;
     for (;;) {
         char buffer[4096];
-        const ssize_t n = ::recv(fd, buffer, sizeof buffer, 0);
+        const qint64 n = socket.receive(buffer, sizeof buffer);
         if (n > 0) {
             received.append(buffer, n);
             continue;
         }
-        error = n == 0 ? 0 : errno;
+        if (n < 0)
+            error = RawSocket::lastError();
         break;
     }
-    ::close(fd);
     QVERIFY2(received.contains(reason), received.right(200).constData());
-    QVERIFY2(error == 0, qPrintable(u"the stream ended with "_s + QString::fromLocal8Bit(strerror(error))));
+    QVERIFY2(error.isEmpty(), qPrintable(u"the stream ended with "_s + error));
     process.terminate();
     QVERIFY(process.waitForFinished(10000));
-#endif
 }
 
 BRISKLORE_TEST_MAIN(tst_DevServerProcess)

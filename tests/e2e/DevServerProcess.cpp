@@ -31,13 +31,16 @@ DevServerProcess::~DevServerProcess()
     }
 }
 
-bool DevServerProcess::start(const QStringList &options)
+bool DevServerProcess::start(const QStringList &options, quint16 port)
 {
-    m_process.setArguments(QStringList{u"--port"_s, u"0"_s} + options);
+    m_output.clear();
+    m_port = 0;
+    m_process.setArguments(QStringList{u"--port"_s, QString::number(port)} + options);
     m_process.start();
     if (!m_process.waitForStarted(10000))
         return false;
-    static const QRegularExpression listening(u"^brisklore-devserver listening on 127\\.0\\.0\\.1:(\\d+)$"_s,
+    // (Lines end in "\r\n" on Windows.)
+    static const QRegularExpression listening(u"^brisklore-devserver listening on \\S+:(\\d+)\r?$"_s,
                                               QRegularExpression::MultilineOption);
     QRegularExpressionMatch match;
     const bool found = QTest::qWaitFor(
@@ -50,6 +53,14 @@ bool DevServerProcess::start(const QStringList &options)
         return false;
     m_port = quint16(match.captured(1).toUInt());
     return m_port != 0;
+}
+
+bool DevServerProcess::kill()
+{
+    if (m_process.state() == QProcess::NotRunning)
+        return false;
+    m_process.kill();
+    return m_process.waitForFinished(10000);
 }
 
 bool DevServerProcess::stop()

@@ -15,12 +15,14 @@ public:
     DevServerProcess(const DevServerProcess &) = delete;
     DevServerProcess &operator=(const DevServerProcess &) = delete;
 
-    // Starts the program with "--port 0" and the given options and waits for its
-    // "listening on" line; false when it does not come.
-    bool start(const QStringList &options);
-    // Asks the program to stop (SIGTERM, a clean shutdown) and waits for it; false when it had
-    // to be killed or did not exit with status 0.
+    // Starts the program with "--port" port (0: a free one) and the given options and waits for
+    // its "listening on" line; false when it does not come.
+    bool start(const QStringList &options, quint16 port = 0);
+    // Asks the program to stop (QProcess::terminate(): SIGTERM, or WM_CLOSE on Windows; a clean
+    // shutdown) and waits for it; false when it had to be killed or did not exit with status 0.
     bool stop();
+    // Kills the program (SIGKILL on POSIX systems): its connections go as when it crashes.
+    bool kill();
 
     quint16 port() const { return m_port; }
     QByteArray log() const { return m_log; }

@@ -16,23 +16,23 @@
 #include "login/frmSplash.h"
 #include "login/modFiles.h"
 #include "session/Connection.h"
+#include "session/Protocol.h"
 #include "windows/frmStats.h"
 
 #include "support/Controls.h"
 #include "support/MainWindowProbe.h"
 #include "support/MessageBoxAnswerer.h"
+#include "support/StoredSettings.h"
 #include "support/TestMain.h"
 
 #include <QAction>
 #include <QComboBox>
-#include <QFile>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
 #include <QRegularExpression>
-#include <QSettings>
 #include <QSignalSpy>
 #include <QTcpSocket>
 #include <QTemporaryDir>
@@ -146,12 +146,15 @@ private Q_SLOTS:
     void twoPlayersSeeEachOther();
     void enterGameAndResearch();
     void statisticsLookup();
+    void serverKilledAndStartedAgain();
+    void loggedInElsewhereIsNotLoggedInAgain();
     void exitSendsDisconnectAndSavesTheUser();
 
 private:
     frmMain *anna() const { return m_program ? m_program->mainWindow() : nullptr; }
 
     DevServerProcess m_server;
+    QStringList m_serverOptions;
     std::unique_ptr<ClientProgram> m_program;
 };
 
@@ -160,8 +163,8 @@ void tst_EndToEnd::initTestCase()
     ClientProgram::setUpApplication();
     // Games start a moment after the first join and tick ten times a second; they last long
     // enough never to end during the test.
-    QVERIFY2(m_server.start({u"--tick-ms"_s, u"100"_s, u"--start-delay-ms"_s, u"200"_s, u"--game-ticks"_s, u"3000"_s}),
-             m_server.log().constData());
+    m_serverOptions = {u"--tick-ms"_s, u"100"_s, u"--start-delay-ms"_s, u"200"_s, u"--game-ticks"_s, u"3000"_s};
+    QVERIFY2(m_server.start(m_serverOptions), m_server.log().constData());
 }
 
 void tst_EndToEnd::cleanup()
@@ -239,12 +242,13 @@ void tst_EndToEnd::twoPlayersSeeEachOther()
     // second user's would.
     QTemporaryDir borisRuntime;
     QVERIFY(borisRuntime.isValid());
-    const QByteArray runtime = qgetenv("XDG_RUNTIME_DIR");
-    qputenv("XDG_RUNTIME_DIR", borisRuntime.path().toLocal8Bit());
     Session borisSession;
     frmMain boris(borisSession);
-    const bool loaded = boris.Form_Load();
-    qputenv("XDG_RUNTIME_DIR", runtime);
+    bool loaded = false;
+    {
+        const RuntimeFolderScope runtime(borisRuntime.path());
+        loaded = boris.Form_Load();
+    }
     QVERIFY(loaded);
     boris.connection().setServer(u"127.0.0.1"_s, m_server.port());
     boris.show();
@@ -343,6 +347,83 @@ void tst_EndToEnd::statisticsLookup()
     QCOMPARE(control<QLineEdit>(stats, u"txtPlayed"_s)->text(), u"0"_s);
 }
 
+// The server is killed, as in a crash, and started again on its port: the client logs in again by
+// itself, with the name and password typed at the first log-in, after the waits it announces.
+void tst_EndToEnd::serverKilledAndStartedAgain()
+{
+    QVERIFY(anna());
+    frmMain &window = *anna();
+    const MainWindowProbe ui(window);
+    const quint16 port = m_server.port();
+    const qsizetype before = chatLines(window).size();
+    QVERIFY(m_server.kill());
+    QTRY_VERIFY_WITH_TIMEOUT(chatLines(window).mid(before).contains(u"Reconnecting in 2 seconds..."_s), 10000);
+    QCOMPARE(chatLines(window).mid(before), (QStringList{u"Disconnected"_s, u"Reconnecting in 2 seconds..."_s}));
+    QCOMPARE(window.windowTitle(), u"Brisklore - v1.6 - Disconnected"_s);
+    QCOMPARE(ui.menuCaption(), u"Disconnect"_s); // it stops the reconnecting
+    QCOMPARE(onlineEntries(window), QStringList{});
+
+    QVERIFY2(m_server.start(m_serverOptions, port), m_server.log().constData());
+    QTRY_VERIFY_WITH_TIMEOUT(chatLines(window).mid(before).contains(u"Connected as Anna"_s), 60000);
+    QTRY_COMPARE(onlineEntries(window), QStringList{u"Anna/1"_s});
+    QCOMPARE(window.windowTitle(), u"Brisklore - v1.6 - Connected"_s);
+    QCOMPARE(ui.menuCaption(), u"Disconnect"_s);
+    // Each attempt after its wait, with the usual lines: the ones before the server was back
+    // ended with the time-out.
+    const QStringList lines = chatLines(window).mid(before);
+    qsizetype at = 0;
+    QCOMPARE(lines.value(at++), u"Disconnected"_s);
+    for (const int seconds : {2, 4, 8}) {
+        QCOMPARE(lines.value(at++), u"Reconnecting in %1 seconds..."_s.arg(seconds));
+        QCOMPARE(lines.value(at++), u"Connecting as Anna..."_s);
+        if (lines.value(at) == u"Connected as Anna"_s)
+            break;
+        QCOMPARE(lines.value(at++), u"No connection can be made"_s);
+        QCOMPARE(lines.value(at++), u"Disconnected"_s);
+    }
+    QCOMPARE(lines.value(at), u"Connected as Anna"_s);
+
+    // The lobby works again.
+    typeChat(window, u"Back again."_s);
+    QTRY_VERIFY(chatLines(window).contains(u"Anna: Back again."_s));
+}
+
+// A log-in of the same name from elsewhere closes this session with a "blk" line saying why:
+// it is not logged in again, or the two would take turns for ever.
+void tst_EndToEnd::loggedInElsewhereIsNotLoggedInAgain()
+{
+    QVERIFY(anna());
+    frmMain &window = *anna();
+    const MainWindowProbe ui(window);
+    // The other log-in gets in with Anna's password: the one the client logged in again with.
+    QTcpSocket elsewhere;
+    elsewhere.connectToHost(u"127.0.0.1"_s, m_server.port());
+    QVERIFY(elsewhere.waitForConnected(5000));
+    elsewhere.write(Protocol::LoginRequest{u"1.6"_s, u"anna"_s, AnnaPassword}.build());
+    QByteArray answer;
+    QTRY_VERIFY((answer += elsewhere.readAll()).startsWith("[con]Anna\x01"));
+
+    const QString kicked = u"You have logged in from another connection; this one is closed."_s;
+    QTRY_VERIFY(chatLines(window).contains(kicked));
+    QTRY_COMPARE(chatLines(window).constLast(), u"Disconnected"_s);
+    QCOMPARE(chatLines(window).mid(chatLines(window).lastIndexOf(kicked)), (QStringList{kicked, u"Disconnected"_s}));
+    QVERIFY(!window.connection().reconnecting());
+    QVERIFY(!window.connection().tmrReconnect()->isActive());
+    QCOMPARE(ui.menuCaption(), u"Connect"_s);
+
+    // File > Connect and a log-in through the login window bring her back.
+    ui.action(u"mnuDisCon"_s)->trigger();
+    frmLogin *login = nullptr;
+    QTRY_VERIFY((login = loginWindowOf(window)) && login->isVisible());
+    login->findChild<QComboBox *>(u"cboUsernames"_s)->lineEdit()->clear();
+    login->findChild<QLineEdit *>(u"txtPassword"_s)->clear();
+    const qsizetype before = chatLines(window).size();
+    QCOMPARE(typeLogIn(window, u"Anna"_s, AnnaPassword), QString());
+    QTRY_COMPARE(window.windowTitle(), u"Brisklore - v1.6 - Connected"_s);
+    QTRY_COMPARE(chatLines(window).mid(before, 2), (QStringList{u"Connecting as Anna..."_s, u"Connected as Anna"_s}));
+    QTRY_COMPARE(onlineEntries(window), QStringList{u"Anna/1"_s});
+}
+
 void tst_EndToEnd::exitSendsDisconnectAndSavesTheUser()
 {
     QVERIFY(anna());
@@ -380,22 +461,14 @@ void tst_EndToEnd::exitSendsDisconnectAndSavesTheUser()
     }
     QVERIFY2(users.contains(u"Anna"_s), qPrintable(users.join(u',')));
 
-    QFile file(store.location());
-    QVERIFY2(file.open(QIODevice::ReadOnly), qPrintable(store.location()));
-    const QByteArray bytes = file.readAll();
-    QVERIFY2(bytes.contains("Last%20User=Anna"), bytes.constData());
-    QSettings settings(store.location(), QSettings::IniFormat);
-    QStringList values;
-    for (const QString &key : settings.allKeys())
-        values << settings.value(key).toString();
+    // Read past the store, from the file or the registry itself.
+    const StoredSettings stored(store.applicationKey());
+    QVERIFY2(stored.exists(), qPrintable(stored.location()));
+    QVERIFY(stored.keys(u"Logins"_s).contains(u"Last User"_s));
+    const QString text = stored.text();
     for (const QString &password : {AnnaPassword, BorisPassword}) {
-        const QString scrambled = modFiles::ScrambleText(password, true);
-        QVERIFY2(!bytes.contains(password.toUtf8()), "password in the settings file");
-        QVERIFY2(!bytes.contains(scrambled.toUtf8()), "encoded password in the settings file");
-        for (const QString &value : std::as_const(values)) {
-            QVERIFY2(!value.contains(password), qPrintable(value));
-            QVERIFY2(!value.contains(scrambled), qPrintable(value));
-        }
+        QVERIFY2(!text.contains(password), "password in the settings");
+        QVERIFY2(!text.contains(modFiles::ScrambleText(password, true)), "encoded password in the settings");
     }
 }
 

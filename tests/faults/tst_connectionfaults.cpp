@@ -201,13 +201,15 @@ void ConnectionFaults::lastMessageBeforeTheCloseIsHandled_data()
     QTest::addColumn<QStringList>("lines");
     const QByteArray before = message(u"[log]"_s, u"Bob has logged in."_s);
     const QStringList start{u"Connecting as Ann..."_s, u"Connected as Ann"_s, u"Bob has logged in."_s};
+    // The session was lost: the wait for the next log-in follows.
+    const QString again = u"Reconnecting in 2 seconds..."_s;
     QTest::newRow("a chat line") << before + "[msg]cht\x01" "Bob: bye all\x01" "False"
-                                 << start + QStringList{u"Bob: bye all"_s, u"Disconnected"_s};
+                                 << start + QStringList{u"Bob: bye all"_s, u"Disconnected"_s, again};
     QTest::newRow("a login notice") << before + "[log]The server goes down."
-                                    << start + QStringList{u"The server goes down."_s, u"Disconnected"_s};
+                                    << start + QStringList{u"The server goes down."_s, u"Disconnected"_s, again};
     QTest::newRow("half a chat message shows nothing") << before + "[msg]cht\x01" "Bob: cut"
-                                                       << start + QStringList{u"Disconnected"_s};
-    QTest::newRow("nothing after the last terminator") << before << start + QStringList{u"Disconnected"_s};
+                                                       << start + QStringList{u"Disconnected"_s, again};
+    QTest::newRow("nothing after the last terminator") << before << start + QStringList{u"Disconnected"_s, again};
 }
 
 void ConnectionFaults::lastMessageBeforeTheCloseIsHandled()
@@ -361,16 +363,20 @@ void ConnectionFaults::serverCloses_data()
 {
     QTest::addColumn<bool>("replyFirst");
     QTest::addColumn<QStringList>("lines");
+    QTest::addColumn<QString>("menu");
+    // A log-in refused is not tried again; a session lost is, once its wait is over.
     QTest::newRow("before the log-in reply") << false
-        << QStringList{u"Connecting as ann..."_s, u"Disconnected"_s};
+        << QStringList{u"Connecting as ann..."_s, u"Disconnected"_s} << u"Connect"_s;
     QTest::newRow("after the log-in reply") << true
-        << QStringList{u"Connecting as ann..."_s, u"Connected as Ann"_s, u"Disconnected"_s};
+        << QStringList{u"Connecting as ann..."_s, u"Connected as Ann"_s, u"Disconnected"_s, u"Reconnecting in 2 seconds..."_s}
+        << u"Disconnect"_s;
 }
 
 void ConnectionFaults::serverCloses()
 {
     QFETCH(bool, replyFirst);
     QFETCH(QStringList, lines);
+    QFETCH(QString, menu);
     ScriptedServer server;
     ClientFixture client(&server);
     client.start(u"ann"_s);
@@ -387,7 +393,7 @@ void ConnectionFaults::serverCloses()
     // No time-out is left to report the attempt a second time.
     QVERIFY(!client.connection().tmrConnect()->isActive());
     QVERIFY(!client.session.Connected);
-    QCOMPARE(client.menuCaption(), u"Connect"_s);
+    QCOMPARE(client.menuCaption(), menu);
     QVERIFY(!client.captionSaysConnected());
     if (replyFirst) {
         QCOMPARE(client.session.UserName, u"Ann"_s);
@@ -410,8 +416,8 @@ void ConnectionFaults::closeInsideAMessageLeavesNothingBehind()
     QVERIFY(QTest::qWaitFor([&] { return client.chatLines().contains(u"Bob has logged in."_s); }, 5000));
     server.closeClient();
     QVERIFY(QTest::qWaitFor([&] { return client.chatLines().contains(u"Disconnected"_s); }, 5000));
-    QCOMPARE(client.chatLines(),
-             (QStringList{u"Connecting as Ann..."_s, u"Connected as Ann"_s, u"Bob has logged in."_s, u"Disconnected"_s}));
+    QCOMPARE(client.chatLines(), (QStringList{u"Connecting as Ann..."_s, u"Connected as Ann"_s, u"Bob has logged in."_s,
+                                              u"Disconnected"_s, u"Reconnecting in 2 seconds..."_s}));
 
     // The half message does not stick to the first message of the next connection.
     server.clearReceived();
@@ -419,8 +425,8 @@ void ConnectionFaults::closeInsideAMessageLeavesNothingBehind()
     QVERIFY(server.waitForTag(u"[con]"_s));
     QVERIFY(QTest::qWaitFor([&] { return server.hasClient() && server.client()->state() == QAbstractSocket::ConnectedState; }, 5000));
     server.sendMessage(u"[log]"_s, u"Cy has logged in."_s);
-    QVERIFY(QTest::qWaitFor([&] { return client.chatLines().size() == 6; }, 5000));
-    QCOMPARE(client.chatLines().mid(4), (QStringList{u"Connecting as Ann..."_s, u"Cy has logged in."_s}));
+    QVERIFY(QTest::qWaitFor([&] { return client.chatLines().size() == 7; }, 5000));
+    QCOMPARE(client.chatLines().mid(5), (QStringList{u"Connecting as Ann..."_s, u"Cy has logged in."_s}));
     QCOMPARE(client.connection().frameReader().pendingSize(), 0);
 }
 

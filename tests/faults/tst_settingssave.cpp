@@ -1,12 +1,14 @@
 // Settings that cannot be saved at exit, through the real main window: a folder where the file
 // should be, a file where the configuration folder should be, a folder that cannot be written, a
-// file that cannot be read. The player is told once, in a message box that names the file; a
-// store that can be written says nothing.
+// file that cannot be read; on Windows a registry key that can only be read or not be opened. The
+// player is told once, in a message box that names the file or key; a store that can be written
+// says nothing.
 
 #include "lobby/frmMain.h"
 #include "login/SettingsStore.h"
 #include "session/Session.h"
 #include "support/MessageBoxAnswerer.h"
+#include "support/StoredSettings.h"
 #include "support/TestMain.h"
 
 #include <QAction>
@@ -15,6 +17,10 @@
 #include <QFileInfo>
 #include <QScopeGuard>
 #include <QTest>
+
+#ifdef Q_OS_WIN
+#include <qt_windows.h>
+#endif
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -32,10 +38,15 @@ void SettingsSave::failedSaveIsReported_data()
     QTest::addColumn<QString>("damage");
     QTest::addColumn<bool>("reported");
     QTest::newRow("nothing wrong") << u"none"_s << false;
+#ifdef Q_OS_WIN
+    QTest::newRow("a registry key that can only be read") << u"read-only key"_s << true;
+    QTest::newRow("a registry key closed to the user") << u"closed key"_s << true;
+#else
     QTest::newRow("a folder in the file's place") << u"folder for file"_s << true;
     QTest::newRow("a file in the configuration folder's place") << u"file for folder"_s << true;
     QTest::newRow("a configuration folder that cannot be written") << u"read-only folder"_s << true;
     QTest::newRow("a file that cannot be read") << u"unreadable file"_s << true;
+#endif
 }
 
 void SettingsSave::failedSaveIsReported()
@@ -43,6 +54,21 @@ void SettingsSave::failedSaveIsReported()
     QFETCH(QString, damage);
     QFETCH(bool, reported);
 
+#ifdef Q_OS_WIN
+    // The program's key in the registry, with a section already there, made so that this user
+    // may only read it, or may not even open it.
+    StoredSettings stored(SettingsStore::defaultApplicationKey());
+    const QString path = stored.location();
+    const auto restore = qScopeGuard([&] {
+        stored.setAccess(StoredSettings::Access::Full);
+        stored.remove();
+    });
+    QVERIFY(stored.remove());
+    if (damage != u"none"_s) {
+        QVERIFY(stored.writeRaw(u"Menu"_s, u"Sounds"_s, REG_SZ, QByteArray("F\0a\0l\0s\0e\0\0\0", 12)));
+        QVERIFY(stored.setAccess(damage == u"read-only key"_s ? StoredSettings::Access::ReadOnly : StoredSettings::Access::None));
+    }
+#else
     const QString path = SettingsStore().location();
     const QString folder = QFileInfo(path).path();
     const auto restore = qScopeGuard([&] {
@@ -77,6 +103,7 @@ void SettingsSave::failedSaveIsReported()
         if (probe.open(damage == u"read-only folder"_s ? QIODevice::WriteOnly : QIODevice::ReadOnly))
             QSKIP("this user reads and writes files whatever their permissions (root)");
     }
+#endif
 
     Session session;
     frmMain window(session);

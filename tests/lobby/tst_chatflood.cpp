@@ -281,7 +281,8 @@ void ChatFloodTest::typedLineGoesOutDuringAFlood()
 }
 
 // The server floods and closes at once: everything it sent is shown before "Disconnected", once,
-// though most of it was still waiting for its turn when the close came.
+// though most of it was still waiting for its turn when the close came; the wait for the next
+// log-in follows.
 void ChatFloodTest::closeAfterAFloodShowsItAllFirst()
 {
     constexpr int Count = 50'000;
@@ -296,10 +297,10 @@ void ChatFloodTest::closeAfterAFloodShowsItAllFirst()
 
     QVERIFY(QTest::qWaitFor([this] { return !m_client->captionSaysConnected(); }, 60'000));
     const QStringList lines = m_client->chatLinesBeforeMarker();
-    QCOMPARE(lines.size(), 2 + Count + 1);
+    QCOMPARE(lines.size(), 2 + Count + 2);
     QCOMPARE(lines.at(2), u"P0: last words 0"_s);
     QCOMPARE(lines.at(1 + Count), u"P%1: last words %1"_s.arg(Count - 1));
-    QCOMPARE(lines.constLast(), u"Disconnected"_s);
+    QCOMPARE(lines.mid(2 + Count), (QStringList{u"Disconnected"_s, u"Reconnecting in 2 seconds..."_s}));
 }
 
 BRISKLORE_TEST_MAIN(ChatFloodTest)

@@ -17,6 +17,8 @@
 #include <QTextCharFormat>
 #include <QTextDocument>
 
+#include <bit>
+
 using namespace Qt::Literals::StringLiterals;
 
 namespace {
@@ -84,6 +86,7 @@ private Q_SLOTS:
     void oldestLinesGoPastTheLimit();
     void scrollLockAndSelectionSurviveARemoval();
     void clearWindowAfterARemoval();
+    void largePaneLeavesItsTextRoomToGrow();
     void builtInWordList();
 
 private:
@@ -449,6 +452,53 @@ void ChatPaneTest::scrollLockAndSelectionSurviveARemoval()
     p.pane.setLimits(80, 10, 1 << 20);
     QCOMPARE(plainLines(p.pane).at(1), u"line 030"_s);
     QCOMPARE(topLine(p.pane), u"line 030"_s);
+}
+
+// The toolkit copies a document's whole text when its text buffer is nearly full and holds
+// removed text. Once lines are being removed, a large pane brings its text down to three quarters
+// of the power of two above it, a block more at each write, so that this does not happen at every
+// removal; it keeps its whole blocks and its notice meanwhile.
+void ChatPaneTest::largePaneLeavesItsTextRoomToGrow()
+{
+    Pane p;
+    p.pane.setLimits(50'000, 1'000, qsizetype(1) << 30);
+    const QString text = u"Bob: "_s + u"word "_s.repeated(28) + u"end"_s; // 150 characters with the line end
+    const auto roomy = [&p] {
+        const quint64 characters = quint64(p.pane.document()->characterCount());
+        return characters * 4 <= std::bit_ceil(characters) * 3;
+    };
+    QList<int> lines; // after each write
+    const auto write = [&] {
+        p.pane.beginBatch();
+        for (int i = 0; i < 1'000; ++i)
+            p.pane.AddChatLine(text, ChatLineKind::Black);
+        p.pane.endBatch();
+        lines << p.pane.document()->blockCount() - 1;
+    };
+    for (int i = 0; i < 50; ++i)
+        write();
+    QVERIFY(!roomy());
+    write();
+    QCOMPARE(lines.last(), 49'001); // the notice and 49 blocks
+    QVERIFY(!roomy());
+    // A block more than each write brings, until the text has room to grow.
+    for (int i = 0; i < 10 && !roomy(); ++i)
+        write();
+    QVERIFY(roomy());
+    const int roomyAt = lines.size();
+    // From there on it stays so, write after write.
+    for (int i = 0; i < 5; ++i) {
+        write();
+        QVERIFY(roomy());
+    }
+    QCOMPARE(plainLines(p.pane).at(0), Notice);
+    // Whole blocks only, and at a write never more than the limit asks (here the block that the
+    // write brings over it), what the write brought and one block more.
+    for (qsizetype i = 51; i < lines.size(); ++i) {
+        QCOMPARE((lines[i] - 1) % 1'000, 0);
+        QVERIFY2(lines[i] >= lines[i - 1] - 2'000, qPrintable(QString::number(lines[i])));
+    }
+    QVERIFY(lines[roomyAt - 1] >= 40'000);
 }
 
 void ChatPaneTest::clearWindowAfterARemoval()

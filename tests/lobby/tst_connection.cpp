@@ -321,7 +321,7 @@ void ConnectionTest::messagesCutByTheTransport()
     server.sendRaw(Wire::buildMessage(u"[log]", u"last words") + QByteArray("[log]cut off"));
     server.closeClient();
     QVERIFY(QTest::qWaitFor([&] { return !m_f->session.Connected; }));
-    QCOMPARE(m_f->chatLines().mid(3), (QStringList{u"last words"_s, u"cut off"_s, u"Disconnected"_s}));
+    QCOMPARE(m_f->chatLines().mid(3), (QStringList{u"last words"_s, u"cut off"_s, u"Disconnected"_s, u"Reconnecting in 2 seconds..."_s}));
 }
 
 void ConnectionTest::dataThatComesWithTheCloseIsHandledFirst()
@@ -352,7 +352,8 @@ void ConnectionTest::dataThatComesWithTheCloseIsHandledFirst()
     QVERIFY(QTest::qWaitFor([&] { return !m_f->session.Connected; }));
     QVERIFY(closedWhileHeld);
     QCOMPARE(m_f->chatLinesBeforeMarker().mid(2),
-             (QStringList{u"first"_s, u"last words"_s, u"really"_s, u"cut off"_s, u"Disconnected"_s}));
+             (QStringList{u"first"_s, u"last words"_s, u"really"_s, u"cut off"_s, u"Disconnected"_s,
+                          u"Reconnecting in 2 seconds..."_s}));
 }
 
 void ConnectionTest::onlineListEndsWithTheSession_data()

@@ -1,6 +1,8 @@
-// The main window itself: its menu tree, where its controls stand and that they stay there, the
-// single-instance test of its load, and the "[dis]" of its unload.
+// The main window itself: its menu tree, where its controls stand at the design size, the
+// single-instance test of its load, and the "[dis]" of its unload. (How it grows, shrinks and
+// keeps its place: tst_windowlayout and, under a window manager, tst_window_xcb.)
 
+#include "lobby/SingleInstance.h"
 #include "lobby/frmMain.h"
 #include "session/Connection.h"
 #include "session/Session.h"
@@ -17,9 +19,8 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QPushButton>
-#include <QScreen>
 #include <QScopeGuard>
-#include <QStandardPaths>
+#include <QLockFile>
 #include <QTest>
 #include <QTreeWidget>
 
@@ -35,12 +36,10 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
+// In the user's runtime folder (on Windows the temporary folder), throwaway for this test.
 QString lockFilePath()
 {
-    QString folder = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
-    if (folder.isEmpty())
-        folder = QDir::tempPath();
-    return folder + u"/Brisklore.lock"_s;
+    return SingleInstance::lockFile()->fileName();
 }
 
 // The object names of a menu's items in order, separators included.
@@ -106,7 +105,6 @@ private Q_SLOTS:
     void popupMenusStayOffTheMenuBar();
     void controls_data();
     void controls();
-    void resizeLeavesEverythingInPlace();
     void loadRunsInitClient();
     void secondInstance();
     void staleLockDoesNotBlock();
@@ -169,9 +167,12 @@ void MainWindowTest::menuItems_data()
     QTest::newRow("Language Filter") << u"mnuOptions"_s << u"mnuFilter"_s << u"Language Filter"_s << key(Qt::CTRL | Qt::Key_F) << true;
     QTest::newRow("Clear Window") << u"mnuOptions"_s << u"mnuClear"_s << u"Clear Window"_s << key(Qt::Key_F6) << false;
     QTest::newRow("Ignore Logins") << u"mnuOptions"_s << u"mnuLogins"_s << u"Ignore Logins"_s << QKeySequence() << true;
+    QTest::newRow("Notifications") << u"mnuOptions"_s << u"mnuNotifications"_s << u"Notifications"_s << QKeySequence() << true;
+    QTest::newRow("Reconnect Automatically") << u"mnuOptions"_s << u"mnuReconnect"_s << u"Reconnect Automatically"_s << QKeySequence() << true;
     QTest::newRow("Brisklore Help") << u"mnuHelp"_s << u"mnuHelpSite"_s << u"Brisklore Help"_s << key(Qt::Key_F2) << false;
     QTest::newRow("News") << u"mnuHelp"_s << u"mnuNews"_s << u"News"_s << key(Qt::Key_F3) << false;
     QTest::newRow("Homepage") << u"mnuHelp"_s << u"mnuHomepage"_s << u"Homepage"_s << key(Qt::Key_F8) << false;
+    QTest::newRow("About Brisklore") << u"mnuHelp"_s << u"mnuAbout"_s << u"About Brisklore"_s << QKeySequence() << false;
     QTest::newRow("Research This") << u"mPopMenu"_s << u"mResearch"_s << u"Research This"_s << QKeySequence() << false;
     QTest::newRow("Information") << u"mPopMenu"_s << u"mnuInfo"_s << u"Information"_s << QKeySequence() << false;
     QTest::newRow("Attack Player") << u"mnuWarMenu"_s << u"mnuAttack"_s << u"Attack Player"_s << QKeySequence() << false;
@@ -213,8 +214,11 @@ void MainWindowTest::menuOrderAndSeparators_data()
     QTest::newRow("Global") << u"mnuGlobal"_s << QStringList{u"mnuLookup"_s};
     QTest::newRow("Options") << u"mnuOptions"_s
                              << QStringList{u"mnuAutoChat"_s, u"mSounds"_s, u"mnuSplit5"_s, u"mnuScrollLock"_s,
-                                            u"mnuFilter"_s, u"mnuClear"_s, u"mnuSplit9"_s, u"mnuLogins"_s};
-    QTest::newRow("Help") << u"mnuHelp"_s << QStringList{u"mnuHelpSite"_s, u"mnuNews"_s, u"mnuSplit3"_s, u"mnuHomepage"_s};
+                                            u"mnuFilter"_s, u"mnuClear"_s, u"mnuSplit9"_s, u"mnuLogins"_s,
+                                            u"mnuSplit10"_s, u"mnuNotifications"_s, u"mnuReconnect"_s};
+    // About is the last item, behind a separator of its own.
+    QTest::newRow("Help") << u"mnuHelp"_s
+                          << QStringList{u"mnuHelpSite"_s, u"mnuNews"_s, u"mnuSplit3"_s, u"mnuHomepage"_s, u"mnuSplitAbout"_s, u"mnuAbout"_s};
     QTest::newRow("PopMenu") << u"mPopMenu"_s << QStringList{u"mResearch"_s, u"mnuInfo"_s};
     QTest::newRow("WarMenu") << u"mnuWarMenu"_s << QStringList{u"mnuAttack"_s, u"mInfo"_s, u"mAlliance"_s};
 }
@@ -258,7 +262,7 @@ void MainWindowTest::checkMarksBeforeSettings()
     }
     checkable.sort();
     QCOMPARE(checkable, (QStringList{u"mAuto"_s, u"mSounds"_s, u"mnuAutoChat"_s, u"mnuFilter"_s, u"mnuLogins"_s,
-                                     u"mnuScrollLock"_s}));
+                                     u"mnuNotifications"_s, u"mnuReconnect"_s, u"mnuScrollLock"_s}));
     QCOMPARE(checked, QStringList{u"mnuFilter"_s});
 
     // A click only flips the mark.
@@ -325,49 +329,6 @@ void MainWindowTest::controls()
         QCOMPARE(control->font().family(), family);
         QCOMPARE(control->font().pointSizeF(), pointSize);
     }
-}
-
-void MainWindowTest::resizeLeavesEverythingInPlace()
-{
-    Session session;
-    frmMain window(session);
-    window.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&window));
-
-    auto *surface = window.findChild<QWidget *>(u"surface"_s);
-    QVERIFY(surface);
-    QCOMPARE(surface->pos(), QPoint(0, window.menuBar()->geometry().bottom() + 1));
-    QVERIFY(surface->width() >= 602 && surface->height() >= 530);
-
-    const QStringList names{u"Label6"_s, u"TickTime"_s, u"Research"_s, u"rbMessages"_s, u"lstOnline"_s, u"cboSend"_s, u"btnSend"_s};
-    auto positions = [&] {
-        QList<QRect> out;
-        for (const QString &name : names) {
-            const QWidget *w = window.findChild<QWidget *>(name);
-            out << QRect(w->mapTo(&window, QPoint(0, 0)), w->size());
-        }
-        return out;
-    };
-    const QList<QRect> before = positions();
-
-    window.resize(1000, 800);
-    QTRY_COMPARE(window.size(), QSize(1000, 800));
-    QCOMPARE(positions(), before);
-    // The enlarged client area is black too, beyond the design size.
-    const QImage image = window.grab().toImage();
-    QCOMPARE(image.pixelColor(950, 750), QColor(Qt::black));
-    QCOMPARE(image.pixelColor(602 + 10, 100), QColor(Qt::black));
-
-    window.showMaximized();
-    QTRY_VERIFY(window.isMaximized());
-    QTRY_COMPARE(window.frameGeometry(), window.screen()->availableGeometry());
-    QCOMPARE(positions(), before);
-
-    window.showNormal();
-    window.resize(200, 150); // smaller than the client area: the controls still keep their places
-    QTRY_VERIFY(!window.isMaximized());
-    QTRY_COMPARE(window.size(), QSize(200, 150).expandedTo(window.minimumSizeHint()));
-    QCOMPARE(positions(), before);
 }
 
 void MainWindowTest::loadRunsInitClient()

@@ -1,7 +1,7 @@
 // The menu shortcuts where the player types: with the focus in the send box, the chat pane, the
 // online list or on the board, every shortcut of the menus runs its item, on the desktop's own
 // key scheme (the xcb platform under Xvfb: there a line edit binds Ctrl+E, Ctrl+K and others to
-// keys of its own). The send box keeps the keys no menu item uses.
+// keys of its own; and Windows' under Wine). The send box keeps the keys no menu item uses.
 
 #include "support/ClientFixture.h"
 #include "support/TestMain.h"
@@ -53,8 +53,9 @@ private Q_SLOTS:
 
 void ShortcutsTest::initTestCase()
 {
-    if (QGuiApplication::platformName() != u"xcb"_s)
-        QSKIP("runs on the xcb platform, under the X server that tests/support/run-on-xvfb starts");
+    const QString platform = QGuiApplication::platformName();
+    if (platform != u"xcb"_s && platform != u"windows"_s)
+        QSKIP("runs on the xcb platform, under the X server that tests/support/run-on-xvfb starts, or on Windows");
 }
 
 void ShortcutsTest::menuShortcutsWorkWhereverTheFocusIs_data()

@@ -1,7 +1,8 @@
 // Saved passwords in a real system keyring: the private gnome-keyring that scripts/test starts
-// on a throwaway keyring, and one of the test's own that has no keyring to write into. Skipped
+// on a throwaway keyring, and one of the test's own that has no keyring to write into; on Windows
+// the Credential Manager of the Wine prefix that support/run-on-wine makes for the run. Skipped
 // where scripts/test has not asked for the keyring run; with BRISKLORE_TEST_KEYRING set, a missing
-// Secret Service fails the test.
+// keyring fails the test.
 
 #include "KeyringIsolation.h"
 
@@ -11,14 +12,15 @@
 #include "login/frmLogin.h"
 #include "login/modFiles.h"
 
+#include "support/ChildLog.h"
 #include "support/LoginWindowHost.h"
+#include "support/StoredSettings.h"
 #include "support/TestMain.h"
 
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
-#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
@@ -38,16 +40,13 @@ constexpr int JobTimeoutMs = 20000;
 
 struct Options
 {
-    QAction a, b, c, d, e, f;
-    OptionActions actions() { return {&a, &b, &c, &d, &e, &f}; }
+    QAction a, b, c, d, e, f, g, h;
+    OptionActions actions() { return {&a, &b, &c, &d, &e, &f, &g, &h}; }
 };
 
 QString fileText(const SettingsStore &store)
 {
-    QFile file(store.location());
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    return QString::fromUtf8(file.readAll());
+    return StoredSettings(store.applicationKey()).text();
 }
 
 } // namespace
@@ -88,6 +87,7 @@ private Q_SLOTS:
     void logInsNeverPutAPasswordInTheSettings();
     void olderPasswordLeavesTheFileOnceTheKeyringHoldsIt_data();
     void olderPasswordLeavesTheFileOnceTheKeyringHoldsIt();
+    void entriesOfTwoProgramsStayApart();
     void refusedWriteIsNotCountedAsSaved();
     // Helper of refusedWriteIsNotCountedAsSaved, run in a child process with a keyring of its own.
     void refusedWriteChild();
@@ -383,8 +383,46 @@ void tst_Keyring::olderPasswordLeavesTheFileOnceTheKeyringHoldsIt()
     QCOMPARE(keyringContents(), (QHash<QString, QString>{{u"Veteran"_s, u"oldpw99"_s}}));
 }
 
+void tst_Keyring::entriesOfTwoProgramsStayApart()
+{
+    // Two programs (application keys) that both keep an entry of saved logins.
+    const QString first = m_service;
+    freshNames();
+    const QString second = m_service;
+    LoginRecords records;
+    records.SavedLogins.append(SavedLogin{u"Ann1"_s, u"annpw1"_s});
+    {
+        CredentialStore credentials(first);
+        credentials.save(records);
+        QVERIFY(credentials.waitForIdle(JobTimeoutMs));
+        QCOMPARE(credentials.stored().size(), 1);
+    }
+    QCOMPARE(keyringContents(), (QHash<QString, QString>{})); // the second's: nothing yet
+    records.SavedLogins[1] = SavedLogin{u"Bob2"_s, u"bobpw2"_s};
+    {
+        CredentialStore credentials(second);
+        credentials.save(records);
+        QVERIFY(credentials.waitForIdle(JobTimeoutMs));
+    }
+    QCOMPARE(keyringContents(), (QHash<QString, QString>{{u"Bob2"_s, u"bobpw2"_s}}));
+    m_service = first;
+    QCOMPARE(keyringContents(), (QHash<QString, QString>{{u"Ann1"_s, u"annpw1"_s}}));
+}
+
 void tst_Keyring::refusedWriteIsNotCountedAsSaved()
 {
+    const ChildLog log;
+#ifdef Q_OS_WIN
+    // A Credential Manager that answers the first read, and whose entry for the child cannot be
+    // written.
+    QProcess child;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(u"BRISKLORE_KEYRING_REFUSES"_s, u"1"_s);
+    child.setProcessEnvironment(environment);
+    child.setProcessChannelMode(QProcess::MergedChannels);
+    child.start(QCoreApplication::applicationFilePath(), QStringList{u"refusedWriteChild"_s} + log.arguments());
+    QVERIFY(child.waitForStarted());
+#else
     // A D-Bus session of its own whose gnome-keyring has no keyring yet and no way to ask the user
     // for the password of a new one (no display): it answers the first read, and refuses to store
     // anything.
@@ -401,12 +439,14 @@ void tst_Keyring::refusedWriteIsNotCountedAsSaved()
     child.setProcessEnvironment(environment);
     child.setProcessChannelMode(QProcess::MergedChannels);
     child.start(u"dbus-run-session"_s,
-                {u"--"_s, u"sh"_s, u"-c"_s,
-                 u"gnome-keyring-daemon --daemonize --components=secrets </dev/null >/dev/null || exit 3; exec \"$@\""_s,
-                 u"own-keyring"_s, QCoreApplication::applicationFilePath(), u"refusedWriteChild"_s});
+                QStringList{u"--"_s, u"sh"_s, u"-c"_s,
+                            u"gnome-keyring-daemon --daemonize --components=secrets </dev/null >/dev/null || exit 3; exec \"$@\""_s,
+                            u"own-keyring"_s, QCoreApplication::applicationFilePath(), u"refusedWriteChild"_s}
+                    + log.arguments());
     QVERIFY2(child.waitForStarted(), "dbus-run-session is needed for the keyring run");
+#endif
     QVERIFY(child.waitForFinished(60000));
-    const QByteArray output = child.readAll();
+    const QByteArray output = child.readAll() + log.read();
     QVERIFY2(child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0, output.constData());
     QVERIFY2(output.contains("PASS   : tst_Keyring::refusedWriteChild()"), output.constData());
 }
@@ -416,6 +456,9 @@ void tst_Keyring::refusedWriteChild()
     if (!qEnvironmentVariableIsSet("BRISKLORE_KEYRING_REFUSES"))
         QSKIP("runs only as the child process of refusedWriteIsNotCountedAsSaved");
     CredentialStore credentials(m_service);
+#ifdef Q_OS_WIN
+    QVERIFY2(KeyringIsolation::refuseEntry(credentials.entryKey()), "needs Wine's Credential Manager");
+#endif
     LoginRecords records;
     credentials.probe(records);
     QVERIFY(credentials.waitForIdle(JobTimeoutMs));

@@ -1,7 +1,10 @@
-// A run without any D-Bus session, so without a keyring: no new password can be saved, and a line
-// under "Save Password" says so; a password that an older client left in the settings file fills
-// the box with "Save Password" checked, stays while it is used so, and is forgotten when the player
-// logs in with the box unchecked or with another password. Logging in works as always.
+// A run without a keyring (no D-Bus session, or on Windows no Credential Manager): no new password
+// can be saved, and a line under "Save Password" says so; a password that an older client left in
+// the settings fills the box with "Save Password" checked, stays while it is used so, and is
+// forgotten when the player logs in with the box unchecked or with another password. Logging in
+// works as always.
+
+#include "KeyringIsolation.h"
 
 #include "login/CredentialStore.h"
 #include "login/SettingsStore.h"
@@ -10,12 +13,12 @@
 #include "session/Connection.h"
 
 #include "support/ClientFixture.h"
+#include "support/StoredSettings.h"
 #include "support/TestMain.h"
 
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QFile>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -47,10 +50,10 @@ QString savedList()
     return SettingsStore(SettingsStore::defaultApplicationKey()).read(u"Logins"_s, u"User/Password"_s, {});
 }
 
+// What the settings hold, read past the store (the file, or on Windows the registry).
 QString settingsText()
 {
-    QFile file(SettingsStore(SettingsStore::defaultApplicationKey()).location());
-    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+    return StoredSettings(SettingsStore::defaultApplicationKey()).text();
 }
 
 // The login window's controls, by their object names.
@@ -81,9 +84,10 @@ class tst_LoginNoKeyring : public QObject
 private Q_SLOTS:
     void initTestCase()
     {
-        // No session bus at all, and no display through which one could be started.
-        qunsetenv("DBUS_SESSION_BUS_ADDRESS");
-        qunsetenv("DISPLAY");
+        // No session bus at all, and no display through which one could be started; on Windows
+        // a Credential Manager that cannot be opened.
+        if (!KeyringIsolation::cutOff())
+            QSKIP("the Credential Manager cannot be taken away on Windows itself; this runs under Wine");
     }
 
     void lineUnderSavePasswordSaysWhy();

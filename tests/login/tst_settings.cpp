@@ -5,11 +5,10 @@
 #include "login/SettingsStore.h"
 #include "login/modFiles.h"
 
+#include "support/StoredSettings.h"
 #include "support/TestMain.h"
 
 #include <QAction>
-#include <QFile>
-#include <QSettings>
 #include <QTest>
 
 #include <memory>
@@ -39,19 +38,20 @@ public:
     }
 };
 
-// The six option items as the main window has them before the settings are read.
+// The option items as the main window has them before the settings are read.
 struct Options
 {
-    QAction scrollLock, filter, logins, sounds, autoChat, autoReady;
+    QAction scrollLock, filter, logins, sounds, autoChat, autoReady, notifications, reconnect;
     Options()
     {
         for (QAction *a : all())
             a->setCheckable(true);
         filter.setChecked(true);
     }
-    QList<QAction *> all() { return {&scrollLock, &filter, &logins, &sounds, &autoChat, &autoReady}; }
-    OptionActions actions() { return {&scrollLock, &filter, &logins, &sounds, &autoChat, &autoReady}; }
-    // Marks in the order ScrollLock, LanguageFilter, IgnoreLogins, Sounds, Auto Chat, Auto Ready.
+    QList<QAction *> all() { return {&scrollLock, &filter, &logins, &sounds, &autoChat, &autoReady, &notifications, &reconnect}; }
+    OptionActions actions() { return {&scrollLock, &filter, &logins, &sounds, &autoChat, &autoReady, &notifications, &reconnect}; }
+    // Marks in the order ScrollLock, LanguageFilter, IgnoreLogins, Sounds, Auto Chat, Auto Ready,
+    // Notifications, Reconnect Automatically.
     QList<bool> marks()
     {
         QList<bool> m;
@@ -83,12 +83,12 @@ QString encodedEntry(const QString &user, const QString &password = {})
 const QStringList LoadOrder = {
     u"Menu|ScrollLock"_s, u"Menu|LanguageFilter"_s, u"Menu|IgnoreLogins"_s, u"Settings|Login"_s,
     u"Client Data|Time"_s, u"Menu|Sounds"_s, u"Logins|Last User"_s, u"Logins|User/Password"_s,
-    u"Menu|Auto Chat"_s, u"Menu|Auto Ready"_s,
+    u"Menu|Auto Chat"_s, u"Menu|Auto Ready"_s, u"Menu|Notifications"_s, u"Menu|Reconnect Automatically"_s,
 };
 const QStringList SaveOrder = {
     u"Menu|ScrollLock"_s, u"Menu|LanguageFilter"_s, u"Menu|IgnoreLogins"_s, u"Menu|Sounds"_s,
     u"Client Data|Time"_s, u"Logins|Last User"_s, u"Logins|User/Password"_s, u"Settings|Login"_s,
-    u"Menu|Auto Chat"_s, u"Menu|Auto Ready"_s,
+    u"Menu|Auto Chat"_s, u"Menu|Auto Ready"_s, u"Menu|Notifications"_s, u"Menu|Reconnect Automatically"_s,
 };
 
 } // namespace
@@ -123,21 +123,22 @@ void tst_Settings::firstRunGivesDefaults()
 {
     SettingsStore store(freshKey());
     Options options;
-    options.setMarks({true, false, true, false, false, true}); // the opposite of every default
+    options.setMarks({true, false, true, false, false, true, false, false}); // the opposite of every default
     LoginRecords records;
     records.LastUser = u"Stale"_s;
     records.resetSavedLogins();
 
     modFiles::LoadSettings(store, options.actions(), records);
 
-    QCOMPARE(options.marks(), (QList<bool>{false, true, false, true, true, false}));
+    QCOMPARE(options.marks(), (QList<bool>{false, true, false, true, true, false, true, true}));
     QCOMPARE(records.SavedLogins.size(), 1);
     QCOMPARE(records.LastUser, QString());
     QCOMPARE(records.LoginSetting, false);
     QCOMPARE(records.ClientTime, 1);
     // Reading never creates a key.
     store.flush();
-    QVERIFY(!QFile::exists(store.location()));
+    QCOMPARE(store.location(), StoredSettings(store.applicationKey()).location());
+    QVERIFY(!StoredSettings(store.applicationKey()).exists());
 }
 
 void tst_Settings::roundTripOfEveryKey_data()
@@ -148,13 +149,13 @@ void tst_Settings::roundTripOfEveryKey_data()
     QTest::addColumn<QString>("lastUser");
     QTest::addColumn<QStringList>("users");
 
-    QTest::newRow("every default flipped") << QList<bool>{true, false, true, false, false, true} << true << 7
+    QTest::newRow("every default flipped") << QList<bool>{true, false, true, false, false, true, false, false} << true << 7
                                            << u"Bob2"_s << QStringList{u"Ann1"_s, u"Bob2"_s, u"carl99"_s};
-    QTest::newRow("defaults") << QList<bool>{false, true, false, true, true, false} << false << 1 << QString()
+    QTest::newRow("defaults") << QList<bool>{false, true, false, true, true, false, true, true} << false << 1 << QString()
                               << QStringList{};
-    QTest::newRow("extreme time") << QList<bool>{true, true, true, true, true, true} << false
+    QTest::newRow("extreme time") << QList<bool>{true, true, true, true, true, true, true, true} << false
                                   << std::numeric_limits<qint32>::min() << u"Zed0"_s << QStringList{u"Zed0"_s};
-    QTest::newRow("largest time, all off") << QList<bool>{false, false, false, false, false, false} << true
+    QTest::newRow("largest time, all off") << QList<bool>{false, false, false, false, false, false, false, false} << true
                                            << std::numeric_limits<qint32>::max() << u"nobody"_s
                                            << QStringList{u"ABCDEFGHIJKLMNOPQRSTUVWXYZ"_s, u"abcdefghijklmnopqrstuvwxyz0123456789"_s};
 }
@@ -183,7 +184,10 @@ void tst_Settings::roundTripOfEveryKey()
 
     SettingsStore store(key);
     Options options;
-    options.setMarks({!marks[0], !marks[1], !marks[2], !marks[3], !marks[4], !marks[5]});
+    QList<bool> flipped;
+    for (const bool mark : std::as_const(marks))
+        flipped << !mark;
+    options.setMarks(flipped);
     LoginRecords records;
     modFiles::LoadSettings(store, options.actions(), records);
     QCOMPARE(options.marks(), marks);
@@ -210,10 +214,21 @@ void tst_Settings::readAndWriteOrder()
     QCOMPARE(store.writes, SaveOrder);
     QCOMPARE(store.reads, QStringList());
 
-    // After the first exit every key holds an explicit value, so the next start finds them all.
-    RecordingStore again(store.applicationKey());
-    QSettings file(again.location(), QSettings::IniFormat);
-    QCOMPARE(file.allKeys().size(), 10);
+    // After the first exit every key holds an explicit value, so the next start finds them all,
+    // in their sections by their names.
+    const StoredSettings stored(store.applicationKey());
+    QStringList sections = stored.sections();
+    sections.sort();
+    QCOMPARE(sections, (QStringList{u"Client Data"_s, u"Logins"_s, u"Menu"_s, u"Settings"_s}));
+    QStringList keys;
+    for (const QString &section : std::as_const(sections)) {
+        for (const QString &key : stored.keys(section))
+            keys << section + u'|' + key;
+    }
+    keys.sort();
+    QStringList written = SaveOrder;
+    written.sort();
+    QCOMPARE(keys, written);
 }
 
 void tst_Settings::usersKeepTheirOrder()
@@ -331,7 +346,7 @@ void tst_Settings::wrongFormValuesFallBack()
     LoginRecords records;
     modFiles::LoadSettings(store, options.actions(), records);
 
-    QCOMPARE(options.marks(), (QList<bool>{false, true, false, true, true, false}));
+    QCOMPARE(options.marks(), (QList<bool>{false, true, false, true, true, false, true, true}));
     QCOMPARE(records.LoginSetting, false);
     QCOMPARE(records.ClientTime, 1);
     QCOMPARE(userNames(records), (QStringList{u"Good1"_s, u"Good2"_s}));
@@ -368,9 +383,8 @@ void tst_Settings::olderStorePasswordsStayAndNoneIsAdded()
     QCOMPARE(store.read(u"Logins"_s, u"User/Password"_s, {}),
              encodedEntry(u"Old1"_s, u"hunter42"_s) + encodedEntry(u"Old2"_s) + encodedEntry(u"Old3"_s, u"pa55word"_s)
                  + encodedEntry(u"New4"_s));
-    QFile file(store.location());
-    QVERIFY(file.open(QIODevice::ReadOnly));
-    const QString text = QString::fromUtf8(file.readAll());
+    const QString text = StoredSettings(store.applicationKey()).text();
+    QVERIFY(text.contains(u"Logins"_s));
     for (const QString &password : {u"changed1"_s, u"newpw22"_s, u"fresh44"_s}) {
         QVERIFY(!text.contains(password));
         QVERIFY(!text.contains(modFiles::ScrambleText(password, true)));
@@ -420,11 +434,13 @@ void tst_Settings::keysWithSlashRoundTrip()
     QCOMPARE(store.read(u"A/B"_s, u"C\\D"_s, {}), u"both"_s);
     QCOMPARE(store.read(u"A"_s, u"B/C\\D"_s, u"absent"_s), u"absent"_s);
 
-    // Each key is one value of its section: no group was made of "User".
-    QSettings file(store.location(), QSettings::IniFormat);
-    file.beginGroup(u"Logins"_s);
-    QCOMPARE(file.childGroups(), QStringList());
-    QCOMPARE(file.childKeys().size(), 3);
+    // Each key is one value of its section, under its own name: no section was made of "User".
+    const StoredSettings stored(key);
+    QCOMPARE(stored.sectionsBelow(u"Logins"_s), QStringList());
+    QStringList names = stored.keys(u"Logins"_s);
+    names.sort();
+    QCOMPARE(names, (QStringList{u"User"_s, u"User%2FPassword"_s, u"User/Password"_s}));
+    QCOMPARE(stored.keys(u"A/B"_s), QStringList{u"C\\D"_s});
 }
 
 void tst_Settings::scrambleTextEncodesEveryLetterAndDigit()

@@ -14,6 +14,7 @@
 #include "login/frmSplash.h"
 
 #include "support/MessageBoxAnswerer.h"
+#include "support/StoredSettings.h"
 #include "support/TestMain.h"
 
 #include <QAction>
@@ -26,7 +27,6 @@
 #include <QPointer>
 #include <QProcess>
 #include <QScreen>
-#include <QStandardPaths>
 #include <QTest>
 #include <QTimer>
 
@@ -37,9 +37,10 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
+// In the user's runtime folder (on Windows the temporary folder), throwaway for this test.
 QString lockPath()
 {
-    return QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation) + u"/Brisklore.lock"_s;
+    return SingleInstance::lockFile()->fileName();
 }
 
 bool checked(const QWidget *window, const QString &action)
@@ -112,10 +113,11 @@ private Q_SLOTS:
     void startUpOrderAndDots();
     void secondInstanceEndsAtOnce_data() { claimColumn(); }
     void secondInstanceEndsAtOnce();
-    void lockOfACrashedRunDoesNotBlock_data() { claimColumn(); }
+    void lockOfACrashedRunDoesNotBlock_data();
     void lockOfACrashedRunDoesNotBlock();
-    // Helper of lockOfACrashedRunDoesNotBlock, run in a child process.
+    // Helpers of lockOfACrashedRunDoesNotBlock, run in child processes.
     void holdLockChild();
+    void waitChild();
     void restartWhileTheKeyringIsBusy();
 };
 
@@ -219,7 +221,7 @@ void tst_Startup::startUpOrderAndDots()
         QString application;
         QVERIFY(other.getLockInfo(&pid, &host, &application));
         QCOMPARE(pid, QCoreApplication::applicationPid());
-        QCOMPARE(application, QFileInfo(QCoreApplication::applicationFilePath()).fileName());
+        QCOMPARE(application, QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName());
     }
 
     // The splash's own timers, shortened so that its four seconds pass quickly: each dot tick
@@ -244,9 +246,9 @@ void tst_Startup::startUpOrderAndDots()
     QVERIFY(surface);
     QCOMPARE(surface->size(), QSize(602, 530));
     QCOMPARE(main->height(), main->menuBar()->height() + 530);
-    // (Its position is that of its frame; the frame's width is the window system's.)
+    // (Its frame is centred; the frame's width is the window system's.)
     const QRect screen = main->screen()->availableGeometry();
-    const QPoint middle = QRect(main->pos(), main->size()).center();
+    const QPoint middle = main->frameGeometry().center();
     QVERIFY2(qAbs(middle.x() - screen.center().x()) <= 1 && qAbs(middle.y() - screen.center().y()) <= 1,
              qPrintable(u"main window at %1,%2 %3x%4 on %5x%6"_s.arg(main->x()).arg(main->y()).arg(main->width()).arg(main->height())
                             .arg(screen.width()).arg(screen.height())));
@@ -268,9 +270,10 @@ void tst_Startup::secondInstanceEndsAtOnce()
     // The first instance: its lock in the user's runtime folder.
     QLockFile first(lockPath());
     QVERIFY(first.tryLock(0));
-    const QString settingsFile = SettingsStore(SettingsStore::defaultApplicationKey()).location();
-    const bool existedBefore = QFile::exists(settingsFile);
-    const QDateTime before = QFileInfo(settingsFile).lastModified();
+    const StoredSettings stored(SettingsStore::defaultApplicationKey());
+    const bool existedBefore = stored.exists();
+    const QString textBefore = stored.text();
+    const QDateTime before = stored.lastWritten();
 
     {
         QFETCH(bool, ahead);
@@ -299,26 +302,78 @@ void tst_Startup::secondInstanceEndsAtOnce()
         main->close();
         program.finish();
     }
-    QCOMPARE(QFile::exists(settingsFile), existedBefore);
-    QCOMPARE(QFileInfo(settingsFile).lastModified(), before);
+    QCOMPARE(stored.exists(), existedBefore);
+    QCOMPARE(stored.text(), textBefore);
+    QCOMPARE(stored.lastWritten(), before);
     // The first instance's lock is left alone.
     QVERIFY(first.isLocked());
     QVERIFY(QFile::exists(lockPath()));
 }
 
+// Who the lock left by a crashed run names. Its id may be that of a process that is gone, or it
+// may have been handed on (Windows and Wine reuse a dead process's id, Wine often at once): to
+// the run that now starts, or to another program of the client's name that does not hold the lock.
+enum class LeftHolder { Gone, ThisRun, LiveNonHolder };
+Q_DECLARE_METATYPE(LeftHolder)
+
+void tst_Startup::lockOfACrashedRunDoesNotBlock_data()
+{
+    QTest::addColumn<LeftHolder>("holder");
+    QTest::addColumn<bool>("ahead");
+    for (const bool ahead : {false, true}) {
+        const char *when = ahead ? "claimed ahead" : "at load";
+        QTest::addRow("id gone, %s", when) << LeftHolder::Gone << ahead;
+        QTest::addRow("id of this run, %s", when) << LeftHolder::ThisRun << ahead;
+        QTest::addRow("id of a live program of the same name, %s", when) << LeftHolder::LiveNonHolder << ahead;
+    }
+}
+
 void tst_Startup::lockOfACrashedRunDoesNotBlock()
 {
+    QFETCH(LeftHolder, holder);
+    QFETCH(bool, ahead);
+
     // A run that took the lock and ended without releasing it leaves its lock file behind.
+    QFile::remove(lockPath()); // what an earlier row left
     QProcess child;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(u"BRISKLORE_HOLD_LOCK"_s, lockPath());
     child.setProcessEnvironment(environment);
     child.start(QCoreApplication::applicationFilePath(), {u"holdLockChild"_s});
     QVERIFY(child.waitForFinished(20000));
-    QVERIFY2(child.readAllStandardOutput().contains("locked\n"), child.readAllStandardError().constData());
+    // (Lines end in "\r\n" on Windows.)
+    QVERIFY2(child.readAllStandardOutput().contains("locked"), child.readAllStandardError().constData());
     QVERIFY(QFile::exists(lockPath()));
 
-    QFETCH(bool, ahead);
+    // The id it names, handed on. The other lines stay as the crashed run (a program of this
+    // name, on this machine) wrote them.
+    QProcess other;
+    qint64 namedId = 0;
+    if (holder == LeftHolder::ThisRun) {
+        namedId = QCoreApplication::applicationPid();
+    } else if (holder == LeftHolder::LiveNonHolder) {
+        other.setProcessEnvironment(environment);
+        other.start(QCoreApplication::applicationFilePath(), {u"waitChild"_s});
+        QVERIFY(other.waitForStarted(20000));
+        namedId = other.processId();
+    }
+    if (namedId != 0) {
+        QFile file(lockPath());
+        QVERIFY(file.open(QIODevice::ReadWrite));
+        QByteArray text = file.readAll();
+        text = QByteArray::number(namedId) + text.mid(text.indexOf('\n'));
+        QVERIFY(file.resize(0));
+        QCOMPARE(file.write(text), text.size());
+        file.close();
+        QLockFile probe(lockPath());
+        qint64 pid = 0;
+        QString host;
+        QString application;
+        QVERIFY(probe.getLockInfo(&pid, &host, &application));
+        QCOMPARE(pid, namedId);
+        QCOMPARE(application, QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName());
+    }
+
     const auto claim = claimIf(ahead);
     ClientProgram program;
     MessageBoxAnswerer answerer;
@@ -326,8 +381,18 @@ void tst_Startup::lockOfACrashedRunDoesNotBlock()
     QVERIFY(program.start(claim.get()));
     QCOMPARE(answerer.count(), 0);
     QVERIFY(program.splash()->isVisible());
+    // The lock is this run's now.
+    QLockFile probe(lockPath());
+    qint64 pid = 0;
+    QVERIFY(probe.getLockInfo(&pid, nullptr, nullptr));
+    QCOMPARE(pid, QCoreApplication::applicationPid());
+    QVERIFY(!probe.tryLock(0));
     program.mainWindow()->close();
     program.finish();
+    if (other.state() != QProcess::NotRunning) {
+        other.closeWriteChannel();
+        QVERIFY(other.waitForFinished(10000));
+    }
 }
 
 void tst_Startup::holdLockChild()
@@ -346,6 +411,15 @@ void tst_Startup::holdLockChild()
     std::_Exit(0);
 }
 
+void tst_Startup::waitChild()
+{
+    if (!qEnvironmentVariableIsSet("BRISKLORE_HOLD_LOCK"))
+        QSKIP("runs only as the child process of lockOfACrashedRunDoesNotBlock");
+    // Runs until the test ends it, or closes the input when it ends itself.
+    while (std::getchar() != EOF) {
+    }
+}
+
 void tst_Startup::restartWhileTheKeyringIsBusy()
 {
     {
@@ -360,7 +434,10 @@ void tst_Startup::restartWhileTheKeyringIsBusy()
     QVERIFY(!scrollLock->isChecked());
     scrollLock->trigger();
     // The player exits while the keyring has not answered its first read: the saved passwords
-    // wait for it, and the program with them, after its windows have gone.
+    // wait for it, and the program with them, after its windows have gone. (A password saved in
+    // this run keeps the keyring at work at the exit also where it answers the read at once, as
+    // Windows' Credential Manager does.)
+    main->logins().SavedLogins.append(SavedLogin{u"Keeper1"_s, u"keeperpw1"_s});
     main->close();
     QVERIFY(main->credentials().busy());
 

@@ -1,7 +1,7 @@
 // Web links: the three failure messages of OpenAddress, with openers that fail in each way, the
-// desktop opener's own mapping of addresses it cannot open, and the two Help items. Outside
-// Windows the desktop's opener is xdg-open: a scripted one on PATH answers with each exit code,
-// takes its time, or is never asked.
+// desktop opener's own mapping of addresses it cannot open (on Windows ShellExecute's result codes,
+// through to the messages), and the two Help items. Outside Windows the desktop's opener is
+// xdg-open: a scripted one on PATH answers with each exit code, takes its time, or is never asked.
 
 #include "KeyringIsolation.h"
 
@@ -17,6 +17,7 @@
 
 #include <QAction>
 #include <QDesktopServices>
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
@@ -116,6 +117,9 @@ class tst_WebLinks : public QObject
 {
     Q_OBJECT
 
+    // Files for the shell to open that open nothing.
+    QTemporaryDir m_files;
+
 private Q_SLOTS:
     void initTestCase() { privateKeyringOrNone(); }
 
@@ -126,11 +130,13 @@ private Q_SLOTS:
     void desktopOpenerMapsWhatItCannotOpen_data();
     void desktopOpenerMapsWhatItCannotOpen();
     void bothHelpItemsOpenTheHomePage();
+#ifndef Q_OS_WIN // the desktop's opener outside Windows
     void xdgOpenExitCodesAreTold_data();
     void xdgOpenExitCodesAreTold();
     void xdgOpenDoesNotHoldTheWindow();
     void xdgOpenAnsweringLateIsNotTold();
     void insideASandboxThePortalOpensIt();
+#endif
 };
 
 void tst_WebLinks::failuresAreTold_data()
@@ -216,19 +222,59 @@ void tst_WebLinks::openedAddressSaysNothing()
 void tst_WebLinks::desktopOpenerMapsWhatItCannotOpen_data()
 {
     QTest::addColumn<QString>("address");
+#ifdef Q_OS_WIN
+    // ShellExecute's code and the message it leads to (%1: the code); none of these opens
+    // anything. (Wine answers 2 where Windows may answer 3 for a missing folder.)
+    QTest::addColumn<WebLinks::OpenResult>("result");
+    QTest::addColumn<QList<int>>("codes");
+    QTest::addColumn<QString>("message");
+    const QString missing = u"C:\\nonexistent\\brisklore\\help.html"_s;
+    QTest::newRow("missing file") << missing << WebLinks::OpenResult::NotFound << QList<int>{2, 3}
+                                  << u"The '"_s + missing + u"' File or Path was Not Found."_s;
+    const QString noAssociation = u"No Association Found for HTTP Addresses. A Web Browser Should be Installed or Reinstalled."_s;
+    QTest::newRow("a scheme no program takes") << u"brisklore-unregistered:help"_s << WebLinks::OpenResult::NoHandler
+                                               << QList<int>{31} << noAssociation;
+    const QString unknownType = QDir::toNativeSeparators(m_files.filePath(u"help.brisklore-unregistered"_s));
+    QFile(unknownType).open(QIODevice::WriteOnly);
+    QTest::newRow("a file type no program opens") << unknownType << WebLinks::OpenResult::NoHandler << QList<int>{31}
+                                                  << noAssociation;
+    const QString notAProgram = QDir::toNativeSeparators(m_files.filePath(u"help.exe"_s));
+    {
+        QFile file(notAProgram);
+        if (file.open(QIODevice::WriteOnly))
+            file.write("MZ, but no program");
+    }
+    QTest::newRow("a program that is none") << notAProgram << WebLinks::OpenResult::Failed << QList<int>{11}
+                                            << u"An error occurred attempting to open '"_s + notAProgram
+                                                   + u"' (ShellExecute code %1)."_s;
+#else
     QTest::newRow("no scheme") << u"brisklore.example/help"_s;
     QTest::newRow("not a URL") << u"http://exa mple.com/"_s;
     QTest::newRow("empty") << QString();
     QTest::newRow("missing local file") << QUrl::fromLocalFile(u"/nonexistent/brisklore/help.html"_s).toString();
+#endif
 }
 
 void tst_WebLinks::desktopOpenerMapsWhatItCannotOpen()
 {
+    QFETCH(QString, address);
 #ifdef Q_OS_WIN
-    QSKIP("on Windows the shell itself judges every address; the test would launch it");
+    // The shell judges every address itself; these name nothing that it can open.
+    QFETCH(WebLinks::OpenResult, result);
+    QFETCH(QList<int>, codes);
+    QFETCH(QString, message);
+    const WebLinks::Outcome outcome = WebLinks::desktopOpen(address);
+    QCOMPARE(outcome.result, result);
+    QVERIFY2(codes.contains(outcome.shellCode), qPrintable(QString::number(outcome.shellCode)));
+    // The code reaches the player through the program's own opener.
+    MessageBoxAnswerer answerer;
+    answerer.arm(QMessageBox::Ok);
+    WebLinks().OpenAddress(address);
+    QCOMPARE(answerer.count(), 1);
+    QCOMPARE(answerer.text(), message.contains(u"%1"_s) ? message.arg(outcome.shellCode) : message);
+    QCOMPARE(answerer.icon(), result == WebLinks::OpenResult::Failed ? QMessageBox::Critical : QMessageBox::Warning);
 #else
     // These never reach the desktop: the desktop's opener is not started.
-    QFETCH(QString, address);
     const WebLinks::Outcome outcome = WebLinks::desktopOpen(address);
     QCOMPARE(outcome.result, WebLinks::OpenResult::NotFound);
     QCOMPARE(outcome.shellCode, 0);
@@ -273,6 +319,7 @@ void tst_WebLinks::bothHelpItemsOpenTheHomePage()
     QVERIFY(answerer.text().startsWith(u"No Association Found for HTTP Addresses. "_s));
 }
 
+#ifndef Q_OS_WIN
 void tst_WebLinks::xdgOpenExitCodesAreTold_data()
 {
     QTest::addColumn<QString>("exit");
@@ -298,9 +345,6 @@ void tst_WebLinks::xdgOpenExitCodesAreTold_data()
 
 void tst_WebLinks::xdgOpenExitCodesAreTold()
 {
-#ifdef Q_OS_WIN
-    QSKIP("Windows opens links through ShellExecute");
-#else
     QFETCH(QString, exit);
     QFETCH(QString, message);
     QFETCH(QMessageBox::Icon, icon);
@@ -333,14 +377,10 @@ void tst_WebLinks::xdgOpenExitCodesAreTold()
     QTRY_COMPARE(answerer.count(), 2);
     QTRY_VERIFY(!main.webLinks().openerRunning());
     QCOMPARE(xdgOpen.calls().size(), 2);
-#endif
 }
 
 void tst_WebLinks::xdgOpenDoesNotHoldTheWindow()
 {
-#ifdef Q_OS_WIN
-    QSKIP("Windows opens links through ShellExecute");
-#else
     ScriptedXdgOpen xdgOpen;
     xdgOpen.exitWith(u"3"_s);
     xdgOpen.hold();
@@ -373,14 +413,10 @@ void tst_WebLinks::xdgOpenDoesNotHoldTheWindow()
     xdgOpen.release();
     QTRY_VERIFY(!main.webLinks().openerRunning());
     QCOMPARE(answerer.count(), 1);
-#endif
 }
 
 void tst_WebLinks::xdgOpenAnsweringLateIsNotTold()
 {
-#ifdef Q_OS_WIN
-    QSKIP("Windows opens links through ShellExecute");
-#else
     // An xdg-open that waits for the browser it started ends when the player closes the browser;
     // what it says then is no answer to the request.
     ScriptedXdgOpen xdgOpen;
@@ -397,14 +433,10 @@ void tst_WebLinks::xdgOpenAnsweringLateIsNotTold()
     QTRY_VERIFY(!links.openerRunning());
     QCOMPARE(answerer.count(), 0);
     QCOMPARE(xdgOpen.calls(), QList<QStringList>{QStringList{u"https://brisklore.example/help"_s}});
-#endif
 }
 
 void tst_WebLinks::insideASandboxThePortalOpensIt()
 {
-#ifdef Q_OS_WIN
-    QSKIP("Windows opens links through ShellExecute");
-#else
     // Inside a Snap (or Flatpak) Qt's opener goes through the desktop portal; here a handler
     // registered with QDesktopServices stands in for the portal. xdg-open is not run.
     ScriptedXdgOpen xdgOpen;
@@ -445,8 +477,8 @@ void tst_WebLinks::insideASandboxThePortalOpensIt()
     QCOMPARE(portal.urls.last(), QUrl(u"https://brisklore.example/rules"_s));
     QVERIFY(!links.openerRunning());
     QCOMPARE(xdgOpen.calls().size(), 1);
-#endif
 }
+#endif
 
 BRISKLORE_TEST_MAIN(tst_WebLinks)
 #include "tst_weblinks.moc"

@@ -119,6 +119,27 @@ void DispatcherTest::handlers_data()
     QTest::newRow("[msg] pln") << chat(u"pln"_s, u"x"_s) << false << false << QStringList{u"chat 6 x"_s};
     QTest::newRow("[msg] empty line") << chat(u"cht"_s, QString()) << false << false << QStringList{u"chat 0 "_s};
     QTest::newRow("[msg] flag True") << chat(u"cht"_s, u"x"_s, u"True"_s) << false << false << QStringList{u"chat 0 x"_s};
+    // Flags of millions of characters, as a hostile server can send them: read as the short ones.
+    const QString digits = [] {
+        QString text(15 * 1024 * 1024, Qt::Uninitialized);
+        for (qsizetype i = 0; i < text.size(); ++i)
+            text[i] = QChar(char16_t(u'0' + (i + 1) % 10));
+        return text;
+    }();
+    QTest::newRow("[msg] flag of 15 MB of digits: too large") << chat(u"cht"_s, u"x"_s, digits) << false << false << QStringList{};
+    QTest::newRow("[msg] flag of 15 MB of digits after the point") << chat(u"cht"_s, u"x"_s, u"0."_s + digits) << false << false
+                                                                   << QStringList{u"chat 0 x"_s};
+    QTest::newRow("[msg] flag of a million zeros") << chat(u"cht"_s, u"x"_s, QString(1 << 20, u'0')) << false << false
+                                                   << QStringList{u"chat 0 x"_s};
+    QTest::newRow("[msg] flag True among a million blanks") << chat(u"cht"_s, u"x"_s, QString(1 << 19, u' ') + u"tRUE"_s + QString(1 << 19, u'\t'))
+                                                            << false << false << QStringList{u"chat 0 x"_s};
+    QTest::newRow("[msg] long flag ending in a letter") << chat(u"cht"_s, u"x"_s, QString(1 << 20, u'1') + u'x') << false << false
+                                                        << QStringList{};
+    // Beyond ASCII: a no-break space (0xA0) is a blank, an ellipsis (0x85) is not.
+    QTest::newRow("[msg] long flag between no-break spaces") << chat(u"cht"_s, u"x"_s, QString(100, u'\u00a0') + u'1' + QString(100, u'\u00a0'))
+                                                             << false << false << QStringList{u"chat 0 x"_s};
+    QTest::newRow("[msg] long flag after an ellipsis") << chat(u"cht"_s, u"x"_s, u'\u2026' + QString(100, u'1')) << false << false
+                                                       << QStringList{};
     QTest::newRow("[msg] flag as a number") << chat(u"cht"_s, u"x"_s, u"-1"_s) << false << false << QStringList{u"chat 0 x"_s};
     QTest::newRow("[msg] extra fields ignored") << msg(u"[msg]"_s + fields({u"cht"_s, u"x"_s, u"0"_s, u"more"_s}))
                                                 << false << false << QStringList{u"chat 0 x"_s};
@@ -284,6 +305,36 @@ void DispatcherTest::onlineList_data()
         << (ann + R + rec({u"Dee"_s, u"2"_s}) + R + bob)
         << QStringList{u"O0|Ann|3|12|marked"_s, u"O1|Dee|2||plain"_s, u"(cut)"_s};
     QTest::newRow("record with a name only") << u"Eve"_s << QStringList{u"O0|Eve|0||plain"_s, u"(cut)"_s};
+    // Millions of empty records, as a hostile server can send them: passed over at once, each
+    // still counted.
+    QTest::newRow("15 million empty records") << QString(15'000'000, R) << QStringList{};
+    QTest::newRow("players between millions of empty records")
+        << (QString(2'000'000, R) + ann + QString(3, R) + bob + QString(1'000'001, R) + ann + R)
+        << QStringList{u"O2000000|Ann|3|12|marked"_s, u"O2000003|Bob|0|4|plain"_s, u"O3000004|Ann|3|12|marked"_s};
+    QTest::newRow("a short record after millions of empty ones")
+        << (QString(1'000'000, R) + rec({u"Dee"_s, u"2"_s}) + R + bob)
+        << QStringList{u"O1000000|Dee|2||plain"_s, u"(cut)"_s};
+    // Runs of every length between players, with a list of a few records or after as many empty
+    // records as make it one of mostly empty records.
+    for (const int before : {0, 10'000}) {
+        QTest::addRow("empty records of every run length after %d", before)
+            << [&] {
+                   QString list(before, R);
+                   for (int run = 0; run < 40; ++run)
+                       list += QString(run, R) + (run % 2 ? ann : bob) + R;
+                   return list;
+               }()
+            << [&] {
+                   QStringList entries;
+                   qsizetype index = before;
+                   for (int run = 0; run < 40; ++run) {
+                       index += run;
+                       entries << (run % 2 ? u"O%1|Ann|3|12|marked"_s : u"O%1|Bob|0|4|plain"_s).arg(index);
+                       ++index;
+                   }
+                   return entries;
+               }();
+    }
 }
 
 void DispatcherTest::onlineList()
@@ -340,6 +391,11 @@ void DispatcherTest::onlineListAfterList_data()
     // Mostly empty records: such a list is not kept to compare the next one with.
     QTest::newRow("thousands of gaps, then a few") << (QString(20000, R) + ann + R + bob) << (R + ann + R + bob);
     QTest::newRow("a few gaps, then thousands") << (R + ann + R + bob) << (QString(20000, R) + ann + R + cy);
+    QTest::newRow("millions of gaps, then a few") << (QString(3'000'000, R) + ann + R + bob) << (R + ann + R + bob);
+    QTest::newRow("a few gaps, then millions") << (R + ann + R + bob) << (QString(3'000'000, R) + ann + R + R + bob);
+    // Just kept to be compared with, and just not: four times the players and 4,096 records more.
+    QTest::newRow("as many gaps as a list is kept with") << (QString(4096 + 4 * 2 - 2, R) + ann + R + bob) << (R + ann + R + bob);
+    QTest::newRow("one gap more than a list is kept with") << (QString(4096 + 4 * 2 - 1, R) + ann + R + bob) << (R + ann + R + bob);
 }
 
 void DispatcherTest::onlineListAfterList()

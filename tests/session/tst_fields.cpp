@@ -6,6 +6,7 @@
 
 #include <QTest>
 
+#include <cmath>
 #include <optional>
 
 using namespace Qt::Literals::StringLiterals;
@@ -27,6 +28,8 @@ private Q_SLOTS:
     void wholeNumber();
     void boolean_data();
     void boolean();
+    void longNumbers_data();
+    void longNumbers();
 };
 
 void FieldsTest::leadingNumber_data()
@@ -166,6 +169,11 @@ void FieldsTest::boolean_data()
     QTest::newRow("True with more") << u"Truer"_s << false << false;
     QTest::newRow("empty") << QString() << false << false;
     QTest::newRow("number then text") << u"1x"_s << false << false;
+    QTest::newRow("blanks around True") << u" \t\n\v\f\rTrue \r\n"_s << true << true;
+    QTest::newRow("blanks around a number") << u"\v 0.0 \f"_s << true << false;
+    QTest::newRow("a control character is no blank") << u"\x1cTrue"_s << false << false;
+    QTest::newRow("a blank inside") << u"Tr ue"_s << false << false;
+    QTest::newRow("True and its terminator") << QStringView(u"True\0", 5).toString() << false << false;
 }
 
 void FieldsTest::boolean()
@@ -178,6 +186,81 @@ void FieldsTest::boolean()
     QCOMPARE(got.has_value(), valid);
     if (valid)
         QCOMPARE(*got, expected);
+
+    // The same read on the bytes of an ASCII text.
+    QCOMPARE(Fields::booleanOfAscii(text.toLatin1()), got);
+}
+
+using MaybeNumber = std::optional<double>;
+
+// Numbers of up to millions of characters, as a hostile server can send them in any number field
+// (a chat message's flag among them): read as the same value as their plain conversion of every
+// digit gives, an overflow a failed conversion, a value below the range 0.
+void FieldsTest::longNumbers_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<MaybeNumber>("number");  // Fields::number(); nothing: a failed conversion
+    QTest::addColumn<MaybeNumber>("leading"); // Fields::leadingNumber()
+
+    const qsizetype M = 1024 * 1024;
+    QString digits(15 * M, Qt::Uninitialized);
+    for (qsizetype i = 0; i < digits.size(); ++i)
+        digits[i] = QChar(char16_t(u'0' + (i + 1) % 10));
+    const QString zeros = QString(M, u'0');
+    const MaybeNumber fails;
+
+    QTest::newRow("15 MB of digits") << digits << fails << fails;
+    QTest::newRow("a million digits, negative") << (u'-' + digits.left(M)) << fails << fails;
+    QTest::newRow("a million zeros") << zeros << MaybeNumber(0) << MaybeNumber(0);
+    QTest::newRow("a million zeros, then 7") << (zeros + u'7') << MaybeNumber(7) << MaybeNumber(7);
+    QTest::newRow("a million zeros, then twenty digits") << (zeros + u"12345678901234567890"_s)
+                                                         << MaybeNumber(12345678901234567890.0) << MaybeNumber(12345678901234567890.0);
+    QTest::newRow("a point, a million zeros") << (u'.' + zeros) << MaybeNumber(0) << MaybeNumber(0);
+    QTest::newRow("a million zeros after the point, then 5: below the range") << (u"0."_s + zeros + u'5') << MaybeNumber(0) << MaybeNumber(0);
+    QTest::newRow("1 and 308 zeros") << (u'1' + QString(308, u'0')) << MaybeNumber(1e308) << MaybeNumber(1e308);
+    QTest::newRow("1 and 309 zeros") << (u'1' + QString(309, u'0')) << fails << fails;
+    QTest::newRow("a thousand nines") << QString(1000, u'9') << fails << fails;
+    QTest::newRow("a point and 100,000 nines") << (u"0."_s + QString(100000, u'9')) << MaybeNumber(1) << MaybeNumber(1);
+    QTest::newRow("ten thousand digits after the point") << (u"3."_s + digits.left(10000)) << MaybeNumber(3.1234567890123457)
+                                                         << MaybeNumber(3.1234567890123457);
+    // Halfway between 1 and the double after it: an even tie goes down to 1; a digit far past
+    // those kept still takes it up.
+    const QString halfway = u"1.00000000000000011102230246251565404236316680908203125"_s;
+    QTest::newRow("halfway") << halfway << MaybeNumber(1) << MaybeNumber(1);
+    QTest::newRow("halfway and 2,000 zeros") << (halfway + QString(2000, u'0')) << MaybeNumber(1) << MaybeNumber(1);
+    QTest::newRow("halfway, 2,000 zeros and 1") << (halfway + QString(2000, u'0') + u'1') << MaybeNumber(std::nextafter(1.0, 2.0))
+                                               << MaybeNumber(std::nextafter(1.0, 2.0));
+    QTest::newRow("halfway digits before the point, 1 far past") << (u"100000000000000011102230246251565404236316680908203125"_s
+                                                                        + QString(2000, u'0') + u"1e-2054"_s)
+                                                                 << MaybeNumber(std::nextafter(1.0, 2.0)) << MaybeNumber(std::nextafter(1.0, 2.0));
+    QTest::newRow("2,000 zeros taken back by the exponent") << (u'1' + QString(2000, u'0') + u"e-2000"_s) << MaybeNumber(1) << MaybeNumber(1);
+    QTest::newRow("2,000 zeros after the point, then the exponent") << (u"0."_s + QString(2000, u'0') + u"1e2002"_s) << MaybeNumber(10)
+                                                                    << MaybeNumber(10);
+    QTest::newRow("an exponent of a million digits") << (u"1e"_s + zeros + u'5') << MaybeNumber(1e5) << MaybeNumber(1e5);
+    QTest::newRow("an exponent of twenty nines") << u"1e99999999999999999999"_s << fails << fails;
+    QTest::newRow("a negative exponent of twenty nines") << u"1e-99999999999999999999"_s << MaybeNumber(0) << MaybeNumber(0);
+    QTest::newRow("zero with a huge exponent") << u"0e99999999999999999999"_s << MaybeNumber(0) << MaybeNumber(0);
+    QTest::newRow("a million digits after the point, an exponent that takes them back")
+        << (u"0."_s + digits.left(M) + u"e5"_s) << MaybeNumber(12345.678901234567) << MaybeNumber(12345.678901234567);
+    QTest::newRow("a million zeros, then a letter") << (zeros + u'x') << fails << MaybeNumber(0);
+    QTest::newRow("digits with blanks between") << (u'1' + QString(u" 0"_s).repeated(1000)) << fails << fails;
+    QTest::newRow("digits with blanks between, under the range") << (u"0."_s + QString(u" 0"_s).repeated(1000) + u'1') << fails << MaybeNumber(0);
+}
+
+void FieldsTest::longNumbers()
+{
+    QFETCH(QString, text);
+    QFETCH(MaybeNumber, number);
+    QFETCH(MaybeNumber, leading);
+
+    QCOMPARE(Fields::number(text), number);
+    QCOMPARE(Fields::leadingNumber(text), leading);
+    // The Boolean conversion of such a text: a number is true unless it is 0.
+    const std::optional<bool> boolean = Fields::boolean(text);
+    QCOMPARE(boolean.has_value(), number.has_value());
+    if (number)
+        QCOMPARE(*boolean, *number != 0.0);
+    QCOMPARE(Fields::booleanOfAscii(text.toLatin1()), boolean);
 }
 
 BRISKLORE_TEST_MAIN(FieldsTest)

@@ -7,6 +7,10 @@
 #include <QStringDecoder>
 #include <QTest>
 
+#ifdef Q_OS_WIN
+#include <qt_windows.h>
+#endif
+
 using namespace Qt::Literals::StringLiterals;
 
 class WireTest : public QObject
@@ -39,11 +43,29 @@ void WireTest::highBytesRoundTrip()
     QCOMPARE(seen.size(), text.size());
 }
 
+namespace {
+
+// The reference: Windows' own code page 1252 where the program runs on Windows (the Qt for Windows
+// has no ICU), ICU's elsewhere.
+QString referenceDecode(const QByteArray &bytes)
+{
+#ifdef Q_OS_WIN
+    wchar_t out[8] = {};
+    const int length = MultiByteToWideChar(1252, 0, bytes.constData(), int(bytes.size()), out, 8);
+    return QString::fromWCharArray(out, length);
+#else
+    return QStringDecoder("windows-1252").decode(bytes);
+#endif
+}
+
+} // namespace
+
 void WireTest::highBytesMatchTheCodePage()
 {
-    QStringDecoder reference("windows-1252");
-    if (!reference.isValid())
+#ifndef Q_OS_WIN
+    if (!QStringDecoder("windows-1252").isValid())
         QSKIP("this Qt has no Windows-1252 codec to compare with");
+#endif
     for (int b = 0x80; b <= 0xFF; ++b) {
         // The five bytes the code page leaves undefined map to the control characters of the same
         // value; codecs differ about them.
@@ -52,7 +74,7 @@ void WireTest::highBytesMatchTheCodePage()
             continue;
         }
         const QByteArray byte(1, char(b));
-        const QString expected = reference.decode(byte);
+        const QString expected = referenceDecode(byte);
         QVERIFY2(Wire::decode(byte) == expected, qPrintable(u"byte 0x%1"_s.arg(b, 2, 16)));
     }
 }

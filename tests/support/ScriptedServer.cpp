@@ -10,10 +10,14 @@ QStringList ReceivedMessage::fields() const
     return payload.split(QChar(Wire::FieldSeparator));
 }
 
-ScriptedServer::ScriptedServer(QObject *parent) : QObject(parent)
+ScriptedServer::ScriptedServer(QObject *parent) : ScriptedServer(QHostAddress::LocalHost, 0, parent)
+{
+}
+
+ScriptedServer::ScriptedServer(const QHostAddress &address, quint16 port, QObject *parent) : QObject(parent)
 {
     connect(&m_server, &QTcpServer::newConnection, this, &ScriptedServer::onNewConnection);
-    m_server.listen(QHostAddress::LocalHost, 0);
+    m_server.listen(address, port);
 }
 
 quint16 ScriptedServer::port() const

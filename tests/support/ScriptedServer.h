@@ -25,6 +25,10 @@ class ScriptedServer : public QObject
 
 public:
     explicit ScriptedServer(QObject *parent = nullptr);
+    // One on the given address and port, for a client aimed at a fixed port; see isListening().
+    ScriptedServer(const QHostAddress &address, quint16 port, QObject *parent = nullptr);
+
+    bool isListening() const { return m_server.isListening(); }
 
     quint16 port() const;
     bool hasClient() const { return !m_client.isNull(); }

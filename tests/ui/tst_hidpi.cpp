@@ -320,20 +320,32 @@ void tst_HiDpi::iconsAreReadOnce()
     QVERIFY(ClientStyle::messageIcon(QStyle::SP_DialogOkButton).isNull());
 }
 
-// The window fonts that are not installed are drawn in their look-alikes.
+// The window fonts that are not installed are drawn in their look-alikes; on Windows, which ships
+// them, the fonts of Windows are drawn (MS Sans Serif, a bitmap font there, by its outline
+// successor) and no look-alike is named. (The Wine prefix of the tests holds them as Windows
+// does: support/wine-prefix.reg.)
 void tst_HiDpi::fontsFallBackToLookAlikes_data()
 {
     QTest::addColumn<QString>("family");
     QTest::addColumn<QString>("lookAlike");
-    QTest::newRow("Times New Roman") << u"Times New Roman"_s << u"Liberation Serif"_s;
-    QTest::newRow("Comic Sans MS") << u"Comic Sans MS"_s << u"Comic Neue"_s;
-    QTest::newRow("Arial") << u"Arial"_s << u"Liberation Sans"_s;
-    QTest::newRow("MS Sans Serif") << u"MS Sans Serif"_s << u"Liberation Sans"_s;
+    QTest::addColumn<QString>("windowsFont");
+    QTest::newRow("Times New Roman") << u"Times New Roman"_s << u"Liberation Serif"_s << u"Times New Roman"_s;
+    QTest::newRow("Comic Sans MS") << u"Comic Sans MS"_s << u"Comic Neue"_s << u"Comic Sans MS"_s;
+    QTest::newRow("Arial") << u"Arial"_s << u"Liberation Sans"_s << u"Arial"_s;
+    QTest::newRow("MS Sans Serif") << u"MS Sans Serif"_s << u"Liberation Sans"_s << u"Microsoft Sans Serif"_s;
 }
 
 void tst_HiDpi::fontsFallBackToLookAlikes()
 {
     QFETCH(QString, family);
+#ifdef Q_OS_WIN
+    QFETCH(QString, windowsFont);
+    QVERIFY2(QFontDatabase::families().contains(windowsFont), "Windows ships the font");
+    // (The toolkit keeps the names in lower case.)
+    QCOMPARE(QFont::substitutes(family), windowsFont == family ? QStringList() : QStringList{windowsFont.toLower()});
+    QCOMPARE(QFontInfo(Fonts::font(family, 9.75)).family(), windowsFont);
+    QCOMPARE(QFontInfo(Fonts::font(family, 8.25, true)).family(), windowsFont);
+#else
     QFETCH(QString, lookAlike);
     const QStringList installed = QFontDatabase::families();
     if (!installed.contains(lookAlike, Qt::CaseInsensitive))
@@ -341,6 +353,7 @@ void tst_HiDpi::fontsFallBackToLookAlikes()
     const QString expected = installed.contains(family, Qt::CaseInsensitive) ? family : lookAlike;
     QCOMPARE(QFontInfo(Fonts::font(family, 9.75)).family(), expected);
     QCOMPARE(QFontInfo(Fonts::font(family, 8.25, true)).family(), expected);
+#endif
 }
 
 // Where the desktop offers no icons of its own, a message box shows the client's icon drawn for

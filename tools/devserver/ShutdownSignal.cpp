@@ -1,7 +1,10 @@
 #include "devserver/ShutdownSignal.h"
 
+#include <QAbstractNativeEventFilter>
+
 #ifdef Q_OS_WIN
 
+#include <QAbstractEventDispatcher>
 #include <QMetaObject>
 
 #include <atomic>
@@ -9,6 +12,26 @@
 #include <qt_windows.h>
 
 namespace {
+
+// The polite request to end that Windows gives a program without a window: WM_CLOSE posted to
+// its main thread. QProcess::terminate() sends it, as SIGTERM elsewhere.
+class CloseMessageFilter : public QAbstractNativeEventFilter
+{
+public:
+    explicit CloseMessageFilter(ShutdownSignal *target) : m_target(target) {}
+
+    bool nativeEventFilter(const QByteArray &type, void *message, qintptr *) override
+    {
+        const auto *msg = static_cast<const MSG *>(message);
+        if (type != "windows_generic_MSG" || msg->hwnd != nullptr || msg->message != WM_CLOSE)
+            return false;
+        Q_EMIT m_target->received();
+        return true;
+    }
+
+private:
+    ShutdownSignal *m_target;
+};
 
 std::atomic<ShutdownSignal *> g_instance{nullptr};
 
@@ -30,14 +53,18 @@ BOOL WINAPI onConsoleEvent(DWORD type)
 
 } // namespace
 
-ShutdownSignal::ShutdownSignal(QObject *parent) : QObject(parent)
+ShutdownSignal::ShutdownSignal(QObject *parent) : QObject(parent), m_closeFilter(std::make_unique<CloseMessageFilter>(this))
 {
     g_instance.store(this);
     m_active = SetConsoleCtrlHandler(onConsoleEvent, TRUE) != 0;
+    if (QAbstractEventDispatcher *dispatcher = QAbstractEventDispatcher::instance())
+        dispatcher->installNativeEventFilter(m_closeFilter.get());
 }
 
 ShutdownSignal::~ShutdownSignal()
 {
+    if (QAbstractEventDispatcher *dispatcher = QAbstractEventDispatcher::instance())
+        dispatcher->removeNativeEventFilter(m_closeFilter.get());
     if (m_active)
         SetConsoleCtrlHandler(onConsoleEvent, FALSE);
     g_instance.store(nullptr);

@@ -2,9 +2,14 @@
 
 #include <QObject>
 
-// The platform layer for ending the server from its console: Ctrl+C, and SIGTERM on POSIX
-// systems or Ctrl+Break on Windows. The request arrives as a Qt signal on the thread that created
-// the object, from its event loop. One instance at a time.
+#include <memory>
+
+class QAbstractNativeEventFilter;
+
+// The platform layer for ending the server from its console or from the program that started
+// it: Ctrl+C, and SIGTERM on POSIX systems or Ctrl+Break and WM_CLOSE posted to the main thread
+// on Windows. The request arrives as a Qt signal on the thread that created the object, from its
+// event loop. One instance at a time.
 class ShutdownSignal : public QObject
 {
     Q_OBJECT
@@ -21,4 +26,5 @@ Q_SIGNALS:
 
 private:
     bool m_active = false;
+    std::unique_ptr<QAbstractNativeEventFilter> m_closeFilter; // Windows only
 };

@@ -29,6 +29,11 @@ int main(int argc, char **argv)
     // stops waiting to write, which a full room does hundreds of times per chat line.
     if (!qEnvironmentVariableIsSet("QT_NO_GLIB"))
         qputenv("QT_NO_GLIB", "1");
+    // The log goes to standard error. On Windows Qt sends it to the debugger instead whenever the
+    // program has no console window of its own, as when another program starts it with its
+    // output in a pipe.
+    if (!qEnvironmentVariableIsSet("QT_FORCE_STDERR_LOGGING"))
+        qputenv("QT_FORCE_STDERR_LOGGING", "1");
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(u"brisklore-devserver"_s);
     QCoreApplication::setApplicationVersion(QString::number(BRISKLORE_VERSION_MAJOR) + u'.'
