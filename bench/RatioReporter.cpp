@@ -265,5 +265,10 @@ void RatioReporter::printSummary() const
         std::printf("start-up to the first window mapped (Xvfb): client %.1f ms, minimal QMainWindow %.1f ms; ratio %.2f "
                     "(target <= 1.5x: %s)\n",
                     tc * 1e3, tb * 1e3, tc / tb, verdict(tc / tb, 1.5));
+        if (const Run *other = find("startup/other")) {
+            const double to = secondsPerIteration(*other);
+            std::printf("start-up of the other build (BRISKLORE_STARTUP_OTHER): %.1f ms; ratio %.2f to the minimal QMainWindow\n",
+                        to * 1e3, to / tb);
+        }
     }
 }

@@ -1,4 +1,4 @@
-#include "session/ProgramModules.h"
+#include "board/ProgramModules.h"
 
 #include <QCoreApplication>
 #include <QPluginLoader>

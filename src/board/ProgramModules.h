@@ -3,8 +3,8 @@
 class QObject;
 class QString;
 
-// The program's own plug-in modules: parts that bring large libraries with them (the network
-// stack, the multimedia stack) and are loaded when first needed instead of with the program.
+// The program's own plug-in modules: parts that bring large libraries with them (the multimedia
+// stack) and are loaded when first needed instead of with the program.
 namespace ProgramModules {
 
 // The root object of the module name (given without the platform's prefix and suffix): looked
