@@ -234,7 +234,8 @@ void tst_Program::logInChatAndJoinAGame()
     PostMessageW(main, WM_CLOSE, 0, 0);
     QVERIFY(m_watcher->waitFor(
         [](const ServerMessage &m) { return m.tag == u"[log]"_s && m.payload.contains(u"Anna has logged out."_s); }, 30000));
-    QVERIFY(program.waitForFinished(30000));
+    // The program may have ended while the watcher waited, and then waitForFinished() says false.
+    QTRY_COMPARE_WITH_TIMEOUT(program.state(), QProcess::NotRunning, 30000);
     QCOMPARE(program.exitStatus(), QProcess::NormalExit);
     QCOMPARE(program.exitCode(), 0);
     const StoredSettings stored(u"Brisklore"_s);
@@ -267,7 +268,7 @@ void tst_Program::killedRunDoesNotBlockTheNextStart()
     HWND main = waitForWindow(program, u"Brisklore - v1.6 - Disconnected"_s);
     QVERIFY(main);
     PostMessageW(main, WM_CLOSE, 0, 0);
-    QVERIFY(program.waitForFinished(30000));
+    QTRY_COMPARE_WITH_TIMEOUT(program.state(), QProcess::NotRunning, 30000);
     QCOMPARE(program.exitCode(), 0);
     QVERIFY2(!QFile::exists(lock), "a clean exit leaves its lock behind");
 }
