@@ -86,6 +86,11 @@ QString chatLine(int i)
         + QStringLiteral(" with a few more words in it");
 }
 
+QString chatLineNaming(int i, const QString &player)
+{
+    return i % 10 == 0 ? chatLine(i) + u' ' + player : chatLine(i);
+}
+
 ChatLineKind chatKind(int i)
 {
     static constexpr ChatLineKind Named[] = {ChatLineKind::Chat, ChatLineKind::Announcement, ChatLineKind::Admin,

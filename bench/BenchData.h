@@ -32,6 +32,8 @@ QList<OnlineRow> onlineRows(int players);
 
 // The i-th line of the chat benchmark: a named kind, "name: text".
 QString chatLine(int i);
+// The same, every tenth line naming the player at its end.
+QString chatLineNaming(int i, const QString &player);
 ChatLineKind chatKind(int i);
 QColor chatNameColour(ChatLineKind kind);
 QColor chatRestColour(ChatLineKind kind);

@@ -25,9 +25,10 @@ void registerOnlineList();
 void registerStartup();
 void registerEndToEnd();
 void registerSideWindows();
+void registerFind();
 
 // Work done in a process of its own (see ChildProcess); returns the exit code.
 int chatMemoryChild(bool client, int &argc, char **argv);
-int endToEndBaselineChild(int &argc, char **argv);
+int endToEndBaselineChild(bool marked, int &argc, char **argv);
 
 } // namespace Benchmarks

@@ -3,7 +3,9 @@
 // QPlainTextEdit that inserts the same two-colour lines of one batch inside one edit block and
 // scrolls to the end once per batch. Both give the event loop a turn after each batch, as the
 // program does. Time runs in this process; resident memory is measured in a process of its own
-// for each side.
+// for each side. "chat/client_marked" runs the pane with time stamps on and the player's name
+// set, every tenth line naming the player; "chat/baseline_marked" is the bare pane given the same
+// lines.
 
 #include "BenchData.h"
 #include "Benchmarks.h"
@@ -27,6 +29,7 @@
 #include <algorithm>
 #include <chrono>
 #include <memory>
+#include <string>
 
 namespace {
 
@@ -61,19 +64,26 @@ int batchSize()
     return size;
 }
 
-const QList<Line> &lines()
+// The player's name in the marked runs.
+const QString Player = QStringLiteral("Bench");
+
+QList<Line> makeLines(bool marked)
 {
-    static const QList<Line> all = [] {
-        QList<Line> list;
-        list.reserve(LineCount);
-        for (int i = 0; i < LineCount; ++i) {
-            const QString text = BenchData::chatLine(i);
-            const qsizetype colon = text.indexOf(u':');
-            list.append({text, BenchData::chatKind(i), text.left(colon + 1), text.mid(colon + 1)});
-        }
-        return list;
-    }();
-    return all;
+    QList<Line> list;
+    list.reserve(LineCount);
+    for (int i = 0; i < LineCount; ++i) {
+        const QString text = marked ? BenchData::chatLineNaming(i, Player) : BenchData::chatLine(i);
+        const qsizetype colon = text.indexOf(u':');
+        list.append({text, BenchData::chatKind(i), text.left(colon + 1), text.mid(colon + 1)});
+    }
+    return list;
+}
+
+const QList<Line> &lines(bool marked = false)
+{
+    static const QList<Line> plain = makeLines(false);
+    static const QList<Line> naming = makeLines(true);
+    return marked ? naming : plain;
 }
 
 // The pane where the main window has it: 441 x 153 in a 602 x 530 client area, Times New Roman
@@ -81,7 +91,7 @@ const QList<Line> &lines()
 class PaneWindow
 {
 public:
-    explicit PaneWindow(bool client)
+    explicit PaneWindow(bool client, bool marked = false)
     {
         auto *surface = new QWidget(&m_window);
         surface->setFixedSize(602, 530);
@@ -89,6 +99,12 @@ public:
         if (client) {
             m_pane = new ChatPane(surface);
             m_pane->setScrollLockAction(&m_scrollLock);
+            // Time stamps and the marks of the lines that name the player.
+            m_timestamps.setCheckable(true);
+            m_timestamps.setChecked(marked);
+            m_pane->setTimestampAction(&m_timestamps);
+            if (marked)
+                m_pane->setPlayerName(Player);
             m_edit = m_pane;
         } else {
             m_edit = new QPlainTextEdit(surface);
@@ -145,6 +161,7 @@ public:
 private:
     QMainWindow m_window;
     QAction m_scrollLock;
+    QAction m_timestamps;
     ChatPane *m_pane = nullptr;
     QPlainTextEdit *m_edit = nullptr;
     QTextCursor m_cursor;
@@ -160,9 +177,9 @@ struct RunTimes
     double last;
 };
 
-RunTimes fill(PaneWindow &pane)
+RunTimes fill(PaneWindow &pane, bool marked)
 {
-    const QList<Line> &all = lines();
+    const QList<Line> &all = lines(marked);
     const Clock::time_point start = Clock::now();
     Clock::time_point firstEnd{};
     Clock::time_point lastStart{};
@@ -181,13 +198,13 @@ RunTimes fill(PaneWindow &pane)
     return {seconds(done - start), seconds(firstEnd - start), seconds(lastEnd - lastStart)};
 }
 
-void chatTime(benchmark::State &state, bool client)
+void chatTime(benchmark::State &state, bool client, bool marked)
 {
-    lines();
+    lines(marked);
     RunTimes times{};
     for (auto _ : state) {
-        PaneWindow pane(client);
-        times = fill(pane);
+        PaneWindow pane(client, marked);
+        times = fill(pane, marked);
         state.SetIterationTime(times.total);
         if (pane.blockCount() != LineCount + 1) {
             state.SkipWithError("lines are missing from the pane");
@@ -225,10 +242,13 @@ namespace Benchmarks {
 
 void registerChatPane()
 {
-    for (const bool client : {true, false}) {
-        withBest(benchmark::RegisterBenchmark(client ? "chat/client" : "chat/baseline",
-                                     [client](benchmark::State &state) { chatTime(state, client); })
-            ->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1));
+    for (const bool marked : {false, true}) {
+        for (const bool client : {true, false}) {
+            const std::string name = std::string(client ? "chat/client" : "chat/baseline") + (marked ? "_marked" : "");
+            withBest(benchmark::RegisterBenchmark(name.c_str(),
+                                         [client, marked](benchmark::State &state) { chatTime(state, client, marked); })
+                ->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1));
+        }
     }
     for (const bool client : {true, false}) {
         withBest(benchmark::RegisterBenchmark(client ? "chat_memory/client" : "chat_memory/baseline",

@@ -14,6 +14,9 @@
 // password, and Return is pressed in the login window.
 // The baseline is the bare batched QPlainTextEdit of the chat-pane benchmark, fed the same lines in
 // batches of one read budget, in a process of its own on the same display.
+// "e2e/client_marked" is the same flood with Options > Timestamps checked and every tenth line
+// naming the player (marked in the pane), beside "e2e/baseline_marked", the bare pane given the
+// same lines.
 
 #include "Benchmarks.h"
 #include "BenchData.h"
@@ -67,11 +70,18 @@ constexpr quint16 Port = 7678;
 const QString UserName = QStringLiteral("Bench");
 const QString Password = QStringLiteral("Bench42pw");
 
-QByteArray floodMessage(int i)
+// The text of the i-th line of the flood; in the marked runs every tenth names the player.
+QString floodLine(int i, bool marked)
+{
+    const QString text = BenchData::chatLine(i) + QStringLiteral(" today");
+    return marked && i % 10 == 0 ? text + u' ' + UserName : text;
+}
+
+QByteArray floodMessage(int i, bool marked = false)
 {
     // About 78 bytes with its tag, fields and terminator.
     return Wire::buildMessage(QStringLiteral("[msg]"),
-                              QString(QStringLiteral("cht\x01") + BenchData::chatLine(i) + QStringLiteral(" today\x01" "False")));
+                              QString(QStringLiteral("cht\x01") + floodLine(i, marked) + QStringLiteral("\x01" "False")));
 }
 
 int floodBatch()
@@ -180,10 +190,11 @@ QProcessEnvironment throwawayEnvironment(const QString &display, const QTemporar
 // so it stays in the file), "Auto Ready" checked, the other options at their defaults. Written by
 // the program's own store into this process's throwaway configuration folder, which the client
 // is given as its own.
-bool writeSettings()
+bool writeSettings(bool marked)
 {
     SettingsStore store(QStringLiteral("Brisklore"));
     store.save(QStringLiteral("Menu"), QStringLiteral("Auto Ready"), QStringLiteral("True"));
+    store.save(QStringLiteral("Menu"), QStringLiteral("Timestamps"), marked ? QStringLiteral("True") : QStringLiteral("False"));
     // For a look at what the language filter costs; the figures are taken with the default (on).
     store.save(QStringLiteral("Menu"), QStringLiteral("LanguageFilter"),
                qEnvironmentVariable("BRISKLORE_E2E_FILTER") == QStringLiteral("off") ? QStringLiteral("False") : QStringLiteral("True"));
@@ -243,7 +254,7 @@ class FloodServer : public QObject
 public:
     explicit FloodServer(const QString &display) : m_display(display) {}
 
-    ClientRun run(const QString &program, int floodLines)
+    ClientRun run(const QString &program, int floodLines, bool marked)
     {
         ClientRun result;
         // A shorter flood for a quick look (profiling); the figures are taken with the whole one.
@@ -251,10 +262,10 @@ public:
         m_flood.clear();
         m_flood.reserve(qsizetype(lines) * 80);
         for (int i = 0; i < lines; ++i)
-            m_flood += floodMessage(i);
+            m_flood += floodMessage(i, marked);
         m_flood += Wire::buildMessage(QStringLiteral("[clr]"), QString());
         QTemporaryDir home;
-        if (!writeSettings())
+        if (!writeSettings(marked))
             return fail(result, QStringLiteral("settings not written"));
         // The port may be another run's for a while (the machine is shared): wait for it.
         QElapsedTimer waitedForPort;
@@ -463,7 +474,7 @@ QString clientProgram()
     return other.isEmpty() ? QCoreApplication::applicationDirPath() + QStringLiteral("/Brisklore") : other;
 }
 
-void e2eClient(benchmark::State &state, int lines)
+void e2eClient(benchmark::State &state, int lines, bool marked)
 {
     ClientRun run;
     for (auto _ : state) {
@@ -473,7 +484,7 @@ void e2eClient(benchmark::State &state, int lines)
             return;
         }
         FloodServer server(display.name());
-        run = server.run(clientProgram(), lines);
+        run = server.run(clientProgram(), lines, marked);
         if (!run.error.isEmpty()) {
             state.SkipWithError(run.error.toLocal8Bit().constData());
             return;
@@ -497,7 +508,7 @@ void e2eClient(benchmark::State &state, int lines)
     state.counters["online15M_empty_ms"] = run.bigLineMs[4];
 }
 
-void e2eBaseline(benchmark::State &state)
+void e2eBaseline(benchmark::State &state, bool marked)
 {
     ChildProcess::Result result;
     for (auto _ : state) {
@@ -509,7 +520,8 @@ void e2eBaseline(benchmark::State &state)
         QTemporaryDir home;
         QProcess child;
         child.setProcessEnvironment(throwawayEnvironment(display.name(), home));
-        startPinned(child, QCoreApplication::applicationFilePath(), {QStringLiteral("--child=e2e-baseline")});
+        startPinned(child, QCoreApplication::applicationFilePath(),
+                    {marked ? QStringLiteral("--child=e2e-baseline-marked") : QStringLiteral("--child=e2e-baseline")});
         if (!child.waitForFinished(600'000) || child.exitCode() != 0) {
             state.SkipWithError("the baseline process failed");
             return;
@@ -613,13 +625,18 @@ namespace Benchmarks {
 
 void registerEndToEnd()
 {
-    withBest(benchmark::RegisterBenchmark("e2e/client", [](benchmark::State &state) { e2eClient(state, FloodLines); })
+    withBest(benchmark::RegisterBenchmark("e2e/client", [](benchmark::State &state) { e2eClient(state, FloodLines, false); })
+                 ->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1));
+    withBest(benchmark::RegisterBenchmark("e2e/client_marked", [](benchmark::State &state) { e2eClient(state, FloodLines, true); })
                  ->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1));
     // The same flood carried on past the chat pane's limit: the oldest lines are removed twenty
     // times over while the flood goes on.
-    withBest(benchmark::RegisterBenchmark("e2e/client_past_limit", [](benchmark::State &state) { e2eClient(state, PastLimitLines); })
+    withBest(benchmark::RegisterBenchmark("e2e/client_past_limit", [](benchmark::State &state) { e2eClient(state, PastLimitLines, false); })
                  ->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1));
-    withBest(benchmark::RegisterBenchmark("e2e/baseline", e2eBaseline)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1));
+    withBest(benchmark::RegisterBenchmark("e2e/baseline", [](benchmark::State &state) { e2eBaseline(state, false); })
+                 ->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1));
+    withBest(benchmark::RegisterBenchmark("e2e/baseline_marked", [](benchmark::State &state) { e2eBaseline(state, true); })
+                 ->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1));
     const char *names[BigMessages] = {"blanks", "solid", "log", "flag_digits", "online_empty"};
     for (int which = 0; which < BigMessages; ++which) {
         if (which < 3)
@@ -632,7 +649,7 @@ void registerEndToEnd()
     }
 }
 
-int endToEndBaselineChild(int &argc, char **argv)
+int endToEndBaselineChild(bool marked, int &argc, char **argv)
 {
     QApplication app(argc, argv);
     Fonts::installSubstitutes();
@@ -664,7 +681,7 @@ int endToEndBaselineChild(int &argc, char **argv)
         cursor.beginEditBlock();
         for (int i = at; i < std::min(at + batch, FloodLines); ++i) {
             // The line as it arrives, split at its first ":".
-            const QString text = BenchData::chatLine(i) + QStringLiteral(" today");
+            const QString text = floodLine(i, marked);
             const qsizetype colon = text.indexOf(u':');
             cursor.insertText(text.left(colon + 1), name[0]);
             cursor.insertText(text.mid(colon + 1), rest[0]);

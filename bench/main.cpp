@@ -22,8 +22,8 @@ int main(int argc, char **argv)
         const QString mode = QString::fromLatin1(argv[i] + 8);
         if (mode == QStringLiteral("chat-memory-client") || mode == QStringLiteral("chat-memory-baseline"))
             return Benchmarks::chatMemoryChild(mode.endsWith(QStringLiteral("client")), argc, argv);
-        if (mode == QStringLiteral("e2e-baseline"))
-            return Benchmarks::endToEndBaselineChild(argc, argv);
+        if (mode == QStringLiteral("e2e-baseline") || mode == QStringLiteral("e2e-baseline-marked"))
+            return Benchmarks::endToEndBaselineChild(mode.endsWith(QStringLiteral("marked")), argc, argv);
         return 2;
     }
 
@@ -48,6 +48,7 @@ int main(int argc, char **argv)
     Benchmarks::registerStartup();
     Benchmarks::registerEndToEnd();
     Benchmarks::registerSideWindows();
+    Benchmarks::registerFind();
 
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);

@@ -90,6 +90,13 @@ if(NOT WIN32)
         "not enabled.")
 else()
     set(CPACK_GENERATOR ZIP)
+    # What packaging/windows/make-packages (the installer and the zip) needs of this build.
+    file(CONFIGURE OUTPUT ${CMAKE_BINARY_DIR}/windows-package.txt CONTENT [[
+version=${PROJECT_VERSION}
+qt=${QT6_INSTALL_PREFIX}
+cxx=${CMAKE_CXX_COMPILER}
+icon=${PROJECT_BINARY_DIR}/src/app/Brisklore.ico
+]])
 endif()
 
 include(CPack)

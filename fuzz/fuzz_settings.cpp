@@ -71,9 +71,9 @@ struct Options
             action->setCheckable(true);
         }
     }
-    std::array<QAction *, 8> all() { return {&scrollLock, &filter, &logins, &sounds, &autoChat, &autoReady, &notifications, &reconnect}; }
-    OptionActions actions() { return {&scrollLock, &filter, &logins, &sounds, &autoChat, &autoReady, &notifications, &reconnect}; }
-    QAction scrollLock, filter, logins, sounds, autoChat, autoReady, notifications, reconnect;
+    std::array<QAction *, 9> all() { return {&scrollLock, &filter, &logins, &sounds, &autoChat, &autoReady, &notifications, &reconnect, &timestamps}; }
+    OptionActions actions() { return {&scrollLock, &filter, &logins, &sounds, &autoChat, &autoReady, &notifications, &reconnect, &timestamps}; }
+    QAction scrollLock, filter, logins, sounds, autoChat, autoReady, notifications, reconnect, timestamps;
 };
 
 bool isNamePart(const QString &text)

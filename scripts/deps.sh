@@ -22,12 +22,18 @@ BRISKLORE_TEST_PACKAGES=(
 BRISKLORE_PACKAGE_PACKAGES=(
     file dpkg-dev
 )
+# scripts/package: the Windows installer (Debian's NSIS, with its 64-bit stubs) and the zip.
+BRISKLORE_WINDOWS_PACKAGE_PACKAGES=(
+    nsis zip
+)
 # scripts/test-packages: the checks a distribution makes (lintian, appstreamcli,
 # desktop-file-validate, man, systemd-analyze), and the installed client run on an X server of
-# its own in a private D-Bus session, typed into by xdotool.
+# its own in a private D-Bus session, typed into by xdotool; the Windows zip unpacked and the
+# installer's version resource read (scripts/test-windows-packages).
 BRISKLORE_PACKAGE_TEST_PACKAGES=(
     lintian appstream desktop-file-utils man-db systemd
     dbus xvfb xauth xdotool
+    unzip python3
 )
 # The Windows build (scripts/windows-sdk, scripts/test): Debian's MinGW-w64 compilers (posix
 # threads), icotool for the program's icon, and the tests under Wine on an X server of its own:

@@ -10,6 +10,10 @@
 // under the online list). A client area lower than the design size takes the height from the
 // same two, down to a chat pane of MinimumChatLines lines. The research board, the rule text, the
 // game clock and the research points never move.
+//
+// While the find bar is open it takes the bottom of the chat pane's rectangle, FindBarGap below
+// the pane, as wide as the pane; the pane keeps at least its smallest height above it. Closed,
+// it takes nothing: every control stands where it stands without it.
 namespace LobbyLayout {
 
 inline constexpr QSize DesignSize{602, 530};
@@ -19,6 +23,7 @@ inline constexpr QRect DesignSend{8, 496, 489, 23};
 inline constexpr QRect DesignTransmit{504, 496, 89, 25};
 
 inline constexpr int MinimumChatLines = 3;
+inline constexpr int FindBarGap = 3;
 
 struct Rects
 {
@@ -26,17 +31,18 @@ struct Rects
     QRect online;   // lstOnline
     QRect send;     // cboSend
     QRect transmit; // btnSend
+    QRect find;     // the find bar; null while it is closed
 
     friend bool operator==(const Rects &, const Rects &) = default;
 };
 
-// The controls' rectangles in a client area of the given size; an area narrower than the design
-// width counts as the design width (the board needs it), one lower than the minimum as the
-// minimum.
-Rects place(QSize area, int chatMinimumHeight);
+// The controls' rectangles in a client area of the given size, with a find bar of the given
+// height open (0: closed); an area narrower than the design width counts as the design width
+// (the board needs it), one lower than the minimum as the minimum.
+Rects place(QSize area, int chatMinimumHeight, int findBarHeight = 0);
 
 // The smallest client area: the design width, and a height that leaves the chat pane
-// chatMinimumHeight (never more than the design height).
-QSize minimumSize(int chatMinimumHeight);
+// chatMinimumHeight (never more than the design height) and room for an open find bar below it.
+QSize minimumSize(int chatMinimumHeight, int findBarHeight = 0);
 
 } // namespace LobbyLayout

@@ -1,5 +1,6 @@
 #include "lobby/PlayerActions.h"
 
+#include "lobby/IgnoreList.h"
 #include "lobby/OnlineList.h"
 #include "session/Connection.h"
 #include "session/Protocol.h"
@@ -18,6 +19,7 @@ PlayerActions::PlayerActions(OnlineList *lstOnline, QMenu *mnuWarMenu, const Ite
     , m_connection(connection)
     , m_loadStats(std::move(loadStats))
     , m_window(window)
+    , m_ignoreItem(items.mnuIgnore)
 {
     setObjectName(QStringLiteral("PlayerActions"));
     connect(m_list, &OnlineList::rightButtonReleased, this, &PlayerActions::lstOnline_RightButtonReleased);
@@ -25,6 +27,43 @@ PlayerActions::PlayerActions(OnlineList *lstOnline, QMenu *mnuWarMenu, const Ite
     connect(items.mnuAttack, &QAction::triggered, this, &PlayerActions::mnuAttack_Click);
     connect(items.mInfo, &QAction::triggered, this, &PlayerActions::mInfo_Click);
     connect(items.mAlliance, &QAction::triggered, this, &PlayerActions::mAlliance_Click);
+    if (m_ignoreItem) {
+        connect(m_ignoreItem, &QAction::triggered, this, &PlayerActions::mnuIgnore_Click);
+        m_ignoreItem->setEnabled(false);
+    }
+}
+
+void PlayerActions::setIgnoreList(IgnoreList *list, std::function<QString()> ownName)
+{
+    m_ignoreList = list;
+    m_ownName = std::move(ownName);
+    showIgnoreItem();
+}
+
+bool PlayerActions::isOwnName(const QString &name) const
+{
+    return m_ownName && name.compare(m_ownName(), Qt::CaseInsensitive) == 0;
+}
+
+void PlayerActions::showIgnoreItem()
+{
+    if (!m_ignoreItem)
+        return;
+    const bool ignored = m_ignoreList && m_ignoreList->contains(SelectedUser);
+    m_ignoreItem->setText(QString::fromUtf16(ignored ? StopIgnoringCaption : IgnoreCaption));
+    // The player's own name cannot be ignored; a name on the list can always be taken off it.
+    m_ignoreItem->setEnabled(m_ignoreList && !SelectedUser.isEmpty() && (ignored || !isOwnName(SelectedUser)));
+}
+
+void PlayerActions::mnuIgnore_Click()
+{
+    if (!m_ignoreList || SelectedUser.isEmpty())
+        return;
+    if (m_ignoreList->contains(SelectedUser))
+        m_ignoreList->remove(SelectedUser);
+    else if (!isOwnName(SelectedUser))
+        m_ignoreList->add(SelectedUser);
+    showIgnoreItem();
 }
 
 bool PlayerActions::pickSelectedUser()
@@ -34,6 +73,7 @@ bool PlayerActions::pickSelectedUser()
         return false;
     // The whole name, not the one shown: a long name is shown cut.
     SelectedUser = selected.first()->data(0, OnlineList::NameRole).toString();
+    showIgnoreItem();
     return true;
 }
 

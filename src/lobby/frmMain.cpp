@@ -8,7 +8,9 @@
 #include "board/modLight.h"
 #include "lobby/AboutBox.h"
 #include "lobby/AttentionRequest.h"
+#include "lobby/ChatLineParts.h"
 #include "lobby/ChatPane.h"
+#include "lobby/FindBar.h"
 #include "lobby/LobbyLayout.h"
 #include "lobby/MenuShortcuts.h"
 #include "lobby/Notifier.h"
@@ -57,18 +59,6 @@
 #include <cmath>
 
 #include <optional>
-
-namespace {
-// The sender of a tell for the player, a line "NAME tells you: ...". The player's own tells
-// ("You tell NAME: ...") and other lines have none.
-std::optional<QStringView> tellSender(QStringView line)
-{
-    const qsizetype at = line.indexOf(u" tells you:");
-    if (at <= 0)
-        return std::nullopt;
-    return line.first(at);
-}
-} // namespace
 
 frmMain::frmMain(Session &session, QWidget *parent, LobbyControls lobby)
     : QMainWindow(parent)
@@ -302,11 +292,27 @@ void frmMain::applyLobbyLayout()
 {
     if (!rbMessages)
         return;
-    const LobbyLayout::Rects rects = LobbyLayout::place(surface->size(), m_chatMinimum);
+    const LobbyLayout::Rects rects = LobbyLayout::place(surface->size(), m_chatMinimum, findBarHeight());
     rbMessages->setGeometry(rects.chat);
     lstOnline->setGeometry(rects.online);
     cboSend->setGeometry(rects.send);
     btnSend->setGeometry(rects.transmit);
+    if (!rects.find.isNull())
+        m_findBar->setGeometry(rects.find);
+}
+
+int frmMain::findBarHeight() const
+{
+    return m_findBar && !m_findBar->isHidden() ? m_findBar->sizeHint().height() : 0;
+}
+
+void frmMain::findBarShownChanged()
+{
+    // An open bar needs its room below a chat pane of the smallest height: a window at its
+    // smallest grows by it, within the screen.
+    surface->setMinimumSize(LobbyLayout::minimumSize(m_chatMinimum, findBarHeight()));
+    fitMinimumToScreen();
+    applyLobbyLayout();
 }
 
 frmMain::~frmMain() = default;
@@ -364,6 +370,12 @@ void frmMain::buildLobby()
         control->lower();
 
     rbMessages->setScrollLockAction(mnuScrollLock);
+    rbMessages->setTimestampAction(mnuTimestamps);
+    rbMessages->setPlayerName(m_session.UserName);
+    connect(rbMessages, &ChatPane::linkActivated, this, [this](const QString &address) { m_webLinks.OpenAddress(address, this); });
+    m_findBar = new FindBar(rbMessages, surface);
+    m_findBar->setFocusFallback(cboSend);
+    connect(m_findBar, &FindBar::shownChanged, this, &frmMain::findBarShownChanged);
     connectChatInput();
     arrangeKeyboardAndNames();
 
@@ -427,6 +439,11 @@ void frmMain::buildMenus()
     separator(mnuOptions, QStringLiteral("mnuSplit10"));
     mnuNotifications = check(mnuOptions, QStringLiteral("mnuNotifications"), QStringLiteral("Notifications"));
     mnuReconnect = check(mnuOptions, QStringLiteral("mnuReconnect"), QStringLiteral("Reconnect Automatically"));
+    mnuTimestamps = check(mnuOptions, QStringLiteral("mnuTimestamps"), QStringLiteral("Timestamps"));
+    separator(mnuOptions, QStringLiteral("mnuSplit11"));
+    // Ctrl+F stays "Language Filter".
+    mnuFind = command(mnuOptions, QStringLiteral("mnuFind"), QStringLiteral("Find in Chat..."),
+                      QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_F));
 
     mnuHelp = topMenu(QStringLiteral("mnuHelp"), QStringLiteral("&Help"));
     mnuHelpSite = command(mnuHelp, QStringLiteral("mnuHelpSite"), QStringLiteral("Brisklore Help"), Qt::Key_F2);
@@ -447,6 +464,9 @@ void frmMain::buildMenus()
     mnuAttack = command(mnuWarMenu, QStringLiteral("mnuAttack"), QStringLiteral("Attack Player"));
     mInfo = command(mnuWarMenu, QStringLiteral("mInfo"), QStringLiteral("Statistics"));
     mAlliance = command(mnuWarMenu, QStringLiteral("mAlliance"), QStringLiteral("Form Alliance"));
+    // The client's own item, after the three.
+    separator(mnuWarMenu, QStringLiteral("mnuSplitIgnore"));
+    mnuIgnore = command(mnuWarMenu, QStringLiteral("mnuIgnore"), QString::fromUtf16(PlayerActions::IgnoreCaption));
 
     // The shortcuts work wherever the focus is in the window, also in the send box.
     new MenuShortcuts(this, menuBar());
@@ -454,6 +474,7 @@ void frmMain::buildMenus()
     connect(mnuDisCon, &QAction::triggered, this, &frmMain::mnuDisCon_Click);
     connect(mnuExit, &QAction::triggered, this, &QWidget::close);
     connect(mnuClear, &QAction::triggered, this, &frmMain::mnuClear_Click);
+    connect(mnuFind, &QAction::triggered, this, &frmMain::mnuFind_Click);
     m_connection->setAutoReconnect(mnuReconnect->isChecked());
     connect(mnuReconnect, &QAction::toggled, m_connection, &Connection::setAutoReconnect);
     connect(m_connection, &Connection::reconnectingChanged, this, &frmMain::showDisConCaption);
@@ -496,6 +517,7 @@ void frmMain::InitClient()
     m_settings = std::make_unique<SettingsStore>();
     modFiles::LoadSettings(*m_settings, optionActions(), m_logins, *m_credentials);
     m_savedPlacement = WindowSettings::read(*m_settings);
+    m_ignoreList = IgnoreList::read(*m_settings);
 }
 
 QString frmMain::caption(bool connected) const
@@ -508,6 +530,9 @@ void frmMain::SetConnectionState(bool connected)
 {
     flushChat();
     m_session.Connected = connected;
+    // The name the server knows the player by marks the lines that name them.
+    if (connected && rbMessages)
+        rbMessages->setPlayerName(m_session.UserName);
     showDisConCaption();
     setWindowTitle(caption(connected));
     // Nobody is known to be online once the session has ended; the next session's first list
@@ -559,6 +584,12 @@ void frmMain::mnuClear_Click()
     rbMessages->ClearWindow();
 }
 
+void frmMain::mnuFind_Click()
+{
+    buildLobby();
+    m_findBar->open();
+}
+
 void frmMain::closeEvent(QCloseEvent *event)
 {
     if (!m_unloaded) {
@@ -575,6 +606,8 @@ void frmMain::closeEvent(QCloseEvent *event)
         // window never shown leaves the place saved last.
         if (m_settings && m_placed)
             WindowSettings::save(*m_settings, placement());
+        if (m_settings)
+            m_ignoreList.save(*m_settings);
         if (m_settings && !modFiles::SaveSettings(*m_settings, optionActions(), m_logins, *m_credentials)) {
             Dialogs::message(this,
                              QStringLiteral("The settings could not be saved to %1.\n\nThe options and user names "
@@ -620,14 +653,21 @@ void frmMain::flushChat()
 void frmMain::AddChatLine(QStringView text, ChatLineKind kind)
 {
     buildLobby();
-    rbMessages->AddChatLine(text, kind);
+    // An ignored player's lines are not shown: the message was read all the same.
+    if (m_ignoreList.hides(text, kind, m_session.UserName))
+        return;
+    const bool namesPlayer = rbMessages->AddChatLine(text, kind);
+    if (kind != ChatLineKind::Tell && !namesPlayer)
+        return;
+    if (rbMessages->pendingLines() > 0)
+        m_attentionPending = true;
+    else
+        m_attention->request();
     if (kind == ChatLineKind::Tell) {
-        if (rbMessages->pendingLines() > 0)
-            m_attentionPending = true;
-        else
-            m_attention->request();
-        if (const std::optional<QStringView> sender = tellSender(text))
+        if (const std::optional<QStringView> sender = ChatLineParts::tellSender(text))
             m_notifier->notify(*sender, text);
+    } else {
+        m_notifier->notify(ChatLineParts::namePart(text).value_or(QStringView()), text);
     }
 }
 
@@ -726,6 +766,8 @@ void frmMain::arrangeKeyboardAndNames()
     for (TopicTile *tile : m_board->allTiles())
         chain(tile);
     chain(rbMessages);
+    for (QWidget *control : m_findBar->tabOrder())
+        chain(control);
     chain(lstOnline);
     chain(cboSend);
     chain(btnSend);
@@ -752,8 +794,9 @@ void frmMain::arrangeKeyboardAndNames()
 void frmMain::connectChatInput()
 {
     m_sendBox = new SendBox(cboSend, btnSend, mnuAutoChat, *m_connection, this);
-    m_playerActions = new PlayerActions(lstOnline, mnuWarMenu, {mnuAttack, mInfo, mAlliance}, *m_connection,
+    m_playerActions = new PlayerActions(lstOnline, mnuWarMenu, {mnuAttack, mInfo, mAlliance, mnuIgnore}, *m_connection,
                                         [this] { return loadStats(); }, this);
+    m_playerActions->setIgnoreList(&m_ignoreList, [this] { return m_session.UserName; });
 }
 
 void frmMain::connectSideWindows()
@@ -826,7 +869,7 @@ void frmMain::connectLoginAndLinks()
 
 OptionActions frmMain::optionActions() const
 {
-    return OptionActions{mnuScrollLock, mnuFilter, mnuLogins, mSounds, mnuAutoChat, mAuto, mnuNotifications, mnuReconnect};
+    return OptionActions{mnuScrollLock, mnuFilter, mnuLogins, mSounds, mnuAutoChat, mAuto, mnuNotifications, mnuReconnect, mnuTimestamps};
 }
 
 void frmMain::setSplash(frmSplash *window)

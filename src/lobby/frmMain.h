@@ -1,6 +1,7 @@
 #pragma once
 
 #include "filter/LanguageFilter.h"
+#include "lobby/IgnoreList.h"
 #include "login/LoginRecords.h"
 #include "login/OptionActions.h"
 #include "login/WebLinks.h"
@@ -16,6 +17,7 @@
 class AboutBox;
 class AttentionRequest;
 class ChatPane;
+class FindBar;
 class GameClock;
 class GameEntry;
 class GameSounds;
@@ -123,6 +125,9 @@ public:
     // The height of a chat pane that shows its lines MinimumChatLines at a time.
     int chatMinimumHeight() const;
 
+    // The players whose lines are not shown (the online list's pop-up adds and removes them).
+    IgnoreList &ignoreList() { return m_ignoreList; }
+
 protected:
     void closeEvent(QCloseEvent *event) override;
     void showEvent(QShowEvent *event) override;
@@ -143,6 +148,10 @@ private:
     void arrangeKeyboardAndNames();
     // The lobby's controls where the client area's size puts them (LobbyLayout).
     void applyLobbyLayout();
+    // The find bar's height while it is open, else 0.
+    int findBarHeight() const;
+    // The find bar opened or closed: the surface's smallest size and the layout follow.
+    void findBarShownChanged();
     // The opening size and place: the saved placement, or the design size centred, fitted into
     // the available area of a screen (WindowFit). Run on the first show, and once more when the
     // window manager's frame is first known.
@@ -174,6 +183,7 @@ private:
 
     void mnuDisCon_Click();
     void mnuClear_Click();
+    void mnuFind_Click();
 
     Session &m_session;
     std::unique_ptr<Dispatcher> m_dispatcher;
@@ -221,8 +231,11 @@ private:
     AttentionRequest *m_attention = nullptr;
     // A tell waits in the chat pane's batch: its attention request follows when it is shown.
     bool m_attentionPending = false;
-    // Desktop notifications of tells and game starts while the window is away.
+    // Desktop notifications of tells, lines naming the player and game starts while the window
+    // is away.
     Notifier *m_notifier = nullptr;
+    // Read with the other settings, saved with them at the unload.
+    IgnoreList m_ignoreList;
 
     // Controls and menu items, by the names the rest of the client knows them by; each is also
     // its object name. The client area below the menu bar (the surface, 602 x 530 at the design
@@ -230,6 +243,7 @@ private:
     QScrollArea *m_scroller = nullptr;
     QWidget *surface = nullptr;
     ChatPane *rbMessages = nullptr;
+    FindBar *m_findBar = nullptr;
     OnlineList *lstOnline = nullptr;
     QComboBox *cboSend = nullptr;
     QPushButton *btnSend = nullptr;
@@ -255,6 +269,8 @@ private:
     QAction *mnuLogins = nullptr;
     QAction *mnuNotifications = nullptr;
     QAction *mnuReconnect = nullptr;
+    QAction *mnuTimestamps = nullptr;
+    QAction *mnuFind = nullptr;
     QMenu *mnuHelp = nullptr;
     QAction *mnuHelpSite = nullptr;
     QAction *mnuNews = nullptr;
@@ -267,6 +283,7 @@ private:
     QAction *mnuAttack = nullptr;
     QAction *mInfo = nullptr;
     QAction *mAlliance = nullptr;
+    QAction *mnuIgnore = nullptr;
 
     // The other windows, each open at most once; the unload closes those that are open.
     QPointer<frmLogin> loginWindow;

@@ -13,4 +13,5 @@ struct OptionActions
     QAction *mAuto = nullptr;
     QAction *mnuNotifications = nullptr;
     QAction *mnuReconnect = nullptr;
+    QAction *mnuTimestamps = nullptr;
 };

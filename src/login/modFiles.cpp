@@ -125,6 +125,7 @@ void LoadSettings(const SettingsStore &store, const OptionActions &options, Logi
     readMark(store, QStringLiteral("Auto Ready"), false, options.mAuto);
     readMark(store, QStringLiteral("Notifications"), true, options.mnuNotifications);
     readMark(store, QStringLiteral("Reconnect Automatically"), true, options.mnuReconnect);
+    readMark(store, QStringLiteral("Timestamps"), false, options.mnuTimestamps);
     DecodeLoginList(list, records);
 }
 
@@ -150,6 +151,7 @@ bool SaveSettings(SettingsStore &store, const OptionActions &options, const Logi
     writeMark(store, QStringLiteral("Auto Ready"), options.mAuto);
     writeMark(store, QStringLiteral("Notifications"), options.mnuNotifications);
     writeMark(store, QStringLiteral("Reconnect Automatically"), options.mnuReconnect);
+    writeMark(store, QStringLiteral("Timestamps"), options.mnuTimestamps);
     return store.flush();
 }
 

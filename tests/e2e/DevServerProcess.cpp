@@ -31,6 +31,12 @@ DevServerProcess::~DevServerProcess()
     }
 }
 
+void DevServerProcess::setProgram(const QString &file, const QProcessEnvironment &environment)
+{
+    m_process.setProgram(file);
+    m_process.setProcessEnvironment(environment);
+}
+
 bool DevServerProcess::start(const QStringList &options, quint16 port)
 {
     m_output.clear();

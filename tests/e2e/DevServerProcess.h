@@ -15,6 +15,9 @@ public:
     DevServerProcess(const DevServerProcess &) = delete;
     DevServerProcess &operator=(const DevServerProcess &) = delete;
 
+    // Another program file than the build's, for example an installed one, run with the given
+    // environment.
+    void setProgram(const QString &file, const QProcessEnvironment &environment);
     // Starts the program with "--port" port (0: a free one) and the given options and waits for
     // its "listening on" line; false when it does not come.
     bool start(const QStringList &options, quint16 port = 0);

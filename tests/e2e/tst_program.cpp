@@ -5,6 +5,13 @@
 // writes, in the registry, found by the next start; a run killed while it holds its lock, after
 // which the next start is not blocked (Wine hands the dead run's process id to the next program,
 // which is then the very process that checks the lock).
+//
+// The same test runs an installed program (the installer's or the zip's, see
+// scripts/test-windows-packages): BRISKLORE_PROGRAM_FILE names it and BRISKLORE_DEVSERVER_FILE the
+// development server installed with it. They run with Windows' own PATH, as from the Start menu,
+// so that a DLL missing from the program's folder is not found in the build's; the DLLs and
+// plugins the program has loaded by the time the game begins are listed in the file named by
+// BRISKLORE_LOADED_MODULES (for the build's program too, to compare).
 
 #include "DevServerProcess.h"
 #include "TestClient.h"
@@ -15,21 +22,61 @@
 #include "BuildConfig.h"
 
 #include <QDir>
+#include <QDirIterator>
+#include <QFileInfo>
 #include <QHostAddress>
 #include <QProcess>
 #include <QTcpServer>
 #include <QTest>
 
 #include <qt_windows.h>
+#include <tlhelp32.h>
 
+#include <algorithm>
 #include <vector>
 
 using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-const QString Program = QStringLiteral(PROGRAM_FILE);
 constexpr quint16 GameServerPort = 7678;
+
+bool installedProgram()
+{
+    return !qEnvironmentVariableIsEmpty("BRISKLORE_PROGRAM_FILE");
+}
+
+QString programFile()
+{
+    return installedProgram() ? qEnvironmentVariable("BRISKLORE_PROGRAM_FILE") : QStringLiteral(PROGRAM_FILE);
+}
+
+// The environment the programs start with: this test's own, or for an installed program the same
+// with the PATH a player has (the Windows folders), without the folders of the build's DLLs.
+QProcessEnvironment programEnvironment()
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    if (installedProgram()) {
+        const QString windows = qEnvironmentVariable("SystemRoot", u"C:\\windows"_s);
+        environment.insert(u"PATH"_s, windows + u"\\system32;"_s + windows);
+    }
+    return environment;
+}
+
+// The files of the DLLs a process has loaded, and its program file.
+QStringList modulesOf(qint64 pid)
+{
+    QStringList files;
+    HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPMODULE, DWORD(pid));
+    if (snapshot == INVALID_HANDLE_VALUE)
+        return files;
+    MODULEENTRY32W module{};
+    module.dwSize = sizeof module;
+    for (BOOL more = Module32FirstW(snapshot, &module); more; more = Module32NextW(snapshot, &module))
+        files << QString::fromWCharArray(module.szExePath);
+    CloseHandle(snapshot);
+    return files;
+}
 
 QString titleOf(HWND window)
 {
@@ -165,6 +212,11 @@ void tst_Program::initTestCase()
                                 .arg(GameServerPort)
                                 .arg(host)));
     }
+    if (installedProgram()) {
+        const QString server = qEnvironmentVariable("BRISKLORE_DEVSERVER_FILE");
+        QVERIFY2(QFile::exists(server), qPrintable(u"no development server "_s + server));
+        m_server.setProgram(server, programEnvironment());
+    }
     QVERIFY2(m_server.start({u"--listen"_s, host, u"--tick-ms"_s, u"100"_s, u"--start-delay-ms"_s, u"60000"_s,
                              u"--start-players"_s, u"2"_s, u"--game-ticks"_s, u"3000"_s},
                             GameServerPort),
@@ -187,8 +239,8 @@ void tst_Program::cleanupTestCase()
 
 void tst_Program::startProgram(QProcess &program)
 {
-    program.setProgram(Program);
-    program.setProcessEnvironment(QProcessEnvironment::systemEnvironment());
+    program.setProgram(programFile());
+    program.setProcessEnvironment(programEnvironment());
     program.setProcessChannelMode(QProcess::ForwardedChannels);
     program.start();
     QVERIFY(program.waitForStarted(20000));
@@ -229,6 +281,31 @@ void tst_Program::logInChatAndJoinAGame()
     press('E', VK_CONTROL);
     QVERIFY(m_watcher->waitForLine(u"pln"_s, u"Anna joins the next game."_s, 30000));
     QVERIFY(m_watcher->waitForLine(u"ann"_s, u"The game begins: Watcher, Anna"_s, 30000));
+    if (const QString list = qEnvironmentVariable("BRISKLORE_LOADED_MODULES"); !list.isEmpty()) {
+        // The modules and plugins load as they are first needed (the sound player with the first
+        // sound): for an installed program the list is written once each DLL of its folder is
+        // loaded, or after half a minute with what is loaded by then.
+        QStringList shipped;
+        if (installedProgram()) {
+            QDirIterator found(QFileInfo(programFile()).absolutePath(), {u"*.dll"_s}, QDir::Files,
+                               QDirIterator::Subdirectories);
+            while (found.hasNext())
+                shipped << QDir::toNativeSeparators(found.next()).toLower();
+        }
+        QStringList modules;
+        (void)QTest::qWaitFor(
+            [&] {
+                modules = modulesOf(program.processId());
+                const QString loaded = modules.join(u'\n').toLower() + u'\n';
+                return std::all_of(shipped.cbegin(), shipped.cend(),
+                                   [&](const QString &dll) { return loaded.contains(dll + u'\n'); });
+            },
+            30000);
+        QVERIFY2(modules.size() > 1, "the program's loaded DLLs cannot be listed");
+        QFile file(list);
+        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Text));
+        file.write(modules.join(u'\n').toUtf8() + '\n');
+    }
 
     // File > Exit, as the window's close button does: the player leaves, the settings are written.
     PostMessageW(main, WM_CLOSE, 0, 0);

@@ -169,6 +169,9 @@ void MainWindowTest::menuItems_data()
     QTest::newRow("Ignore Logins") << u"mnuOptions"_s << u"mnuLogins"_s << u"Ignore Logins"_s << QKeySequence() << true;
     QTest::newRow("Notifications") << u"mnuOptions"_s << u"mnuNotifications"_s << u"Notifications"_s << QKeySequence() << true;
     QTest::newRow("Reconnect Automatically") << u"mnuOptions"_s << u"mnuReconnect"_s << u"Reconnect Automatically"_s << QKeySequence() << true;
+    QTest::newRow("Timestamps") << u"mnuOptions"_s << u"mnuTimestamps"_s << u"Timestamps"_s << QKeySequence() << true;
+    QTest::newRow("Find in Chat...") << u"mnuOptions"_s << u"mnuFind"_s << u"Find in Chat..."_s
+                                     << key(Qt::CTRL | Qt::SHIFT | Qt::Key_F) << false;
     QTest::newRow("Brisklore Help") << u"mnuHelp"_s << u"mnuHelpSite"_s << u"Brisklore Help"_s << key(Qt::Key_F2) << false;
     QTest::newRow("News") << u"mnuHelp"_s << u"mnuNews"_s << u"News"_s << key(Qt::Key_F3) << false;
     QTest::newRow("Homepage") << u"mnuHelp"_s << u"mnuHomepage"_s << u"Homepage"_s << key(Qt::Key_F8) << false;
@@ -178,6 +181,7 @@ void MainWindowTest::menuItems_data()
     QTest::newRow("Attack Player") << u"mnuWarMenu"_s << u"mnuAttack"_s << u"Attack Player"_s << QKeySequence() << false;
     QTest::newRow("Statistics") << u"mnuWarMenu"_s << u"mInfo"_s << u"Statistics"_s << QKeySequence() << false;
     QTest::newRow("Form Alliance") << u"mnuWarMenu"_s << u"mAlliance"_s << u"Form Alliance"_s << QKeySequence() << false;
+    QTest::newRow("Ignore Player") << u"mnuWarMenu"_s << u"mnuIgnore"_s << u"Ignore Player"_s << QKeySequence() << false;
 }
 
 void MainWindowTest::menuItems()
@@ -215,12 +219,14 @@ void MainWindowTest::menuOrderAndSeparators_data()
     QTest::newRow("Options") << u"mnuOptions"_s
                              << QStringList{u"mnuAutoChat"_s, u"mSounds"_s, u"mnuSplit5"_s, u"mnuScrollLock"_s,
                                             u"mnuFilter"_s, u"mnuClear"_s, u"mnuSplit9"_s, u"mnuLogins"_s,
-                                            u"mnuSplit10"_s, u"mnuNotifications"_s, u"mnuReconnect"_s};
+                                            u"mnuSplit10"_s, u"mnuNotifications"_s, u"mnuReconnect"_s, u"mnuTimestamps"_s,
+                                            u"mnuSplit11"_s, u"mnuFind"_s};
     // About is the last item, behind a separator of its own.
     QTest::newRow("Help") << u"mnuHelp"_s
                           << QStringList{u"mnuHelpSite"_s, u"mnuNews"_s, u"mnuSplit3"_s, u"mnuHomepage"_s, u"mnuSplitAbout"_s, u"mnuAbout"_s};
     QTest::newRow("PopMenu") << u"mPopMenu"_s << QStringList{u"mResearch"_s, u"mnuInfo"_s};
-    QTest::newRow("WarMenu") << u"mnuWarMenu"_s << QStringList{u"mnuAttack"_s, u"mInfo"_s, u"mAlliance"_s};
+    // The client's own item after the three, behind a separator.
+    QTest::newRow("WarMenu") << u"mnuWarMenu"_s << QStringList{u"mnuAttack"_s, u"mInfo"_s, u"mAlliance"_s, u"mnuSplitIgnore"_s, u"mnuIgnore"_s};
 }
 
 void MainWindowTest::menuOrderAndSeparators()
@@ -262,7 +268,7 @@ void MainWindowTest::checkMarksBeforeSettings()
     }
     checkable.sort();
     QCOMPARE(checkable, (QStringList{u"mAuto"_s, u"mSounds"_s, u"mnuAutoChat"_s, u"mnuFilter"_s, u"mnuLogins"_s,
-                                     u"mnuNotifications"_s, u"mnuReconnect"_s, u"mnuScrollLock"_s}));
+                                     u"mnuNotifications"_s, u"mnuReconnect"_s, u"mnuScrollLock"_s, u"mnuTimestamps"_s}));
     QCOMPARE(checked, QStringList{u"mnuFilter"_s});
 
     // A click only flips the mark.

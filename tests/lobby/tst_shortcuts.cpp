@@ -73,6 +73,7 @@ void ShortcutsTest::menuShortcutsWorkWhereverTheFocusIs_data()
         {u"mnuTournament"_s, Qt::CTRL | Qt::Key_T},
         {u"mnuScrollLock"_s, Qt::CTRL | Qt::Key_K},
         {u"mnuFilter"_s, Qt::CTRL | Qt::Key_F},
+        {u"mnuFind"_s, Qt::CTRL | Qt::SHIFT | Qt::Key_F},
         {u"mnuClear"_s, Qt::Key_F6},
         {u"mnuHelpSite"_s, Qt::Key_F2},
         {u"mnuNews"_s, Qt::Key_F3},

@@ -40,8 +40,8 @@ constexpr int JobTimeoutMs = 20000;
 
 struct Options
 {
-    QAction a, b, c, d, e, f, g, h;
-    OptionActions actions() { return {&a, &b, &c, &d, &e, &f, &g, &h}; }
+    QAction a, b, c, d, e, f, g, h, i;
+    OptionActions actions() { return {&a, &b, &c, &d, &e, &f, &g, &h, &i}; }
 };
 
 QString fileText(const SettingsStore &store)

@@ -428,8 +428,8 @@ void tst_LoginWindow::removingTheLastUser()
 
     // Nothing of the user reaches the store.
     SettingsStore store(u"RemovedLastUser"_s);
-    QAction a, b, c, d, e, f, g, h;
-    modFiles::SaveSettings(store, {&a, &b, &c, &d, &e, &f, &g, &h}, client.records);
+    QAction a, b, c, d, e, f, g, h, i;
+    modFiles::SaveSettings(store, {&a, &b, &c, &d, &e, &f, &g, &h, &i}, client.records);
     QCOMPARE(store.read(u"Logins"_s, u"User/Password"_s, u"absent"_s), QString());
     QCOMPARE(store.read(u"Logins"_s, u"Last User"_s, u"absent"_s), QString());
 }
@@ -529,8 +529,8 @@ void tst_LoginWindow::settingsNeverHoldAPassword()
         passwords << parts[1];
     }
     SettingsStore store(u"NoPasswords%1"_s.arg(QString::fromLatin1(QTest::currentDataTag())).remove(u' '));
-    QAction a, b, c, d, e, f, g, h;
-    modFiles::SaveSettings(store, {&a, &b, &c, &d, &e, &f, &g, &h}, client.records);
+    QAction a, b, c, d, e, f, g, h, i;
+    modFiles::SaveSettings(store, {&a, &b, &c, &d, &e, &f, &g, &h, &i}, client.records);
     const QString text = StoredSettings(store.applicationKey()).text();
     QVERIFY(text.contains(u"Logins"_s));
     for (const QString &password : std::as_const(passwords)) {

@@ -41,17 +41,17 @@ public:
 // The option items as the main window has them before the settings are read.
 struct Options
 {
-    QAction scrollLock, filter, logins, sounds, autoChat, autoReady, notifications, reconnect;
+    QAction scrollLock, filter, logins, sounds, autoChat, autoReady, notifications, reconnect, timestamps;
     Options()
     {
         for (QAction *a : all())
             a->setCheckable(true);
         filter.setChecked(true);
     }
-    QList<QAction *> all() { return {&scrollLock, &filter, &logins, &sounds, &autoChat, &autoReady, &notifications, &reconnect}; }
-    OptionActions actions() { return {&scrollLock, &filter, &logins, &sounds, &autoChat, &autoReady, &notifications, &reconnect}; }
+    QList<QAction *> all() { return {&scrollLock, &filter, &logins, &sounds, &autoChat, &autoReady, &notifications, &reconnect, &timestamps}; }
+    OptionActions actions() { return {&scrollLock, &filter, &logins, &sounds, &autoChat, &autoReady, &notifications, &reconnect, &timestamps}; }
     // Marks in the order ScrollLock, LanguageFilter, IgnoreLogins, Sounds, Auto Chat, Auto Ready,
-    // Notifications, Reconnect Automatically.
+    // Notifications, Reconnect Automatically, Timestamps.
     QList<bool> marks()
     {
         QList<bool> m;
@@ -84,11 +84,13 @@ const QStringList LoadOrder = {
     u"Menu|ScrollLock"_s, u"Menu|LanguageFilter"_s, u"Menu|IgnoreLogins"_s, u"Settings|Login"_s,
     u"Client Data|Time"_s, u"Menu|Sounds"_s, u"Logins|Last User"_s, u"Logins|User/Password"_s,
     u"Menu|Auto Chat"_s, u"Menu|Auto Ready"_s, u"Menu|Notifications"_s, u"Menu|Reconnect Automatically"_s,
+    u"Menu|Timestamps"_s,
 };
 const QStringList SaveOrder = {
     u"Menu|ScrollLock"_s, u"Menu|LanguageFilter"_s, u"Menu|IgnoreLogins"_s, u"Menu|Sounds"_s,
     u"Client Data|Time"_s, u"Logins|Last User"_s, u"Logins|User/Password"_s, u"Settings|Login"_s,
     u"Menu|Auto Chat"_s, u"Menu|Auto Ready"_s, u"Menu|Notifications"_s, u"Menu|Reconnect Automatically"_s,
+    u"Menu|Timestamps"_s,
 };
 
 } // namespace
@@ -123,14 +125,14 @@ void tst_Settings::firstRunGivesDefaults()
 {
     SettingsStore store(freshKey());
     Options options;
-    options.setMarks({true, false, true, false, false, true, false, false}); // the opposite of every default
+    options.setMarks({true, false, true, false, false, true, false, false, true}); // the opposite of every default
     LoginRecords records;
     records.LastUser = u"Stale"_s;
     records.resetSavedLogins();
 
     modFiles::LoadSettings(store, options.actions(), records);
 
-    QCOMPARE(options.marks(), (QList<bool>{false, true, false, true, true, false, true, true}));
+    QCOMPARE(options.marks(), (QList<bool>{false, true, false, true, true, false, true, true, false}));
     QCOMPARE(records.SavedLogins.size(), 1);
     QCOMPARE(records.LastUser, QString());
     QCOMPARE(records.LoginSetting, false);
@@ -149,13 +151,13 @@ void tst_Settings::roundTripOfEveryKey_data()
     QTest::addColumn<QString>("lastUser");
     QTest::addColumn<QStringList>("users");
 
-    QTest::newRow("every default flipped") << QList<bool>{true, false, true, false, false, true, false, false} << true << 7
+    QTest::newRow("every default flipped") << QList<bool>{true, false, true, false, false, true, false, false, true} << true << 7
                                            << u"Bob2"_s << QStringList{u"Ann1"_s, u"Bob2"_s, u"carl99"_s};
-    QTest::newRow("defaults") << QList<bool>{false, true, false, true, true, false, true, true} << false << 1 << QString()
+    QTest::newRow("defaults") << QList<bool>{false, true, false, true, true, false, true, true, false} << false << 1 << QString()
                               << QStringList{};
-    QTest::newRow("extreme time") << QList<bool>{true, true, true, true, true, true, true, true} << false
+    QTest::newRow("extreme time") << QList<bool>{true, true, true, true, true, true, true, true, true} << false
                                   << std::numeric_limits<qint32>::min() << u"Zed0"_s << QStringList{u"Zed0"_s};
-    QTest::newRow("largest time, all off") << QList<bool>{false, false, false, false, false, false, false, false} << true
+    QTest::newRow("largest time, all off") << QList<bool>{false, false, false, false, false, false, false, false, false} << true
                                            << std::numeric_limits<qint32>::max() << u"nobody"_s
                                            << QStringList{u"ABCDEFGHIJKLMNOPQRSTUVWXYZ"_s, u"abcdefghijklmnopqrstuvwxyz0123456789"_s};
 }
@@ -346,7 +348,7 @@ void tst_Settings::wrongFormValuesFallBack()
     LoginRecords records;
     modFiles::LoadSettings(store, options.actions(), records);
 
-    QCOMPARE(options.marks(), (QList<bool>{false, true, false, true, true, false, true, true}));
+    QCOMPARE(options.marks(), (QList<bool>{false, true, false, true, true, false, true, true, false}));
     QCOMPARE(records.LoginSetting, false);
     QCOMPARE(records.ClientTime, 1);
     QCOMPARE(userNames(records), (QStringList{u"Good1"_s, u"Good2"_s}));

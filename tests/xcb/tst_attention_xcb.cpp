@@ -1,5 +1,5 @@
-// The main window asks the desktop for attention when a tell for the player or the start of a
-// game arrives while another window is active, and never while it is active itself; seen as the
+// The main window asks the desktop for attention when a tell for the player, a line naming the
+// player or the start of a game arrives while another window is active, and never while it is active itself; seen as the
 // window manager sees it, in the client messages to the root window, on the xcb platform.
 #include "XcbDesktop.h"
 
@@ -71,6 +71,12 @@ void tst_AttentionXcb::askedForOnlyWhileAway_data()
     QTest::newRow("a new count for the running clock while away") << u"back tim away tim"_s << 0;
     QTest::newRow("the next game after a cleared board while away") << u"back tim away clr tim"_s << 1;
     QTest::newRow("after a return to the window, the next tell asks again") << u"away tel back away tel"_s << 2;
+    // Lines that name the player (Ann) as a whole word, from someone else.
+    QTest::newRow("chat naming the player while away") << u"away nam"_s << 1;
+    QTest::newRow("team line naming the player while away") << u"away tnm"_s << 1;
+    QTest::newRow("chat naming the player while active") << u"back nam"_s << 0;
+    QTest::newRow("the player's own line, the name inside a word, a notice naming the player")
+        << u"away self word bnm"_s << 0;
 }
 
 void tst_AttentionXcb::askedForOnlyWhileAway()
@@ -94,6 +100,11 @@ void tst_AttentionXcb::askedForOnlyWhileAway()
         {u"blk"_s, {u"[msg]"_s, u"blk|Ann has logged in.|False"_s}},
         {u"tem"_s, {u"[msg]"_s, u"tem|Red: go|False"_s}},
         {u"pln"_s, {u"[msg]"_s, u"pln|Bob attacked you.|False"_s}},
+        {u"nam"_s, {u"[msg]"_s, u"cht|Bob: ann, are you there?|False"_s}},
+        {u"tnm"_s, {u"[msg]"_s, u"tem|Red: cover Ann!|False"_s}},
+        {u"self"_s, {u"[msg]"_s, u"cht|Ann: Ann is back|False"_s}},
+        {u"word"_s, {u"[msg]"_s, u"cht|Bob: Annie and Hannah|False"_s}},
+        {u"bnm"_s, {u"[msg]"_s, u"blk|Ann has logged in.|False"_s}},
         {u"clr"_s, {u"[clr]"_s, QString()}},
         {u"sou"_s, {u"[sou]"_s, u"1"_s}},
         {u"tim"_s, {u"[tim]"_s, u"300"_s}},

@@ -1,7 +1,7 @@
 // Desktop notifications against a scripted freedesktop notification service on a session bus of
 // the test's own (dbus-run-session with tests/xcb/session-bus.conf, nothing on it but this
-// program), on the xcb platform: a tell for the player and the start of a game while another
-// window is active make one, under the program's name and icon, with the texts cut to 200
+// program), on the xcb platform: a tell for the player, a line naming the player and the start of
+// a game while another window is active make one, under the program's name and icon, with the texts cut to 200
 // characters; nothing comes while the window is active or with Options > Notifications
 // unchecked; a click on it brings the window forward, a click faked by another program on the bus
 // does not; without a service nothing fails.
@@ -161,6 +161,12 @@ void tst_NotificationsXcb::shownOnlyWhileAway_data()
     QTest::newRow("a tell while active") << u"back tel"_s << QStringList{};
     QTest::newRow("the player's own tell while away") << u"away own"_s << QStringList{};
     QTest::newRow("other lines while away") << u"away cht blk ann"_s << QStringList{};
+    // A line that names the player: its sender and the line.
+    QTest::newRow("a chat line naming the player while away") << u"away nam"_s << QStringList{u"Bob|Bob: hello Ann"_s};
+    QTest::newRow("an announcement naming the player while away") << u"away anm"_s
+                                                                    << QStringList{u"Server|Server: ANN wins the cup"_s};
+    QTest::newRow("a line naming the player while active") << u"back nam"_s << QStringList{};
+    QTest::newRow("the player's own line naming themself") << u"away self"_s << QStringList{};
     QTest::newRow("a game start while away") << u"away clr tim"_s << QStringList{game};
     QTest::newRow("a game start while active") << u"back clr tim"_s << QStringList{};
     QTest::newRow("a new count for the running clock") << u"back tim away tim"_s << QStringList{};
@@ -195,7 +201,10 @@ void tst_NotificationsXcb::shownOnlyWhileAway()
     const QHash<QString, std::pair<QString, QString>> messages = {
         {u"tel"_s, {u"[msg]"_s, u"tel|Bob tells you: come and play|False"_s}},
         {u"own"_s, {u"[msg]"_s, u"tel|You tell Bob: come and play|False"_s}},
-        {u"cht"_s, {u"[msg]"_s, u"cht|Bob: hello Ann|False"_s}},
+        {u"cht"_s, {u"[msg]"_s, u"cht|Bob: hello Annie|False"_s}},
+        {u"nam"_s, {u"[msg]"_s, u"cht|Bob: hello Ann|False"_s}},
+        {u"anm"_s, {u"[msg]"_s, u"ann|Server: ANN wins the cup|False"_s}},
+        {u"self"_s, {u"[msg]"_s, u"cht|Ann: I am Ann|False"_s}},
         {u"blk"_s, {u"[msg]"_s, u"blk|Bob has logged in.|False"_s}},
         {u"ann"_s, {u"[msg]"_s, u"ann|Server: news|False"_s}},
         {u"clr"_s, {u"[clr]"_s, QString()}},
