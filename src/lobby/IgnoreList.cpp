@@ -92,5 +92,11 @@ IgnoreList IgnoreList::read(const SettingsStore &store)
 
 void IgnoreList::save(SettingsStore &store) const
 {
-    store.save(QString::fromUtf16(Section), QString::fromUtf16(Key), encode(m_names));
+    // Written only when it differs from what the store holds: a player who never ignored anyone
+    // adds nothing to the store, and a store that cannot be read is not written over.
+    const QString section = QString::fromUtf16(Section);
+    const QString key = QString::fromUtf16(Key);
+    const QString text = encode(m_names);
+    if (store.read(section, key, QString()) != text)
+        store.save(section, key, text);
 }

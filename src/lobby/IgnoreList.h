@@ -34,6 +34,7 @@ public:
 
     // The list the store holds (empty when it holds none).
     static IgnoreList read(const SettingsStore &store);
+    // Writes the list where it differs from the store's.
     void save(SettingsStore &store) const;
 
     static QString encode(const QStringList &names);

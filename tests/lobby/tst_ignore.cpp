@@ -197,10 +197,22 @@ void tst_Ignore::keptBetweenRuns()
     QCOMPARE(stored.keys(u"Ignore List"_s), QStringList{u"Players"_s});
     QCOMPARE(stored.value(u"Ignore List"_s, u"Players"_s), u"Bob;C%3By%25;"_s);
 
-    ClientFixture next;
-    QVERIFY(next.logIn(u"Ann"_s));
-    QCOMPARE(next.window.ignoreList().names(), (QStringList{u"Bob"_s, u"C;y%"_s}));
-    QCOMPARE(shownOf(next, {u"cht|Bob: hi"_s, u"cht|C;y%: hi"_s, u"cht|Dee: hi"_s}), QStringList{u"Dee: hi"_s});
+    {
+        ClientFixture next;
+        QVERIFY(next.logIn(u"Ann"_s));
+        QCOMPARE(next.window.ignoreList().names(), (QStringList{u"Bob"_s, u"C;y%"_s}));
+        QCOMPARE(shownOf(next, {u"cht|Bob: hi"_s, u"cht|C;y%: hi"_s, u"cht|Dee: hi"_s}), QStringList{u"Dee: hi"_s});
+        // Both taken off the list again: the store is emptied too.
+        QVERIFY(showList(next, u"Ann|1|10|0#Bob|2|20|0#C;y%|3|5|0"_s));
+        QVERIFY(popUpOn(next, u"Bob"_s));
+        choose(next, u"mnuIgnore"_s);
+        QVERIFY(popUpOn(next, u"C;y%"_s));
+        choose(next, u"mnuIgnore"_s);
+        next.window.close();
+    }
+    QCOMPARE(StoredSettings(SettingsStore().applicationKey()).value(u"Ignore List"_s, u"Players"_s), QString());
+    ClientFixture third;
+    QVERIFY(third.window.ignoreList().isEmpty());
 }
 
 void tst_Ignore::listEncoding_data()

@@ -274,7 +274,7 @@ void tst_WindowLayout::windowSectionIsWrittenAtExit()
     // The other settings are all there beside it.
     QStringList sections = stored.sections();
     sections.sort();
-    QCOMPARE(sections, (QStringList{u"Client Data"_s, u"Ignore List"_s, u"Logins"_s, u"Menu"_s, u"Settings"_s, u"Window"_s}));
+    QCOMPARE(sections, (QStringList{u"Client Data"_s, u"Logins"_s, u"Menu"_s, u"Settings"_s, u"Window"_s}));
 
     // The next window opens there.
     ClientFixture next;
