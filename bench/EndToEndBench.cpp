@@ -267,7 +267,12 @@ public:
         QTemporaryDir home;
         if (!writeSettings(marked))
             return fail(result, QStringLiteral("settings not written"));
-        if (!m_server.listen(QHostAddress::LocalHost, Port))
+        // The port may be another run's for a while (the machine is shared): wait for it.
+        QElapsedTimer waitedForPort;
+        waitedForPort.start();
+        while (!m_server.listen(QHostAddress::LocalHost, Port) && waitedForPort.elapsed() < 600'000)
+            QThread::msleep(500);
+        if (!m_server.isListening())
             return fail(result, QStringLiteral("port 7678 is taken: ") + m_server.errorString());
 
         QProcess client;
@@ -486,6 +491,7 @@ void e2eClient(benchmark::State &state, int lines, bool marked)
         }
         state.SetIterationTime(run.floodSeconds);
     }
+    state.counters["lines"] = lines;
     state.counters["lines_per_s"] = lines / run.floodSeconds;
     state.counters["rss_before_MiB"] = run.rssBefore / 1048576.0;
     state.counters["rss_after_MiB"] = run.rssAfter / 1048576.0;

@@ -11,7 +11,7 @@
 #include "BenchData.h"
 #include "Benchmarks.h"
 
-#include "lobby/LanguageFilter.h"
+#include "filter/LanguageFilter.h"
 #include "session/Wire.h"
 
 #include <QStringList>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "lobby/LanguageFilter.h"
+#include "filter/LanguageFilter.h"
 #include "session/ClientView.h"
 
 // A screen that does nothing with what it is given: what the dispatcher costs on its own. Its
@@ -13,7 +13,7 @@ public:
     void SetConnectionState(bool) override {}
     void SetConnectedCaption() override {}
     void ShowOnlineList(const Protocol::OnlineList &) override {}
-    QString FilterLanguage(const QString &text) const override { return m_filter.apply(text); }
+    QString FilterLanguage(QString text) const override { return m_filter.apply(std::move(text)); }
     bool IgnoreLoginsChecked() const override { return false; }
     bool LanguageFilterChecked() const override { return true; }
     void LightBranch(qint16, qint16) override {}
@@ -23,7 +23,7 @@ public:
     void AutoJoin() override {}
     void ShowResearchPoints(double) override {}
     void ShowStatistics(const Protocol::StatisticsReply &) override {}
-    void ShowNews(const QString &) override {}
+    void ShowNews(QString) override {}
     void ShowTournamentInfo(const Protocol::TournamentInfo &) override {}
     void ShowTournamentTeams(const Protocol::TournamentTeams &) override {}
     void ShowTeamNames(const Protocol::TeamNames &) override {}

@@ -54,8 +54,9 @@ void RatioReporter::printSummary() const
     };
     std::printf("\n== Client against baseline (median of the repetitions; ratio = client time / baseline time) ==\n");
 
-    // Inbound: the client against the memchr split (the physical limit: the client must take at
-    // most ten times its time) and against the split that decodes each message with Qt's decoder.
+    // Inbound: the client against the memchr split (the physical limit) and against the split that
+    // decodes each message with Qt's decoder, both for reference; its budget is a share of the
+    // end-to-end time per line (below).
     const Run *smallest = nullptr;
     const Run *largest = nullptr;
     for (const int count : {1'000, 10'000, 100'000, 1'000'000}) {
@@ -66,8 +67,8 @@ void RatioReporter::printSummary() const
         const double bytes = counter(*client, "bytes");
         const double tc = secondsPerIteration(*client);
         const double tb = secondsPerIteration(*base);
-        std::printf("inbound %8d messages: client %8.1f MB/s, %7.1f ns/message; memchr %9.1f MB/s; ratio %.1f (target <= 10: %s)",
-                    count, bytes / tc / 1e6, tc / count * 1e9, bytes / tb / 1e6, tc / tb, verdict(tc / tb, 10.0));
+        std::printf("inbound %8d messages: client %8.1f MB/s, %7.1f ns/message; memchr %9.1f MB/s; ratio %.1f",
+                    count, bytes / tc / 1e6, tc / count * 1e9, bytes / tb / 1e6, tc / tb);
         if (const Run *decode = find("inbound/baseline_decode/" + std::to_string(count))) {
             const double td = secondsPerIteration(*decode);
             std::printf("; split+decode %7.1f MB/s, %6.1f ns/message, ratio to it %.2f", bytes / td / 1e6, td / count * 1e9, tc / td);
@@ -89,6 +90,16 @@ void RatioReporter::printSummary() const
         const double flat = perLarge / perSmall;
         std::printf("inbound cost per message, largest over smallest run: %.2fx (target <= 1.2x: %s)\n", flat,
                     verdict(flat, 1.2));
+    }
+
+    // The inbound path's budget: at most 5% of the end-to-end time per line, so that the screen,
+    // not the reading, is what a flood costs.
+    if (const Run *e2e = find("e2e/client"); e2e && largest) {
+        const double perMessage = secondsPerIteration(*largest) / counter(*largest, "messages");
+        const double perLine = secondsPerIteration(*e2e) / counter(*e2e, "lines");
+        std::printf("inbound %.0f ns/message (%.0f messages) against the end-to-end %.0f ns/line: %.1f%% (target <= 5%%: %s)\n",
+                    perMessage * 1e9, counter(*largest, "messages"), perLine * 1e9, 100 * perMessage / perLine,
+                    verdict(perMessage / perLine, 0.05));
     }
 
     // The language filter on the stream's chat lines, against the word-by-word search of the same lines.
@@ -254,5 +265,10 @@ void RatioReporter::printSummary() const
         std::printf("start-up to the first window mapped (Xvfb): client %.1f ms, minimal QMainWindow %.1f ms; ratio %.2f "
                     "(target <= 1.5x: %s)\n",
                     tc * 1e3, tb * 1e3, tc / tb, verdict(tc / tb, 1.5));
+        if (const Run *other = find("startup/other")) {
+            const double to = secondsPerIteration(*other);
+            std::printf("start-up of the other build (BRISKLORE_STARTUP_OTHER): %.1f ms; ratio %.2f to the minimal QMainWindow\n",
+                        to * 1e3, to / tb);
+        }
     }
 }

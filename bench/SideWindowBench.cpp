@@ -104,7 +104,7 @@ void statsClient(benchmark::State &state, int awards)
     int expected = 0;
     for (int i = 0; i < awards; ++i)
         expected += Rules::awardOfCode(awardCode(i)) ? 1 : 0;
-    if (stats->lstAwards->topLevelItemCount() != expected)
+    if (stats->findChild<QTreeWidget *>(QStringLiteral("lstAwards"))->topLevelItemCount() != expected)
         state.SkipWithError("the list does not hold every award");
     state.counters["awards"] = awards;
 }
@@ -156,7 +156,7 @@ void newsClient(benchmark::State &state, bool show)
         QApplication::processEvents();
         state.ResumeTiming();
     }
-    if (news->rbNews->document()->characterCount() > Text::DisplayLimit + 100)
+    if (news->findChild<QPlainTextEdit *>(QStringLiteral("rbNews"))->document()->characterCount() > Text::DisplayLimit + 100)
         state.SkipWithError("the news line is not cut");
 }
 
@@ -196,14 +196,14 @@ void tournamentRows(benchmark::State &state, bool teams, int count)
     client.dispatcher.dispatch(message.first(5));
     frmTournament *t = client.shown<frmTournament>();
     if (teams) {
-        t->TStrip->setCurrentIndex(1);
+        t->findChild<QTabBar *>(QStringLiteral("TStrip"))->setCurrentIndex(1);
         QApplication::processEvents();
     }
     for (auto _ : state) {
         client.dispatcher.dispatch(message);
         QApplication::processEvents();
     }
-    const int shown = teams ? t->lstTeams->topLevelItemCount() : t->cmbTeam->count();
+    const int shown = teams ? t->findChild<QTreeWidget *>(QStringLiteral("lstTeams"))->topLevelItemCount() : t->findChild<QComboBox *>(QStringLiteral("cmbTeam"))->count();
     if (shown != count)
         state.SkipWithError("the window does not hold every row");
 }
@@ -238,11 +238,11 @@ void longField(benchmark::State &state, Field field)
     else if (field == Field::TournamentInfo || field == Field::TeamRow || field == Field::TeamName) {
         frmTournament *t = client.shown<frmTournament>();
         if (field == Field::TeamRow) {
-            t->TStrip->setCurrentIndex(1);
+            t->findChild<QTabBar *>(QStringLiteral("TStrip"))->setCurrentIndex(1);
             QApplication::processEvents();
         }
         if (field == Field::TeamName) {
-            t->cmbTeam->showPopup();
+            t->findChild<QComboBox *>(QStringLiteral("cmbTeam"))->showPopup();
             QApplication::processEvents();
         }
     }

@@ -271,6 +271,12 @@ void registerStartup()
         ->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
     withBest(benchmark::RegisterBenchmark("startup/baseline", [minimal](benchmark::State &state) { startup(state, minimal); }))
         ->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
+    // Another build of the client, started in the same run for a comparison side by side.
+    const QString other = qEnvironmentVariable("BRISKLORE_STARTUP_OTHER");
+    if (!other.isEmpty()) {
+        withBest(benchmark::RegisterBenchmark("startup/other", [other](benchmark::State &state) { startup(state, other); }))
+            ->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
+    }
 }
 
 } // namespace Benchmarks

@@ -3,22 +3,22 @@
 # Linux and other Unix-like systems, under the prefix (/usr for the packages):
 #   libexec/brisklore/Brisklore       the program
 #   libexec/brisklore/sounds/*.wav    its sounds (installed by sounds/), found beside its real path
-#   libexec/brisklore/brisklore_network.so, brisklore_soundplayer.so  its modules, loaded from beside it
+#   libexec/brisklore/brisklore_soundplayer.so  its sound player module, loaded from beside it
 #   GAMES/brisklore                   a relative link to the program (GAMES: BRISKLORE_INSTALL_GAMESDIR,
 #   GAMES/brisklore-devserver         bin by default, games in the packages) and the development server
 #   share/applications, share/metainfo, share/icons/hicolor, share/man/man6, lib/systemd/system:
 #                                     the files of packaging/
-# Windows: Brisklore.exe, its sounds folder, its two modules and brisklore-devserver.exe in bin.
+# Windows: Brisklore.exe, its sounds folder, its sound player module and brisklore-devserver.exe in bin.
 #
 # Two components, one package each: "client" (brisklore) and "devserver" (brisklore-devserver).
 # scripts/package makes the packages.
 include(${PROJECT_SOURCE_DIR}/cmake/InstallLayout.cmake)
 
 install(TARGETS Brisklore RUNTIME DESTINATION ${BRISKLORE_INSTALL_PROGRAMDIR} COMPONENT client)
-# The network and sound player modules, which the program loads from beside its real path. They
-# are the program's own, not libraries for others: no soname, and outside the folders of the
+# The sound player module, which the program loads from beside its real path. It is the
+# program's own, not a library for others: no soname, and outside the folders of the
 # dynamic linker, so that no package runs ldconfig for them. Read-only, as libraries are.
-install(TARGETS brisklore_network brisklore_soundplayer
+install(TARGETS brisklore_soundplayer
     LIBRARY DESTINATION ${BRISKLORE_INSTALL_PROGRAMDIR} COMPONENT client
         PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ
     RUNTIME DESTINATION ${BRISKLORE_INSTALL_PROGRAMDIR} COMPONENT client)

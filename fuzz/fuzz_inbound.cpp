@@ -144,7 +144,7 @@ public:
         whole.complete = true;
         checkRebuilds(whole);
     }
-    QString FilterLanguage(const QString &text) const override { return text; }
+    QString FilterLanguage(QString text) const override { return text; }
     bool IgnoreLoginsChecked() const override { return ignoreLogins; }
     bool LanguageFilterChecked() const override { return languageFilter; }
     void LightBranch(qint16 branch, qint16 level) override
@@ -187,7 +187,7 @@ public:
         }
         checkRebuilds(reply);
     }
-    void ShowNews(const QString &text) override
+    void ShowNews(QString text) override
     {
         calls.push_back(Call::News);
         checkRebuilds(News{text});

@@ -11,7 +11,7 @@
 // The line is capped at 4,096 characters and the list at 255 so that the plain rule, whose cost
 // grows with both, keeps the runs fast.
 
-#include "lobby/LanguageFilter.h"
+#include "filter/LanguageFilter.h"
 #include "session/Wire.h"
 #include "support/FilterRule.h"
 

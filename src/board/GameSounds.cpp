@@ -2,7 +2,7 @@
 
 #include "board/SoundOutput.h"
 #include "board/WaveFile.h"
-#include "session/ProgramModules.h"
+#include "board/ProgramModules.h"
 
 #include <QCoreApplication>
 #include <QDir>

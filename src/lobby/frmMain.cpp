@@ -678,11 +678,11 @@ void frmMain::ShowOnlineList(const Protocol::OnlineList &list)
     lstOnline->ShowOnlineList(list);
 }
 
-QString frmMain::FilterLanguage(const QString &text) const
+QString frmMain::FilterLanguage(QString text) const
 {
     // Lines reach the view shortened to ClientView::LongTextKept characters, so one pass over the
     // whole line stays short.
-    return m_languageFilter.apply(text);
+    return m_languageFilter.apply(std::move(text));
 }
 
 bool frmMain::IgnoreLoginsChecked() const
@@ -832,7 +832,7 @@ void frmMain::ShowStatistics(const Protocol::StatisticsReply &reply)
     loadStats()->ShowStatistics(reply);
 }
 
-void frmMain::ShowNews(const QString &text)
+void frmMain::ShowNews(QString text)
 {
     flushChat();
     loadNews()->ShowNews(text);

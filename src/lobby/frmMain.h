@@ -1,7 +1,7 @@
 #pragma once
 
+#include "filter/LanguageFilter.h"
 #include "lobby/IgnoreList.h"
-#include "lobby/LanguageFilter.h"
 #include "login/LoginRecords.h"
 #include "login/OptionActions.h"
 #include "login/WebLinks.h"
@@ -82,7 +82,7 @@ public:
     void SetConnectionState(bool connected) override;
     void SetConnectedCaption() override;
     void ShowOnlineList(const Protocol::OnlineList &list) override;
-    QString FilterLanguage(const QString &text) const override;
+    QString FilterLanguage(QString text) const override;
     bool IgnoreLoginsChecked() const override;
     bool LanguageFilterChecked() const override;
     void LightBranch(qint16 branch, qint16 level) override;
@@ -92,7 +92,7 @@ public:
     void AutoJoin() override;
     void ShowResearchPoints(double points) override;
     void ShowStatistics(const Protocol::StatisticsReply &reply) override;
-    void ShowNews(const QString &text) override;
+    void ShowNews(QString text) override;
     void ShowTournamentInfo(const Protocol::TournamentInfo &info) override;
     void ShowTournamentTeams(const Protocol::TournamentTeams &teams) override;
     void ShowTeamNames(const Protocol::TeamNames &names) override;

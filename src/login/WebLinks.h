@@ -26,7 +26,7 @@ public:
     // Windows, xdg-open's exit code elsewhere. Qt's opener tells no code (0).
     struct Outcome
     {
-        Outcome(OpenResult result, int shellCode = 0) : result(result), shellCode(shellCode) {}
+        Outcome(OpenResult opened, int code = 0) : result(opened), shellCode(code) {}
         OpenResult result;
         int shellCode;
     };

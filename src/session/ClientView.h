@@ -42,17 +42,19 @@ public:
     // whole. The view must need nothing of a line beyond this to show it as it would show it whole.
     static constexpr qsizetype LongTextKept = 64 * 1024;
 
+    // Text handed over as a view is read during the call only: a view that keeps it keeps a copy.
+    // Text handed over as a value is the callee's own.
+
     // Lobby
-    // The text is read during the call only.
     virtual void AddChatLine(QStringView text, ChatLineKind kind) = 0;
     virtual void SetConnectionState(bool connected) = 0;
     // The caption alone, as the connect event writes it; Connected and the menu stay as they are.
     virtual void SetConnectedCaption() = 0;
     // Replaces the list; a list that is not complete is shown with the players it holds.
     virtual void ShowOnlineList(const Protocol::OnlineList &list) = 0;
-    // The text may be a string over storage the dispatcher uses again for the next line: what
-    // comes back (the same string when nothing is masked) is used before the call returns to it.
-    virtual QString FilterLanguage(const QString &text) const = 0;
+    // The line with the listed words masked; the text is the callee's own (what comes back may be
+    // the same string).
+    virtual QString FilterLanguage(QString text) const = 0;
     virtual bool IgnoreLoginsChecked() const = 0;
     virtual bool LanguageFilterChecked() const = 0;
 
@@ -67,7 +69,7 @@ public:
 
     // Side windows; a reply that is not complete fills what it holds.
     virtual void ShowStatistics(const Protocol::StatisticsReply &reply) = 0;
-    virtual void ShowNews(const QString &text) = 0;
+    virtual void ShowNews(QString text) = 0;
     virtual void ShowTournamentInfo(const Protocol::TournamentInfo &info) = 0;
     virtual void ShowTournamentTeams(const Protocol::TournamentTeams &teams) = 0;
     virtual void ShowTeamNames(const Protocol::TeamNames &names) = 0;

@@ -10,11 +10,8 @@
 
 #include "BuildConfig.h"
 
-#include "session/ProgramModules.h"
-#include "session/SocketModule.h"
-
 #include <QElapsedTimer>
-#include <QIODevice>
+#include <QTcpSocket>
 #include <QTimer>
 
 namespace {
@@ -24,12 +21,6 @@ constexpr qint64 ReadSlice = Connection::ReadBudgetBytes;
 // window shows is held back by TCP instead of filling memory.
 constexpr qint64 SocketBuffer = 1024 * 1024;
 
-// The network module, loaded on the first call; null for the whole run when it cannot be.
-SocketModule *sockets()
-{
-    static SocketModule *const module = qobject_cast<SocketModule *>(ProgramModules::load(QStringLiteral("brisklore_network")));
-    return module;
-}
 } // namespace
 
 Connection::Connection(Session &session, ClientView &view, Dispatcher &dispatcher, QObject *parent)
@@ -37,12 +28,18 @@ Connection::Connection(Session &session, ClientView &view, Dispatcher &dispatche
     , m_session(session)
     , m_view(view)
     , m_dispatcher(dispatcher)
+    , m_socket(new QTcpSocket(this))
     , m_timer(new QTimer(this))
     , m_disconnectTimer(new QTimer(this))
     , m_host(QString::fromLatin1(BuildConfig::GameServerHost))
     , m_port(Rules::GameServerPort)
     , m_reconnect(new ReconnectTimer(this))
 {
+    m_socket->setObjectName(QStringLiteral("wsClient"));
+    m_socket->setReadBufferSize(SocketBuffer);
+    connect(m_socket, &QTcpSocket::connected, this, &Connection::wsClient_Connect);
+    connect(m_socket, &QTcpSocket::disconnected, this, &Connection::wsClient_Close);
+    connect(m_socket, &QIODevice::readyRead, this, &Connection::wsClient_DataArrival);
     m_timer->setObjectName(QStringLiteral("tmrConnect"));
     m_timer->setInterval(1000);
     connect(m_timer, &QTimer::timeout, this, &Connection::tmrConnect_Timer);
@@ -59,26 +56,9 @@ Connection::Connection(Session &session, ClientView &view, Dispatcher &dispatche
     connect(m_reconnect, &ReconnectTimer::due, this, &Connection::attempt);
 }
 
-QIODevice *Connection::socket()
-{
-    if (m_socket || !sockets())
-        return m_socket;
-    m_socket = sockets()->makeSocket(this, SocketBuffer, [this] { wsClient_Connect(); }, [this] { wsClient_Close(); });
-    m_socket->setObjectName(QStringLiteral("wsClient"));
-    connect(m_socket, &QIODevice::readyRead, this, &Connection::wsClient_DataArrival);
-    return m_socket;
-}
-
-QTcpSocket *Connection::wsClient()
-{
-    QIODevice *made = socket();
-    return made ? sockets()->tcpSocket(made) : nullptr;
-}
-
 void Connection::flush()
 {
-    if (m_socket)
-        sockets()->flush(m_socket);
+    m_socket->flush();
 }
 
 bool Connection::loggedIn() const
@@ -88,13 +68,12 @@ bool Connection::loggedIn() const
 
 bool Connection::socketConnected() const
 {
-    return m_socket && sockets()->isConnected(m_socket);
+    return m_socket->state() == QAbstractSocket::ConnectedState;
 }
 
 void Connection::SendServerMessage(const QByteArray &message)
 {
-    if (m_socket) // no socket, no connection: nothing can be sent
-        m_socket->write(message);
+    m_socket->write(message);
 }
 
 void Connection::Start()
@@ -117,12 +96,8 @@ void Connection::attempt()
     m_lastWasNotice = false;
     ConnectTicks = 0;
     m_timer->start();
-    if (socket())
-        sockets()->connectToHost(m_socket, m_host, m_port);
+    m_socket->connectToHost(m_host, m_port);
     m_view.AddChatLine(QString(u"Connecting as " + m_session.UserName + u"..."), ChatLineKind::Black);
-    // The attempt then ends as one the server never answers, and the player knows why.
-    if (!m_socket)
-        m_view.AddChatLine(QString::fromUtf16(NoNetworkModule), ChatLineKind::Black);
 }
 
 void Connection::SendDisconnect()
@@ -161,7 +136,7 @@ void Connection::tmrConnect_Timer()
 
 void Connection::tmrDisconnect_Timer()
 {
-    if (!m_socket || sockets()->isUnconnected(m_socket))
+    if (m_socket->state() == QAbstractSocket::UnconnectedState)
         return;
     // The server ignored "[dis]". What it sent before is still handled, as at its own close.
     drain();
@@ -198,7 +173,7 @@ void Connection::closeSocket()
 {
     // What arrived before this side closes is handled first, as it would have been had its turn
     // come before.
-    if ((m_socket && m_socket->bytesAvailable() > 0) || m_reader.pendingSize() > 0)
+    if (m_socket->bytesAvailable() > 0 || m_reader.pendingSize() > 0)
         drain();
     discardSocket();
 }
@@ -206,11 +181,9 @@ void Connection::closeSocket()
 void Connection::discardSocket()
 {
     m_disconnectTimer->stop();
-    if (m_socket) {
-        m_socket->blockSignals(true);
-        sockets()->abort(m_socket);
-        m_socket->blockSignals(false);
-    }
+    m_socket->blockSignals(true);
+    m_socket->abort();
+    m_socket->blockSignals(false);
     m_reader = FrameReader();
 }
 
@@ -381,8 +354,6 @@ bool Connection::readSome()
         // The reader has seen every byte appended (and dropped what passed its limit) by now.
         if (clock.hasExpired(ReadBudgetMs))
             return true;
-        if (!m_socket)
-            return false;
         const QByteArray bytes = m_socket->read(ReadSlice);
         if (bytes.isEmpty())
             return false;

@@ -11,15 +11,11 @@ class ClientView;
 class Session;
 class Dispatcher;
 class ReconnectTimer;
-class QIODevice;
 class QTcpSocket;
 class QTimer;
 
 // The client's one connection to the game server: the socket wsClient, the time-out timer
-// tmrConnect and the framing of what arrives. Every attempt goes to the configured server. The
-// socket comes from the network module (SocketModule), made when first needed: at the first
-// attempt, or when asked for. Without the module no attempt gets through; each ends with the
-// time-out.
+// tmrConnect and the framing of what arrives. Every attempt goes to the configured server.
 //
 // A logged-in session that ends without the player asking (the server closes, the connection
 // drops, a read fails) is logged in again, with the same name and password, after the waits of
@@ -39,9 +35,6 @@ public:
     static constexpr qint16 LoginReplyTimeoutTick = 29;
     // Shown when the server's log-in reply cannot be read: the attempt ends at once.
     static constexpr char16_t UnreadableLoginReply[] = u"The server's log-in reply could not be read";
-    // Shown at an attempt when the network module cannot be loaded.
-    static constexpr char16_t NoNetworkModule[] =
-        u"The network module of the program (brisklore_network) cannot be loaded: no connection can be made.";
     // How long a "[dis]" waits for the server to close the connection before the client does.
     static constexpr int DisconnectWaitMs = 3000;
     // One turn of reading handles at most this many bytes of whole messages, and stops after the
@@ -101,8 +94,7 @@ public:
     // Seconds counted while an attempt waits for the server's log-in reply.
     qint16 connectTicks() const { return ConnectTicks; }
 
-    // The socket, made now if it was not yet; null without the network module.
-    QTcpSocket *wsClient();
+    QTcpSocket *wsClient() const { return m_socket; }
     // Writes what waits to be sent as far as the system takes it, without waiting.
     void flush();
     QTimer *tmrConnect() const { return m_timer; }
@@ -154,13 +146,11 @@ private:
     void setReconnecting(bool reconnecting);
     // Remembers whether the message handled last was a "blk" line, and when it came.
     void noteMessage(QByteArrayView message);
-    // The socket, made on the first call; null without the network module.
-    QIODevice *socket();
 
     Session &m_session;
     ClientView &m_view;
     Dispatcher &m_dispatcher;
-    QIODevice *m_socket = nullptr;
+    QTcpSocket *m_socket;
     QTimer *m_timer;
     QTimer *m_disconnectTimer;
     FrameReader m_reader;

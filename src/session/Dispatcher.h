@@ -1,14 +1,12 @@
 #pragma once
 
 #include "session/OnlineListReader.h"
-#include "session/Protocol.h"
 
 #include <QByteArrayView>
-#include <QString>
 #include <QStringView>
 
 #include <functional>
-#include <vector>
+#include <string_view>
 
 class ClientView;
 class Session;
@@ -22,20 +20,21 @@ class Dispatcher
 public:
     Dispatcher(Session &session, ClientView &view);
 
-    // One whole message, decoded, without its terminator.
-    void dispatch(QStringView message);
-    // One whole message as it came off the wire, without its terminator: decoded into storage
-    // the dispatcher keeps for the next message, then dispatched, unless its handler reads bytes.
+    // One whole message as it came off the wire, without its terminator.
     void receive(QByteArrayView message);
+    // One whole message, decoded, without its terminator. The handlers that read bytes get the
+    // bytes it was decoded from.
+    void dispatch(QStringView message);
 
     // Called when a log-in reply cannot be read; the connection decides what that ends.
     void setUnreadableLoginReplyHandler(std::function<void()> handler) { m_unreadableLoginReply = std::move(handler); }
 
 private:
+    // A tag's handler reads the decoded payload or, for the messages that are most of the traffic
+    // or may be too long to decode whole, the payload's bytes: it decodes what it reads (a chat
+    // message only its line, an online list only the records that changed).
     using Handler = void (Dispatcher::*)(QStringView payload);
     using BytesHandler = void (Dispatcher::*)(QByteArrayView payload);
-    // A tag's handler reads the decoded payload or, for the messages that are most of the
-    // traffic, the payload's bytes as they came (only what they show is decoded).
     struct Route
     {
         QStringView tag;
@@ -43,36 +42,27 @@ private:
         BytesHandler bytesHandler = nullptr;
     };
     static const Route Routes[];
-    // The route of the tag at the start of a message of at least Wire::TagLength characters (or
-    // bytes: a tag is ASCII), or nothing.
-    template <typename Char>
-    static const Route *routeOf(const Char *tag);
-    // A chat line or login notice longer than the view takes, shortened on the wire's bytes before
-    // it is decoded (see ClientView::LongTextKept); nothing when the message is not one of those.
-    static QByteArray shortened(QByteArrayView message);
+    // The route of a tag, or nothing.
+    static const Route *routeOf(std::u16string_view tag);
 
-    void onLogin(QStringView payload);        // [con]
-    void onLoginNotice(QStringView payload);  // [log]
-    void onCaption(QStringView payload);      // [cap]
-    void onClock(QStringView payload);        // [tim], [end]
-    void onSound(QStringView payload);        // [sou]
-    void onStatistics(QStringView payload);   // [bre]
-    void onBranchLevel(QStringView payload);  // [upg], [att]
-    void onClear(QStringView payload);        // [clr], [clt]
-    void onPoints(QStringView payload);       // [poi]
-    void onChatMessage(QByteArrayView payload);  // [msg]
-    void onNews(QStringView payload);         // [nws]
-    void onOnlineList(QByteArrayView payload);   // [onl]
-    void onTournamentInfo(QStringView payload);  // [tif]
-    void onTournamentTeams(QStringView payload); // [ttm]
-    void onTeamNames(QStringView payload);       // [tdd]
+    void onLogin(QStringView payload);             // [con]
+    void onLoginNotice(QByteArrayView payload);    // [log]
+    void onCaption(QStringView payload);           // [cap]
+    void onClock(QStringView payload);             // [tim], [end]
+    void onSound(QStringView payload);             // [sou]
+    void onStatistics(QStringView payload);        // [bre]
+    void onBranchLevel(QStringView payload);       // [upg], [att]
+    void onClear(QStringView payload);             // [clr], [clt]
+    void onPoints(QStringView payload);            // [poi]
+    void onChatMessage(QByteArrayView payload);    // [msg]
+    void onNews(QStringView payload);              // [nws]
+    void onOnlineList(QByteArrayView payload);     // [onl]
+    void onTournamentInfo(QStringView payload);    // [tif]
+    void onTournamentTeams(QStringView payload);   // [ttm]
+    void onTeamNames(QStringView payload);         // [tdd]
 
     Session &m_session;
     ClientView &m_view;
-    // The message being handled, decoded (a chat message: its line); its storage is used again.
-    std::vector<char16_t> m_text;
-    // A handler reads m_text; one that runs the event loop may see the next message meanwhile.
-    bool m_textInUse = false;
     OnlineListReader m_online; // each list read against the one shown before it
     std::function<void()> m_unreadableLoginReply;
 };

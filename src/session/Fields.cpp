@@ -1,10 +1,12 @@
 #include "session/Fields.h"
 
+#include <QByteArray>
+#include <QLatin1StringView>
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
 #include <optional>
-#include <string_view>
 
 namespace Fields {
 namespace {
@@ -183,19 +185,14 @@ bool belowRange(const QByteArray &ascii)
 }
 
 // QByteArray::toDouble is independent of the C locale, unlike strtod. A number too small for a
-// double reads as 0; one too large fails.
-double toDouble(const QByteArray &ascii, bool *ok = nullptr)
+// double reads as 0; one too large is nothing.
+std::optional<double> toDouble(const QByteArray &ascii)
 {
     bool parsed = false;
-    double v = ascii.toDouble(&parsed);
-    if (!parsed && belowRange(ascii)) {
-        parsed = true;
-        v = 0.0;
-    }
-    const bool good = parsed && std::isfinite(v);
-    if (ok)
-        *ok = good;
-    return good ? v : 0.0;
+    const double v = ascii.toDouble(&parsed);
+    if (!parsed)
+        return belowRange(ascii) ? std::optional<double>(0.0) : std::nullopt;
+    return std::isfinite(v) ? std::optional<double>(v) : std::nullopt;
 }
 
 // A plain whole number: an optional sign and up to 15 digits, nothing else. Such a text is by far
@@ -254,115 +251,76 @@ bool startsWithEndlessValue(QStringView text)
 
 } // namespace
 
-QStringView field(QStringView text, qsizetype k, QChar separator)
-{
-    qsizetype start = 0;
-    for (qsizetype i = 0; i < k; ++i) {
-        const qsizetype at = text.indexOf(separator, start);
-        if (at < 0)
-            throw ProtocolError();
-        start = at + 1;
-    }
-    const qsizetype end = text.indexOf(separator, start);
-    return end < 0 ? text.sliced(start) : text.sliced(start, end - start);
-}
-
-double leadingNumber(QStringView text)
+std::optional<double> leadingNumber(QStringView text)
 {
     if (const std::optional<double> whole = leadingPlainInteger(text))
-        return *whole;
+        return whole;
     QByteArray ascii;
     if (scanNumber(text, true, ascii) == 0) {
         if (startsWithEndlessValue(text))
-            throw ProtocolError();
+            return std::nullopt;
         return 0.0;
     }
-    bool ok = false;
-    const double v = toDouble(ascii, &ok);
-    if (!ok)
-        throw ProtocolError(); // beyond the range of a double
-    return v;
+    return toDouble(ascii); // nothing beyond the range of a double
 }
 
 namespace {
 
 // A trimmed text read whole as a number.
 template <typename Text>
-double wholeText(Text trimmed)
+std::optional<double> wholeText(Text trimmed)
 {
     if (const std::optional<double> whole = plainInteger(trimmed))
-        return *whole;
+        return whole;
     QByteArray ascii;
     const qsizetype used = scanNumber(trimmed, false, ascii);
     if (used == 0 || used != trimmed.size())
-        throw ProtocolError();
-    bool ok = false;
-    const double v = toDouble(ascii, &ok);
-    if (!ok)
-        throw ProtocolError();
-    return v;
+        return std::nullopt;
+    return toDouble(ascii);
 }
 
-bool isAsciiSpace(char c)
+// A trimmed text read as a truth value.
+template <typename Text>
+std::optional<bool> truthOf(Text trimmed)
 {
-    return c == ' ' || (c >= '\t' && c <= '\r');
-}
-
-} // namespace
-
-double number(QStringView text)
-{
-    return wholeText(text.trimmed());
-}
-
-qint16 toInt16(double value)
-{
-    const double rounded = std::nearbyint(value); // default rounding mode: halves to even
-    if (!(rounded >= std::numeric_limits<qint16>::min() && rounded <= std::numeric_limits<qint16>::max()))
-        throw ProtocolError();
-    return static_cast<qint16>(rounded);
-}
-
-qint16 wholeNumber(QStringView text)
-{
-    return toInt16(number(text));
-}
-
-bool boolean(QStringView text)
-{
-    // As the server writes them, first, compared in place (a call of the general comparison costs
-    // more than these few characters).
-    const auto is = [text](std::u16string_view word) {
-        return std::equal(text.begin(), text.end(), word.begin(), word.end(),
-                          [](QChar a, char16_t b) { return a.unicode() == b; });
-    };
-    if (is(u"False"))
-        return false;
-    if (is(u"True"))
-        return true;
-    const QStringView trimmed = text.trimmed();
-    if (trimmed.compare(u"True", Qt::CaseInsensitive) == 0)
-        return true;
-    if (trimmed.compare(u"False", Qt::CaseInsensitive) == 0)
-        return false;
-    return number(trimmed) != 0.0;
-}
-
-bool booleanOfAscii(QByteArrayView text)
-{
-    // Trimmed as a string is trimmed: the ASCII characters it takes for blanks.
-    qsizetype from = 0;
-    qsizetype to = text.size();
-    while (from < to && isAsciiSpace(text[from]))
-        ++from;
-    while (to > from && isAsciiSpace(text[to - 1]))
-        --to;
-    const QLatin1StringView trimmed(text.sliced(from, to - from));
     if (trimmed.compare(QLatin1StringView("True"), Qt::CaseInsensitive) == 0)
         return true;
     if (trimmed.compare(QLatin1StringView("False"), Qt::CaseInsensitive) == 0)
         return false;
-    return wholeText(trimmed) != 0.0;
+    const std::optional<double> value = wholeText(trimmed);
+    return value ? std::optional<bool>(*value != 0.0) : std::nullopt;
+}
+
+} // namespace
+
+std::optional<double> number(QStringView text)
+{
+    return wholeText(text.trimmed());
+}
+
+std::optional<qint16> toInt16(double value)
+{
+    const double rounded = std::nearbyint(value); // default rounding mode: halves to even
+    if (!(rounded >= std::numeric_limits<qint16>::min() && rounded <= std::numeric_limits<qint16>::max()))
+        return std::nullopt;
+    return static_cast<qint16>(rounded);
+}
+
+std::optional<qint16> wholeNumber(QStringView text)
+{
+    const std::optional<double> value = number(text);
+    return value ? toInt16(*value) : std::nullopt;
+}
+
+std::optional<bool> boolean(QStringView text)
+{
+    return truthOf(text.trimmed());
+}
+
+std::optional<bool> booleanOfAscii(QByteArrayView text)
+{
+    // The bytes' own trimming takes the same ASCII characters for blanks as a string's.
+    return truthOf(QLatin1StringView(text.trimmed()));
 }
 
 } // namespace Fields

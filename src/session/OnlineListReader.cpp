@@ -4,47 +4,28 @@
 
 #include <algorithm>
 #include <cstring>
+#include <iterator>
 
 namespace {
 
 // How many bytes two payloads have in common from the start, at most `limit`.
 qsizetype commonStart(const char *a, const char *b, qsizetype limit)
 {
-    constexpr qsizetype Block = 64;
-    qsizetype i = 0;
-    while (i + Block <= limit && std::memcmp(a + i, b + i, Block) == 0)
-        i += Block;
-    while (i < limit && a[i] == b[i])
-        ++i;
-    return i;
+    return std::mismatch(a, a + limit, b).first - a;
 }
 
 // How many bytes the payloads ending at `a` and `b` have in common at their ends, at most `limit`.
 qsizetype commonEnd(const char *a, const char *b, qsizetype limit)
 {
-    constexpr qsizetype Block = 64;
-    qsizetype i = 0;
-    while (i + Block <= limit && std::memcmp(a - i - Block, b - i - Block, Block) == 0)
-        i += Block;
-    while (i < limit && a[-i - 1] == b[-i - 1])
-        ++i;
-    return i;
+    using Back = std::reverse_iterator<const char *>;
+    return std::mismatch(Back(a), Back(a - limit), Back(b)).first - Back(a);
 }
 
-// Where the run of record separators from `at` ends, eight bytes at a time.
+// Where the run of record separators from `at` ends.
 qsizetype pastSeparators(QByteArrayView payload, qsizetype at)
 {
-    constexpr quint64 Eight = 0x0202020202020202;
-    static_assert(Wire::RecordSeparator == 2);
-    const qsizetype size = payload.size();
-    for (quint64 bytes; at + 8 <= size; at += 8) {
-        std::memcpy(&bytes, payload.data() + at, 8);
-        if (bytes != Eight)
-            break;
-    }
-    while (at < size && payload[at] == char(Wire::RecordSeparator))
-        ++at;
-    return at;
+    const auto end = std::find_if(payload.begin() + at, payload.end(), [](char c) { return c != char(Wire::RecordSeparator); });
+    return end - payload.begin();
 }
 
 // Puts `with` in the place of `count` elements of `list` from `at`, moving the elements.
@@ -164,13 +145,11 @@ const Protocol::OnlineList &OnlineListReader::read(QByteArrayView payload)
             if (complete) {
                 const qsizetype moved = next - tail;
                 replace(players, headPlayers, tailPlayer - headPlayers, m_readPlayers);
-                // Over the storage itself: the list's own iterators would check for sharing at every step.
-                Player *const moving = players.data();
-                for (qsizetype i = headPlayers + m_readPlayers.size(); i < players.size(); ++i)
-                    moving[i].index += moved;
+                std::for_each(players.begin() + headPlayers + m_readPlayers.size(), players.end(),
+                              [moved](Player &player) { player.index += moved; });
                 replace(m_starts, head, tail - head, m_readStarts);
-                for (auto it = m_starts.begin() + head + qsizetype(m_readStarts.size()); it != m_starts.end(); ++it)
-                    *it += shift;
+                std::for_each(m_starts.begin() + head + qsizetype(m_readStarts.size()), m_starts.end(),
+                              [shift](qsizetype &start) { start += shift; });
             } else {
                 // Nothing after a bad record is read.
                 players.resize(headPlayers);

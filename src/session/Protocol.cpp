@@ -4,15 +4,8 @@
 #include "session/Wire.h"
 
 #include <algorithm>
-#include <bit>
 #include <array>
 #include <cmath>
-#include <cstdint>
-#include <cstring>
-
-#if defined(__SSE2__) || defined(_M_X64)
-#include <emmintrin.h>
-#endif
 
 namespace Protocol {
 namespace {
@@ -32,29 +25,15 @@ public:
     {
         if (m_at > m_text.size())
             return std::nullopt;
-        const qsizetype end = find();
+        qsizetype end = m_text.indexOf(m_separator, m_at);
+        if (end < 0)
+            end = m_text.size();
         const QStringView part = m_text.sliced(m_at, end - m_at);
         m_at = end + 1;
         return part;
     }
 
 private:
-    // Fields are mostly a few characters long: a plain loop finds their end sooner than a search
-    // call; a long one is left to the search.
-    qsizetype find() const
-    {
-        const qsizetype size = m_text.size();
-        const qsizetype quick = std::min(size, m_at + 32);
-        for (qsizetype i = m_at; i < quick; ++i) {
-            if (m_text[i] == m_separator)
-                return i;
-        }
-        if (quick == size)
-            return size;
-        const qsizetype hit = m_text.indexOf(m_separator, quick);
-        return hit < 0 ? size : hit;
-    }
-
     QStringView m_text;
     QChar m_separator;
     qsizetype m_at = 0;
@@ -114,11 +93,6 @@ QByteArray message(QStringView tag, QStringView payload)
     return Wire::buildMessage(tag, payload);
 }
 
-QByteArray textMessage(QStringView tag, QStringView text)
-{
-    return message(tag, Joiner().text(text).result());
-}
-
 // A number as the client writes it back: whole numbers without a point, others exactly.
 QString numberText(double value)
 {
@@ -130,187 +104,53 @@ QString numberText(double value)
 // The leading number of a text as a 16-bit integer; nothing when it does not fit or overflows.
 std::optional<qint16> leadingInt16(QStringView text)
 {
-    try {
-        return Fields::toInt16(Fields::leadingNumber(text));
-    } catch (const ProtocolError &) {
-        return std::nullopt;
-    }
-}
-
-std::optional<qint16> wholeNumber(QStringView text)
-{
-    try {
-        return Fields::wholeNumber(text);
-    } catch (const ProtocolError &) {
-        return std::nullopt;
-    }
-}
-
-std::optional<double> numberOf(QStringView text)
-{
-    try {
-        return Fields::number(text);
-    } catch (const ProtocolError &) {
-        return std::nullopt;
-    }
+    const std::optional<double> value = Fields::leadingNumber(text);
+    return value ? Fields::toInt16(*value) : std::nullopt;
 }
 
 // An award code as the statistics reply writes it: the whole text a number equal to the code of
 // an award ("7a" and the like name none).
 std::optional<int> awardCode(QStringView text)
 {
-    const std::optional<double> value = numberOf(text);
+    const std::optional<double> value = Fields::number(text);
     if (!value)
         return std::nullopt;
-    for (const Rules::Award &award : Rules::awards()) {
-        if (*value == double(award.code))
-            return award.code;
-    }
-    return std::nullopt;
+    const auto awards = Rules::awards();
+    const auto award = std::find_if(awards.begin(), awards.end(), [&](const Rules::Award &a) { return *value == double(a.code); });
+    return award == awards.end() ? std::nullopt : std::optional<int>(award->code);
 }
 
-// Short texts, compared where the call of the general comparison would cost more.
-bool sameText(const QString &a, QStringView b)
-{
-    if (a.size() != b.size())
-        return false;
-    const QChar *x = a.constData();
-    const QChar *y = b.data();
-    for (qsizetype i = 0; i < b.size(); ++i) {
-        if (x[i] != y[i])
-            return false;
-    }
-    return true;
-}
-
-// A text of one digit, by far the most common colour code and mark, without the number reader.
-std::optional<int> singleDigit(QStringView text)
-{
-    if (text.size() == 1 && text[0] >= u'0' && text[0] <= u'9')
-        return text[0].unicode() - u'0';
-    return std::nullopt;
-}
-
-bool isOne(QStringView text)
-{
-    if (const std::optional<int> digit = singleDigit(text))
-        return *digit == 1;
-    return numberOf(text) == 1.0;
-}
-
+// A name colour code: the whole text a number from 1 to 8; 0 for any other text.
 int colourCode(QStringView text)
 {
-    if (const std::optional<int> digit = singleDigit(text))
-        return *digit >= 1 && *digit <= Rules::NameColourCount ? *digit : 0;
-    const std::optional<double> value = numberOf(text);
-    for (int code = 1; value && code <= Rules::NameColourCount; ++code) {
-        if (*value == double(code))
-            return code;
-    }
-    return 0;
-}
-
-// The first character from `from` on that is a field or record separator, or `size`. A record's
-// fields are short, but one of them may be as long as a message: eight characters are looked at
-// at once (the separators are the only characters below 3 a payload holds).
-inline qsizetype nextSeparator(const QChar *text, qsizetype from, qsizetype size)
-{
-    static_assert(Wire::FieldSeparator < 3 && Wire::RecordSeparator < 3);
-    const auto separator = [](QChar c) { return c == FieldSep || c == RecordSep; };
-#if defined(__SSE2__) || defined(_M_X64)
-    const __m128i two = _mm_set1_epi16(2);
-    const __m128i zero = _mm_setzero_si128();
-    for (; size - from >= 8; from += 8) {
-        const __m128i chars = _mm_loadu_si128(reinterpret_cast<const __m128i *>(text + from));
-        // A character of at most 2 is 0 with 2 taken off it (the subtraction stops at 0).
-        if (_mm_movemask_epi8(_mm_cmpeq_epi16(_mm_subs_epu16(chars, two), zero)) != 0) {
-            for (qsizetype k = from; k < from + 8; ++k) {
-                if (separator(text[k]))
-                    return k;
-            }
-        }
-    }
-#endif
-    for (; from < size; ++from) {
-        if (separator(text[from]))
-            return from;
-    }
-    return size;
-}
-
-// The first character from `from` on that is no record separator, or `size`: the end of a run of
-// empty records, eight characters at a time (a list may hold millions of them in a row).
-inline qsizetype pastRecordSeparators(const QChar *text, qsizetype from, qsizetype size)
-{
-#if defined(__SSE2__) || defined(_M_X64)
-    const __m128i separator = _mm_set1_epi16(short(Wire::RecordSeparator));
-    for (; size - from >= 8; from += 8) {
-        const __m128i chars = _mm_loadu_si128(reinterpret_cast<const __m128i *>(text + from));
-        const int same = _mm_movemask_epi8(_mm_cmpeq_epi16(chars, separator));
-        if (same != 0xFFFF)
-            return from + qCountTrailingZeroBits(unsigned(~same)) / 2;
-    }
-#endif
-    while (from < size && text[from] == RecordSep)
-        ++from;
-    return from;
-}
-
-// Past this many bytes a chat message's flag is read on its bytes where it can be.
-constexpr qsizetype LongFlag = 64;
-
-// Whether every byte is below 0x80.
-inline bool isAscii(QByteArrayView bytes)
-{
-    unsigned char any = 0;
-    for (const char c : bytes)
-        any |= static_cast<unsigned char>(c);
-    return any < 0x80;
-}
-
-// The first byte "byte" in [from, end), or nullptr. Fields are short: a call of memchr costs more
-// than looking at them here, 16 bytes at a time, without reading beyond end.
-inline const char *findInField(const char *from, const char *end, char byte)
-{
-#if defined(__SSE2__) || defined(_M_X64)
-    const __m128i wanted = _mm_set1_epi8(byte);
-    for (; end - from >= 16; from += 16) {
-        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i *>(from));
-        if (const int hits = _mm_movemask_epi8(_mm_cmpeq_epi8(bytes, wanted)))
-            return from + std::countr_zero(unsigned(hits));
-    }
-#endif
-    for (; from < end; ++from) {
-        if (*from == byte)
-            return from;
-    }
-    return nullptr;
+    const std::optional<double> value = Fields::number(text);
+    if (!value || *value < 1 || *value > Rules::NameColourCount || *value != std::floor(*value))
+        return 0;
+    return int(*value);
 }
 
 constexpr std::array<QStringView, 7> KindWords = {u"cht", u"ann", u"adm", u"blk", u"tel", u"tem", u"pln"};
 
-// A three-character kind word packed into one number.
-constexpr std::uint64_t wordKey(char16_t a, char16_t b, char16_t c)
+// A character and a byte compare as the byte's Latin-1 character.
+bool sameCharacter(QChar a, QChar b)
 {
-    return std::uint64_t(a) | std::uint64_t(b) << 16 | std::uint64_t(c) << 32;
+    return a == b;
+}
+bool sameCharacter(QChar a, char b)
+{
+    return a.unicode() == static_cast<unsigned char>(b);
 }
 
-// The kind of a packed word, or -1. Chat lines are most of the traffic: the word is compared as
-// one number with each kind's, all seven every time, which costs less than guessing wrong which
-// one it is; a plain number comes back in a register (an optional returned through memory
-// stalls the load that reads it).
-inline int kindOfKey(std::uint64_t key)
+// The kind a word names, compared case-sensitively; Word is text or the word's bytes.
+template <typename Word>
+std::optional<ChatLineKind> kindOf(Word word)
 {
-    static constexpr auto keys = [] {
-        std::array<std::uint64_t, KindWords.size()> all{};
-        for (std::size_t i = 0; i < KindWords.size(); ++i)
-            all[i] = wordKey(KindWords[i][0].unicode(), KindWords[i][1].unicode(), KindWords[i][2].unicode());
-        return all;
-    }();
-    int kind = -1;
-    for (std::size_t i = 0; i < keys.size(); ++i)
-        kind = keys[i] == key ? int(i) : kind;
-    return kind;
+    const auto found = std::find_if(KindWords.begin(), KindWords.end(), [word](QStringView kind) {
+        return std::equal(kind.begin(), kind.end(), word.begin(), word.end(), [](QChar a, auto b) { return sameCharacter(a, b); });
+    });
+    if (found == KindWords.end())
+        return std::nullopt;
+    return ChatLineKind(found - KindWords.begin());
 }
 
 } // namespace
@@ -328,12 +168,12 @@ QStringView kindWord(ChatLineKind kind)
 
 std::optional<ChatLineKind> kindOfWord(QStringView word)
 {
-    if (word.size() != 3)
-        return std::nullopt;
-    const int kind = kindOfKey(wordKey(word[0].unicode(), word[1].unicode(), word[2].unicode()));
-    if (kind < 0)
-        return std::nullopt;
-    return ChatLineKind(kind);
+    return kindOf(word);
+}
+
+QByteArray textMessage(QStringView tag, QStringView text)
+{
+    return message(tag, withoutDelimiters(text));
 }
 
 // Server to client ----------------------------------------------------------------------------
@@ -345,7 +185,7 @@ std::optional<LoginReply> LoginReply::parse(QStringView payload)
     const std::optional<QStringView> levelText = parts.next();
     if (!levelText)
         return std::nullopt;
-    const std::optional<qint16> level = wholeNumber(*levelText);
+    const std::optional<qint16> level = Fields::wholeNumber(*levelText);
     if (!level)
         return std::nullopt;
     return LoginReply{name.toString(), *level};
@@ -354,26 +194,6 @@ std::optional<LoginReply> LoginReply::parse(QStringView payload)
 QByteArray LoginReply::build() const
 {
     return message(tag, Joiner().text(userName).number(level).result());
-}
-
-LoginNotice LoginNotice::parse(QStringView payload)
-{
-    return {payload.toString()};
-}
-
-QByteArray LoginNotice::build() const
-{
-    return textMessage(tag, text);
-}
-
-Caption Caption::parse(QStringView payload)
-{
-    return {payload.toString()};
-}
-
-QByteArray Caption::build() const
-{
-    return textMessage(tag, text);
 }
 
 std::optional<ChatMessage> ChatMessage::parse(QStringView payload)
@@ -390,55 +210,35 @@ std::optional<ChatMessage> ChatMessage::parse(QByteArrayView payload)
     return ChatMessage{message->kind, Wire::decode(message->line), message->flag};
 }
 
+// Past this many bytes a chat message's flag is read on its bytes where it can be.
+constexpr qsizetype LongFlag = 64;
+
 std::optional<ChatMessage::Bytes> ChatMessage::read(QByteArrayView payload)
 {
-    // Every byte is one character of the code page, the separator is a byte of its own, and the
-    // bytes below 0x80 are the characters of the same value while every other byte is a character
-    // above 0x7F: so the fields are found on the bytes, and the kind word and the flag, which are
-    // ASCII when they can be read at all, are compared as bytes, with the outcome of reading the
-    // decoded text.
+    // Every byte is one character of the code page and the separator is a byte of its own, so the
+    // fields are found on the bytes; the kind word, which is ASCII when it is one at all, is
+    // compared as Latin-1, and only the flag is decoded to be read.
     const char separator = char(Wire::FieldSeparator);
-    const char *const begin = payload.data();
-    const char *const end = begin + payload.size();
-    const auto find = [end](const char *from) { return findInField(from, end, separator); };
-    const char *const wordEnd = payload.size() > 3 && begin[3] == separator && begin[0] != separator
-            && begin[1] != separator && begin[2] != separator
-        ? begin + 3
-        : find(begin);
-    if (!wordEnd)
+    const qsizetype wordEnd = payload.indexOf(separator);
+    const qsizetype lineEnd = wordEnd < 0 ? -1 : payload.indexOf(separator, wordEnd + 1);
+    if (lineEnd < 0)
         return std::nullopt;
-    const char *const lineEnd = find(wordEnd + 1);
-    if (!lineEnd)
+    qsizetype flagEnd = payload.indexOf(separator, lineEnd + 1);
+    if (flagEnd < 0)
+        flagEnd = payload.size();
+    // The server spells the flag "True" or "False"; any other text is read by the rule.
+    const QByteArrayView flagText = payload.sliced(lineEnd + 1, flagEnd - lineEnd - 1);
+    // A long flag (only a hostile server sends one) of ASCII bytes is read on its bytes, which are
+    // its characters: decoding millions of them would be most of the work.
+    const auto isAscii = [](QByteArrayView bytes) { return std::all_of(bytes.begin(), bytes.end(), [](char c) { return uchar(c) < 0x80; }); };
+    const std::optional<bool> flag = flagText == "True" ? true
+        : flagText == "False"                           ? false
+        : flagText.size() > LongFlag && isAscii(flagText) ? Fields::booleanOfAscii(flagText)
+                                                        : Fields::boolean(Wire::decode(flagText));
+    const std::optional<ChatLineKind> kind = kindOf(payload.first(wordEnd));
+    if (!flag || !kind)
         return std::nullopt;
-    const char *flagEnd = find(lineEnd + 1);
-    if (!flagEnd)
-        flagEnd = end;
-    const QByteArrayView flagText(lineEnd + 1, flagEnd - lineEnd - 1);
-    // The two spellings the server writes are compared in place (QByteArrayView's comparison is
-    // a call into the library).
-    const auto spelled = [&flagText](const char *word, qsizetype size) {
-        return flagText.size() == size && std::memcmp(flagText.data(), word, std::size_t(size)) == 0;
-    };
-    bool flag = false;
-    if (spelled("True", 4)) {
-        flag = true;
-    } else if (!spelled("False", 5)) {
-        try {
-            // A long flag (only a hostile server sends one) of ASCII bytes is read on its bytes,
-            // which are its characters: decoding millions of them would be most of the work.
-            flag = flagText.size() > LongFlag && isAscii(flagText) ? Fields::booleanOfAscii(flagText)
-                                                                   : Fields::boolean(Wire::decode(flagText));
-        } catch (const ProtocolError &) {
-            return std::nullopt;
-        }
-    }
-    if (wordEnd - begin != 3)
-        return std::nullopt;
-    const auto *const word = reinterpret_cast<const unsigned char *>(begin);
-    const int kind = kindOfKey(wordKey(word[0], word[1], word[2]));
-    if (kind < 0)
-        return std::nullopt;
-    return Bytes{ChatLineKind(kind), QByteArrayView(wordEnd + 1, lineEnd - wordEnd - 1), flag};
+    return Bytes{*kind, payload.sliced(wordEnd + 1, lineEnd - wordEnd - 1), *flag};
 }
 
 QByteArray ChatMessage::build() const
@@ -449,87 +249,53 @@ QByteArray ChatMessage::build() const
 OnlineList OnlineList::parse(QStringView payload)
 {
     OnlineList list;
-    OnlineList none;
-    parse(payload, list, none);
+    QList<Player> none;
+    readRecords(payload, 0, payload.size() + 1, 0, list.players, list.complete, none, 0, 0, nullptr);
     return list;
-}
-
-void OnlineList::parse(QStringView payload, OnlineList &into, OnlineList &before)
-{
-    into.players.clear(); // keeps the storage of a list that is not shared
-    into.complete = true;
-    readRecords(payload, 0, payload.size() + 1, 0, into.players, into.complete, before.players, 0, before.players.size(),
-                nullptr);
 }
 
 qsizetype OnlineList::readRecords(QStringView payload, qsizetype from, qsizetype to, qsizetype index, QList<Player> &into,
                                   bool &complete, QList<Player> &before, qsizetype match, qsizetype matchEnd,
                                   std::vector<qsizetype> *starts)
 {
-    QList<Player> &old = before;
     qsizetype next = match; // where the players of the list before are matched next
-    auto same = [&old, matchEnd](qsizetype at, QStringView name) {
-        return at < matchEnd && sameText(old.at(at).name, name);
-    };
-
-    // One pass over the payload: each record's first four fields are found as its characters go
-    // by (a list of thousands of players is one message).
-    const QChar *const base = payload.data();
-    const qsizetype size = payload.size();
-    const qsizetype stop = std::min(to, size + 1);
+    const auto sameName = [&](qsizetype at, QStringView name) { return at < matchEnd && before.at(at).name == name; };
+    const qsizetype stop = std::min(to, payload.size() + 1);
     for (qsizetype at = from; at < stop; ++index) {
-        // Empty records in a row are passed over at once; each still takes its index.
-        if (at < size && base[at] == RecordSep) {
-            const qsizetype run = std::min(pastRecordSeparators(base, at, size), stop);
-            if (starts) {
-                for (qsizetype k = at; k < run; ++k)
-                    starts->push_back(k);
-            }
-            index += run - at - 1;
-            at = run;
-            continue;
-        }
         if (starts)
             starts->push_back(at);
-        std::array<QStringView, 4> field;
-        qsizetype fields = 0;
-        qsizetype start = at;
-        qsizetype c = at;
-        for (;; ++c) {
-            c = nextSeparator(base, c, size);
-            if (c == size || base[c] == RecordSep)
-                break;
-            if (fields < 4)
-                field[std::size_t(fields)] = QStringView(base + start, c - start);
-            ++fields;
-            start = c + 1;
+        qsizetype end = payload.indexOf(RecordSep, at);
+        if (end < 0)
+            end = payload.size();
+        const QStringView record = payload.sliced(at, end - at);
+        at = end + 1; // past the end after the last record
+        if (record.isEmpty())
+            continue;
+        Parts fields(record);
+        const QStringView name = *fields.next();
+        const std::optional<QStringView> colour = fields.next();
+        const std::optional<QStringView> level = colour ? fields.next() : std::nullopt;
+        const std::optional<QStringView> mark = level ? fields.next() : std::nullopt;
+
+        Player &player = into.emplace_back();
+        player.index = index;
+        Player *found = nullptr;
+        if (sameName(next, name)) {
+            found = &before[next++];
+        } else if (sameName(next + 1, name)) {
+            found = &before[next + 1];
+            next += 2;
         }
-        if (fields < 4)
-            field[std::size_t(fields)] = QStringView(base + start, c - start);
-        ++fields;
-        if (c != at) {
-            Player &player = into.emplace_back();
-            player.index = index;
-            const QStringView name = field[0];
-            Player *found = nullptr;
-            if (same(next, name)) {
-                found = &old[next++];
-            } else if (same(next + 1, name)) {
-                found = &old[next + 1];
-                next += 2;
-            }
-            player.name = found ? std::move(found->name) : name.toString();
-            if (fields > 1)
-                player.colourCode = colourCode(field[1]);
-            if (fields > 2)
-                player.level = found && sameText(found->level, field[2]) ? std::move(found->level) : field[2].toString();
-            if (fields < 4) {
-                complete = false;
-                return index + 1;
-            }
-            player.marked = isOne(field[3]);
+        player.name = found ? std::move(found->name) : name.toString();
+        if (colour)
+            player.colourCode = colourCode(*colour);
+        if (level)
+            player.level = found && found->level == *level ? std::move(found->level) : level->toString();
+        if (!mark) {
+            complete = false;
+            return index + 1;
         }
-        at = c + 1; // past the end after the last record
+        player.marked = Fields::number(*mark) == 1.0;
     }
     return index;
 }
@@ -562,7 +328,7 @@ QByteArray ClockTime::build() const
 
 std::optional<Sound> Sound::parse(QStringView payload)
 {
-    const std::optional<double> code = numberOf(payload);
+    const std::optional<double> code = Fields::number(payload);
     if (!code)
         return std::nullopt;
     const std::optional<Rules::GameSound> sound = Rules::soundOfCode(*code);
@@ -604,11 +370,10 @@ QByteArray ClearBoard::build() const
 
 std::optional<ResearchPoints> ResearchPoints::parse(QStringView payload)
 {
-    try {
-        return ResearchPoints{Fields::leadingNumber(payload)};
-    } catch (const ProtocolError &) {
+    const std::optional<double> points = Fields::leadingNumber(payload);
+    if (!points)
         return std::nullopt;
-    }
+    return ResearchPoints{*points};
 }
 
 QByteArray ResearchPoints::build() const
@@ -656,16 +421,6 @@ QByteArray StatisticsReply::build() const
         fields.part(codes.result());
     }
     return message(tag, fields.result());
-}
-
-News News::parse(QStringView payload)
-{
-    return {payload.toString()};
-}
-
-QByteArray News::build() const
-{
-    return textMessage(tag, text);
 }
 
 TournamentInfo TournamentInfo::parse(QStringView payload)
@@ -775,52 +530,12 @@ QByteArray LoginRequest::build() const
     return message(tag, Joiner().text(version).text(userName).text(password).result());
 }
 
-CommandLine CommandLine::parse(QStringView payload)
-{
-    return {payload.toString()};
-}
-
-QByteArray CommandLine::build() const
-{
-    return textMessage(tag, text);
-}
-
-AttackRequest AttackRequest::parse(QStringView payload)
-{
-    return {payload.toString()};
-}
-
-QByteArray AttackRequest::build() const
-{
-    return textMessage(tag, target);
-}
-
-AllianceRequest AllianceRequest::parse(QStringView payload)
-{
-    return {payload.toString()};
-}
-
-QByteArray AllianceRequest::build() const
-{
-    return textMessage(tag, partner);
-}
-
-StatisticsRequest StatisticsRequest::parse(QStringView payload)
-{
-    return {payload.toString()};
-}
-
-QByteArray StatisticsRequest::build() const
-{
-    return textMessage(tag, name);
-}
-
 std::optional<ResearchRequest> ResearchRequest::parse(QStringView payload)
 {
     Parts parts(payload);
-    const std::optional<qint16> branch = wholeNumber(*parts.next());
+    const std::optional<qint16> branch = Fields::wholeNumber(*parts.next());
     const std::optional<QStringView> levelText = branch ? parts.next() : std::nullopt;
-    const std::optional<qint16> level = levelText ? wholeNumber(*levelText) : std::nullopt;
+    const std::optional<qint16> level = levelText ? Fields::wholeNumber(*levelText) : std::nullopt;
     if (!level)
         return std::nullopt;
     return ResearchRequest{*branch, *level};
@@ -833,7 +548,7 @@ QByteArray ResearchRequest::build() const
 
 std::optional<InformationRequest> InformationRequest::parse(QStringView payload)
 {
-    const std::optional<qint16> branch = wholeNumber(*Parts(payload).next());
+    const std::optional<qint16> branch = Fields::wholeNumber(*Parts(payload).next());
     if (!branch)
         return std::nullopt;
     return InformationRequest{*branch};
@@ -857,16 +572,6 @@ std::optional<TeamJoinRequest> TeamJoinRequest::parse(QStringView payload)
 QByteArray TeamJoinRequest::build() const
 {
     return message(tag, Joiner().text(team).text(password).end().result());
-}
-
-TeamKickRequest TeamKickRequest::parse(QStringView payload)
-{
-    return {payload.toString()};
-}
-
-QByteArray TeamKickRequest::build() const
-{
-    return textMessage(tag, player);
 }
 
 std::optional<TournamentCreateRequest> TournamentCreateRequest::parse(QStringView payload)

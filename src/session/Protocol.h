@@ -14,6 +14,8 @@
 #include <optional>
 #include <vector>
 
+class OnlineListReader;
+
 // The game protocol, message by message: for each message its tag, its fields as a typed value,
 // a parse from the payload (the text behind the tag) and a build of the whole message, framed and
 // encoded for the wire. The client parses what the server sends and builds its requests; the
@@ -37,6 +39,19 @@ QString withoutDelimiters(QStringView text);
 QStringView kindWord(ChatLineKind kind);
 std::optional<ChatLineKind> kindOfWord(QStringView word);
 
+// A message whose payload is one text, whole, without delimiters: one template over its tag.
+QByteArray textMessage(QStringView tag, QStringView text);
+template <const QStringView &Tag>
+struct TextMessage
+{
+    static constexpr QStringView tag = Tag;
+    QString text;
+
+    static TextMessage parse(QStringView payload) { return {payload.toString()}; }
+    QByteArray build() const { return textMessage(tag, text); }
+    friend bool operator==(const TextMessage &, const TextMessage &) = default;
+};
+
 // ---------------------------------------------------------------------------------------------
 // Server to client
 
@@ -53,27 +68,10 @@ struct LoginReply
     friend bool operator==(const LoginReply &, const LoginReply &) = default;
 };
 
-// "[log]": a log-in notice, one text.
-struct LoginNotice
-{
-    static constexpr QStringView tag = Tag::Log;
-    QString text;
-
-    static LoginNotice parse(QStringView payload);
-    QByteArray build() const;
-    friend bool operator==(const LoginNotice &, const LoginNotice &) = default;
-};
-
+// "[log]": a log-in notice.
+using LoginNotice = TextMessage<Tag::Log>;
 // "[cap]": one text that the client does not show.
-struct Caption
-{
-    static constexpr QStringView tag = Tag::Cap;
-    QString text;
-
-    static Caption parse(QStringView payload);
-    QByteArray build() const;
-    friend bool operator==(const Caption &, const Caption &) = default;
-};
+using Caption = TextMessage<Tag::Cap>;
 
 // "[msg]": a line of the chat pane. Nothing when a field is missing, when the flag is not a
 // Boolean text ("True", "False" in any case, or a number) or when the kind is no chat line kind.
@@ -120,24 +118,23 @@ struct OnlineList
     bool complete = true;
 
     static OnlineList parse(QStringView payload);
-    // The same into a list of its own, with the list read before it: a player whose name or
-    // level reads as in that list (at the same place, or one place on, as when one player left;
-    // a player who came is read anew) takes that string over instead of a new one, and the
-    // storage of the list is reused. The server sends the whole list again on every change, so
-    // most of it is what was shown. The strings taken over are moved out of before.
-    static void parse(QStringView payload, OnlineList &into, OnlineList &before);
-    // The records of `payload` from the one that starts at `from` (its index `index`) up to the
-    // one that starts at `to` (or to the end, when `to` is past it), appended to `into`. Names and
-    // levels are shared with the players of `before` from `match` to `matchEnd`, as above. The
-    // start of each record read is appended to `starts`. Returns the index after the last record
-    // read, and clears `complete` when a record had fewer than four fields: it is added with what
-    // it had, and nothing after it is read.
-    static qsizetype readRecords(QStringView payload, qsizetype from, qsizetype to, qsizetype index, QList<Player> &into,
-                                 bool &complete, QList<Player> &before, qsizetype match, qsizetype matchEnd,
-                                 std::vector<qsizetype> *starts);
     // Every player as a record of four fields, at its index (empty records fill the gaps).
     QByteArray build() const;
     friend bool operator==(const OnlineList &, const OnlineList &) = default;
+
+private:
+    friend class ::OnlineListReader;
+    // The records of `payload` from the one that starts at `from` (its index `index`) up to the
+    // one that starts at `to` (or to the end, when `to` is past it), appended to `into`. A player
+    // whose name reads as that of the player of `before` at `match` or one place on (as when one
+    // player left; a player who came is read anew) takes that player's name, and level when it
+    // reads the same, over instead of a new string (the players taken from are moved out of);
+    // matching goes on after it, up to `matchEnd`. The start of each record read is appended to
+    // `starts`. Returns the index after the last record read, and clears `complete` when a record
+    // had fewer than four fields: it is added with what it had, and nothing after it is read.
+    static qsizetype readRecords(QStringView payload, qsizetype from, qsizetype to, qsizetype index, QList<Player> &into,
+                                 bool &complete, QList<Player> &before, qsizetype match, qsizetype matchEnd,
+                                 std::vector<qsizetype> *starts);
 };
 
 // "[tim]" and "[end]": the seconds on the game clock, the leading number of the payload. Nothing
@@ -230,17 +227,6 @@ struct StatisticsReply
     friend bool operator==(const StatisticsReply &, const StatisticsReply &) = default;
 };
 
-// "[nws]": the whole news text, unsplit.
-struct News
-{
-    static constexpr QStringView tag = Tag::Nws;
-    QString text;
-
-    static News parse(QStringView payload);
-    QByteArray build() const;
-    friend bool operator==(const News &, const News &) = default;
-};
-
 // "[tif]": the tournament's entry fee, purse, teams and players, texts shown as sent. A reply
 // short of fields holds those it had.
 struct TournamentInfo
@@ -305,6 +291,10 @@ enum class PlainRequest {
 QStringView tagOf(PlainRequest request);
 QByteArray build(PlainRequest request);
 
+// "[nws]" from the server: the whole news text, unsplit (declared after the request, which has no
+// payload, so that the request's name is not taken for this one).
+using News = TextMessage<Tag::Nws>;
+
 // "[con]": version, user name and password. Nothing with fewer than three fields.
 struct LoginRequest
 {
@@ -319,48 +309,13 @@ struct LoginRequest
 };
 
 // "[ctc]": a command line for the server, as the chat box builds it.
-struct CommandLine
-{
-    static constexpr QStringView tag = Tag::Ctc;
-    QString text;
-
-    static CommandLine parse(QStringView payload);
-    QByteArray build() const;
-    friend bool operator==(const CommandLine &, const CommandLine &) = default;
-};
-
-// "[att]": attack a player.
-struct AttackRequest
-{
-    static constexpr QStringView tag = Tag::Att;
-    QString target;
-
-    static AttackRequest parse(QStringView payload);
-    QByteArray build() const;
-    friend bool operator==(const AttackRequest &, const AttackRequest &) = default;
-};
-
-// "[aly]": propose an alliance.
-struct AllianceRequest
-{
-    static constexpr QStringView tag = Tag::Aly;
-    QString partner;
-
-    static AllianceRequest parse(QStringView payload);
-    QByteArray build() const;
-    friend bool operator==(const AllianceRequest &, const AllianceRequest &) = default;
-};
-
-// "[bre]": a player's statistics.
-struct StatisticsRequest
-{
-    static constexpr QStringView tag = Tag::Bre;
-    QString name;
-
-    static StatisticsRequest parse(QStringView payload);
-    QByteArray build() const;
-    friend bool operator==(const StatisticsRequest &, const StatisticsRequest &) = default;
-};
+using CommandLine = TextMessage<Tag::Ctc>;
+// "[att]": attack a player, by name.
+using AttackRequest = TextMessage<Tag::Att>;
+// "[aly]": propose an alliance to a player, by name.
+using AllianceRequest = TextMessage<Tag::Aly>;
+// "[bre]": a player's statistics, by name.
+using StatisticsRequest = TextMessage<Tag::Bre>;
 
 // "[upg]": research a topic; branch and level, each followed by a field separator. Nothing when a
 // field is missing or is not a whole number of the 16-bit range.
@@ -398,16 +353,8 @@ struct TeamJoinRequest
     friend bool operator==(const TeamJoinRequest &, const TeamJoinRequest &) = default;
 };
 
-// "[tkp]": remove a player from one's team.
-struct TeamKickRequest
-{
-    static constexpr QStringView tag = Tag::Tkp;
-    QString player;
-
-    static TeamKickRequest parse(QStringView payload);
-    QByteArray build() const;
-    friend bool operator==(const TeamKickRequest &, const TeamKickRequest &) = default;
-};
+// "[tkp]": remove a player from one's team, by name.
+using TeamKickRequest = TextMessage<Tag::Tkp>;
 
 // "[tcr]": open a tournament; entry fee, maximum teams and maximum players as typed, each
 // followed by a field separator.

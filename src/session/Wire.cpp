@@ -1,10 +1,7 @@
 #include "session/Wire.h"
 
+#include <algorithm>
 #include <array>
-
-#if defined(__SSE2__) || defined(_M_X64)
-#include <emmintrin.h>
-#endif
 
 namespace Wire {
 namespace {
@@ -28,50 +25,21 @@ char toByte(char16_t c)
     return '?';
 }
 
-} // namespace
-
 void decodeTo(QByteArrayView bytes, char16_t *const chars)
 {
+    // Every byte outside 0x80..0x9F is the character of the same value (Latin-1): the bytes are
+    // widened as they are, and taken again through the table only when one of the 32 others is
+    // there (counted rather than searched for, which the compiler does in vector steps).
     const auto *const in = reinterpret_cast<const unsigned char *>(bytes.data());
-    const qsizetype size = bytes.size();
-    // Every byte outside 0x80..0x9F is the character of the same value (Latin-1). The first pass
-    // widens each byte and notes whether any was one of the 32 others.
-    unsigned char high = 0;
-    qsizetype i = 0;
-#if defined(__SSE2__) || defined(_M_X64)
-    // 16 bytes at a time; the last 16 of a text of 16 or more are taken again as a whole, over
-    // the ones before them, instead of one by one.
-    if (size >= 16) {
-        const __m128i zero = _mm_setzero_si128();
-        const __m128i top3 = _mm_set1_epi8(char(0xE0));
-        const __m128i controls = _mm_set1_epi8(char(0x80));
-        __m128i found = zero;
-        const auto widen = [&](qsizetype at) {
-            const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i *>(in + at));
-            _mm_storeu_si128(reinterpret_cast<__m128i *>(chars + at), _mm_unpacklo_epi8(b, zero));
-            _mm_storeu_si128(reinterpret_cast<__m128i *>(chars + at + 8), _mm_unpackhi_epi8(b, zero));
-            found = _mm_or_si128(found, _mm_cmpeq_epi8(_mm_and_si128(b, top3), controls));
-        };
-        for (; i + 16 <= size; i += 16)
-            widen(i);
-        if (i < size)
-            widen(size - 16);
-        high = _mm_movemask_epi8(found) != 0;
-        i = size;
-    }
-#endif
-    for (; i < size; ++i) {
-        chars[i] = in[i];
-        high |= static_cast<unsigned char>((in[i] & 0xE0) == 0x80);
-    }
-    if (!high)
+    const auto *const end = in + bytes.size();
+    const auto isHigh = [](unsigned char b) { return (b & 0xE0) == 0x80; };
+    std::copy(in, end, chars);
+    if (std::count_if(in, end, isHigh) == 0)
         return;
-    for (i = 0; i < size; ++i) {
-        if ((in[i] & 0xE0) == 0x80)
-            chars[i] = HighControls[in[i] - 0x80];
-    }
+    std::transform(in, end, chars, [&](unsigned char b) { return isHigh(b) ? HighControls[b - 0x80] : char16_t(b); });
 }
 
+} // namespace
 
 void decode(QByteArrayView bytes, QString &out)
 {

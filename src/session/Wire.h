@@ -20,8 +20,6 @@ QString decode(QByteArrayView bytes);
 // The same into a string that is kept from one message to the next: once it has grown to the
 // longest message, decoding allocates nothing.
 void decode(QByteArrayView bytes, QString &out);
-// The same into chars, which has room for as many characters as there are bytes.
-void decodeTo(QByteArrayView bytes, char16_t *chars);
 QByteArray encode(QStringView text);
 
 // One whole message: tag, payload and terminator, encoded for the wire.

@@ -26,11 +26,12 @@ public:
     static constexpr int ClientWidth = 313;
     static constexpr int ClientHeight = 272;
 
+private:
+    // The controls, by their object names (the tests find them by those).
     QGroupBox *frmBorder = nullptr;
     QPlainTextEdit *rbNews = nullptr;
     QPushButton *btnClose = nullptr;
 
-private:
     void Form_Load();
     void btnClose_Click();
 };

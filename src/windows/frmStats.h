@@ -30,6 +30,13 @@ public:
     static constexpr int ClientWidth = 518;
     static constexpr int ClientHeight = 359;
 
+protected:
+    // Enter anywhere in the window presses the default button "Search User".
+    void keyPressEvent(QKeyEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    // The controls, by their object names (the tests find them by those).
     QLineEdit *UserInput = nullptr;
     QPushButton *btnLoad = nullptr;
     QGroupBox *frmUserData = nullptr;
@@ -48,12 +55,6 @@ public:
     QLineEdit *txtBlocks = nullptr;
     QLineEdit *txtScrew = nullptr;
 
-protected:
-    // Enter anywhere in the window presses the default button "Search User".
-    void keyPressEvent(QKeyEvent *event) override;
-    bool eventFilter(QObject *watched, QEvent *event) override;
-
-private:
     void buildControls();
     void Form_Load();
     void btnLoad_Click();

@@ -46,6 +46,8 @@ public:
     static constexpr int ClientWidth = 352;
     static constexpr int ClientHeight = 272;
 
+private:
+    // The controls, by their object names (the tests find them by those).
     QTabBar *TStrip = nullptr;
     QFrame *TStripPanel = nullptr;
 
@@ -71,7 +73,6 @@ public:
     QPushButton *Command2 = nullptr;
     QPushButton *Command3 = nullptr;
 
-private:
     enum Page { InfoPage, TeamsPage, AdminPage };
 
     void buildControls();

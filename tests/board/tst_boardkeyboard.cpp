@@ -3,6 +3,7 @@
 // requests as the right button, and the focus shows as a mark of its own.
 #include "board/BorderBox.h"
 #include "board/TopicTile.h"
+#include "support/PostedMarker.h"
 #include "support/ClientFixture.h"
 #include "support/TestMain.h"
 
@@ -218,7 +219,7 @@ void tst_BoardKeyboard::otherKeysOpenNothing()
     TopicTile *target = tile(f, u"Military2"_s);
     target->setFocus();
     QTest::keyClick(target, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
-    QTest::qWait(20);
+    QVERIFY(PostedMarker::handled());
     QVERIFY(!popMenu(f)->isVisible());
     QCOMPARE(f.selectedTopic(), u"0/0"_s);
 }

@@ -1,6 +1,7 @@
 // The game clock on the real main window, driven by its own TickTimer. The tests shorten the
 // timer's interval so that a minute of game time passes quickly; the label logic is untouched.
 #include "board/GameClock.h"
+#include "support/PostedMarker.h"
 #include "support/ClientFixture.h"
 #include "support/TestMain.h"
 
@@ -129,7 +130,8 @@ void tst_GameClock::countdown()
     }
     if (stopsAt) {
         // A stopped clock ticks no more.
-        QTest::qWait(20);
+        QVERIFY(!f.tickTimer()->isActive());
+        QVERIFY(PostedMarker::handled());
         QCOMPARE(recorder.ticks.size(), qsizetype(stopsAt));
         QCOMPARE(f.label(QStringLiteral("TickTime"))->text(), QStringLiteral("Tick Time - 0:00"));
     }
@@ -148,7 +150,7 @@ void tst_GameClock::restartWhileRunning()
     QCOMPARE(recorder.ticks.at(1).label, QStringLiteral("Tick Time - 1:28"));
 
     // Half-way to the next tick.
-    QTest::qWait(200);
+    QTRY_VERIFY(timer->remainingTime() <= 200);
     const int dueIn = timer->remainingTime();
     f.window.StartGameClock(10);
     QVERIFY(timer->isActive());
@@ -170,7 +172,7 @@ void tst_GameClock::resetFreezesTheLabel()
     f.window.StartGameClock(90);
     QVERIFY(recorder.waitForTicks(5));
     QVERIFY(!f.tickTimer()->isActive());
-    QTest::qWait(20);
+    QVERIFY(PostedMarker::handled());
     QCOMPARE(recorder.ticks.size(), qsizetype(5));
     QCOMPARE(f.label(QStringLiteral("TickTime"))->text(), QStringLiteral("Tick Time - 1:25"));
     QCOMPARE(f.gameClock()->tickSeconds(), qint16(85));

@@ -4,6 +4,7 @@
 #include "board/BorderBox.h"
 #include "board/Connector.h"
 #include "board/TopicTile.h"
+#include "support/PostedMarker.h"
 #include "support/ClientFixture.h"
 #include "support/TestMain.h"
 
@@ -228,7 +229,7 @@ void tst_ResearchBoard::otherButtonsDoNothing()
         QTest::mousePress(other, Qt::MouseButton(button), {}, QPoint(5, 5));
     else
         QTest::mouseClick(other, Qt::MouseButton(button), {}, QPoint(5, 5));
-    QTest::qWait(10);
+    QVERIFY(PostedMarker::handled());
     QVERIFY(!f.menu(u"mPopMenu"_s)->isVisible());
     QCOMPARE(f.selectedTopic(), QStringLiteral("3/1"));
     if (pressOnly)

@@ -7,7 +7,7 @@
 
 #include "board/GameSounds.h"
 #include "board/SoundOutput.h"
-#include "session/ProgramModules.h"
+#include "board/ProgramModules.h"
 #include "support/ChildLog.h"
 #include "support/ClientFixture.h"
 #include "support/TestMain.h"

@@ -4,11 +4,13 @@
 #include "devserver/KeyWorker.h"
 #include "devserver/ServerOptions.h"
 #include "devserver/Statistics.h"
+#include "session/Connection.h"
 #include "support/TestMain.h"
 
 #include <QSemaphore>
 #include <QTemporaryDir>
 #include <QThread>
+#include <QTimer>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -19,6 +21,7 @@ class tst_DevServerUnits : public QObject
 private Q_SLOTS:
     void parseOptions_data();
     void parseOptions();
+    void timeToLogIn();
     void rejectedOptions_data();
     void rejectedOptions();
     void newsFromFile();
@@ -76,6 +79,18 @@ void tst_DevServerUnits::parseOptions()
     QTEST(options.timing.startPlayers, "startPlayers");
     QTEST(options.timing.gameTicks, "gameTicks");
     QCOMPARE(options.news, ServerOptions::builtInNews());
+}
+
+void tst_DevServerUnits::timeToLogIn()
+{
+    // A connection has 30 seconds to log in (tools/devserver/README.md), as long as the client
+    // waits for the reply to its log-in once connected (one tick a second up to the last): a
+    // client that gave up leaves no connection behind for longer.
+    ServerOptions options;
+    QString text;
+    QCOMPARE(ServerOptions::parse({u"brisklore-devserver"_s}, options, text), ServerOptions::Outcome::Run);
+    QCOMPARE(options.logInTimeoutMs, 30'000);
+    QCOMPARE(options.logInTimeoutMs, (Connection::LoginReplyTimeoutTick + 1) * 1000);
 }
 
 void tst_DevServerUnits::rejectedOptions_data()
@@ -192,7 +207,11 @@ void tst_DevServerUnits::keyWorkerRunsOffTheEventLoop()
                        doneThread = QThread::currentThread();
                    }});
     // While the work waits, timers still fire and nothing is reported.
-    QTest::qWait(50);
+    int fired = 0;
+    QTimer turns;
+    QObject::connect(&turns, &QTimer::timeout, [&fired] { ++fired; });
+    turns.start(1);
+    QTRY_VERIFY(fired >= 5);
     QVERIFY(!doneThread);
     QCOMPARE(worker.running(), 1);
     release.release();

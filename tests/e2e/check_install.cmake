@@ -1,6 +1,6 @@
 cmake_minimum_required(VERSION 3.25)
 # Installs the build in BUILD_DIR into PREFIX (emptied first) and checks the layout: the program
-# with its sounds folder and its modules in PROGRAM_DIR, the development server in BIN_DIR and,
+# with its sounds folder and its sound player module in PROGRAM_DIR, the development server in BIN_DIR and,
 # except on Windows, the BIN_DIR/brisklore link to the program, the desktop entry and software
 # centre entry named APP_ID, the icons in every size, the manual pages and the development
 # server's system unit. The documents only the Debian packages carry stay out.
@@ -39,12 +39,10 @@ foreach(sound gamestart tick attack attacked research wingame)
         fail("no ${PROGRAM_DIR}/sounds/${sound}.wav beside the program")
     endif()
 endforeach()
-foreach(module brisklore_network brisklore_soundplayer)
-    file(GLOB found ${PREFIX}/${PROGRAM_DIR}/${module}.*)
-    if(NOT found)
-        fail("no module ${module} beside the program")
-    endif()
-endforeach()
+file(GLOB found ${PREFIX}/${PROGRAM_DIR}/brisklore_soundplayer.*)
+if(NOT found)
+    fail("no module brisklore_soundplayer beside the program")
+endif()
 if(NOT PROGRAM_DIR STREQUAL BIN_DIR AND EXISTS ${PREFIX}/${BIN_DIR}/sounds)
     fail("a sounds folder in ${BIN_DIR}, away from the program")
 endif()
@@ -68,11 +66,9 @@ if(NOT WINDOWS)
         if(NOT EXISTS ${real_dir}/sounds/research.wav)
             fail("no sounds beside the link's target ${resolved}")
         endif()
-        foreach(module brisklore_network brisklore_soundplayer)
-            if(NOT EXISTS ${real_dir}/${module}.so)
-                fail("no ${module} beside the link's target ${resolved}")
-            endif()
-        endforeach()
+        if(NOT EXISTS ${real_dir}/brisklore_soundplayer.so)
+            fail("no brisklore_soundplayer beside the link's target ${resolved}")
+        endif()
     endif()
 
     set(desktop ${PREFIX}/${DATA_DIR}/applications/${APP_ID}.desktop)

@@ -19,6 +19,7 @@
 #include "session/Protocol.h"
 #include "windows/frmStats.h"
 
+#include "support/Controls.h"
 #include "support/MainWindowProbe.h"
 #include "support/MessageBoxAnswerer.h"
 #include "support/StoredSettings.h"
@@ -327,23 +328,23 @@ void tst_EndToEnd::statisticsLookup()
     auto *stats = anna()->findChild<frmStats *>();
     QVERIFY(stats);
     QVERIFY(stats->isVisible());
-    QTRY_COMPARE(stats->frmUserData->title(), u"Statistics for 'Anna'"_s);
-    QCOMPARE(stats->frmAward->title(), u"Awards for 'Anna'"_s);
-    QCOMPARE(stats->txtID->text(), u"1"_s);
+    QTRY_COMPARE(control<QGroupBox>(stats, u"frmUserData"_s)->title(), u"Statistics for 'Anna'"_s);
+    QCOMPARE(control<QGroupBox>(stats, u"frmAward"_s)->title(), u"Awards for 'Anna'"_s);
+    QCOMPARE(control<QLineEdit>(stats, u"txtID"_s)->text(), u"1"_s);
     // The research granted in the game: 10 and 20 points.
-    QCOMPARE(stats->txtResearch->text(), u"30"_s);
-    QCOMPARE(stats->rbScore->text(), u"30"_s);
-    QCOMPARE(stats->txtAlliance->text(), u"None"_s);
-    QCOMPARE(stats->lstAwards->topLevelItemCount(), 1);
-    QCOMPARE(stats->lstAwards->topLevelItem(0)->text(0), u"No awards for this user!"_s);
+    QCOMPARE(control<QLineEdit>(stats, u"txtResearch"_s)->text(), u"30"_s);
+    QCOMPARE(control<QLineEdit>(stats, u"rbScore"_s)->text(), u"30"_s);
+    QCOMPARE(control<QLineEdit>(stats, u"txtAlliance"_s)->text(), u"None"_s);
+    QCOMPARE(control<QTreeWidget>(stats, u"lstAwards"_s)->topLevelItemCount(), 1);
+    QCOMPARE(control<QTreeWidget>(stats, u"lstAwards"_s)->topLevelItem(0)->text(0), u"No awards for this user!"_s);
 
     // "Search User" for the other player, who has left by now.
-    QTest::keyClicks(stats->UserInput, u"Boris"_s);
-    QTest::mouseClick(stats->btnLoad, Qt::LeftButton);
-    QTRY_COMPARE(stats->frmUserData->title(), u"Statistics for 'Boris'"_s);
-    QCOMPARE(stats->txtID->text(), u"2"_s);
-    QCOMPARE(stats->txtResearch->text(), u"0"_s);
-    QCOMPARE(stats->txtPlayed->text(), u"0"_s);
+    QTest::keyClicks(control<QLineEdit>(stats, u"UserInput"_s), u"Boris"_s);
+    QTest::mouseClick(control<QPushButton>(stats, u"btnLoad"_s), Qt::LeftButton);
+    QTRY_COMPARE(control<QGroupBox>(stats, u"frmUserData"_s)->title(), u"Statistics for 'Boris'"_s);
+    QCOMPARE(control<QLineEdit>(stats, u"txtID"_s)->text(), u"2"_s);
+    QCOMPARE(control<QLineEdit>(stats, u"txtResearch"_s)->text(), u"0"_s);
+    QCOMPARE(control<QLineEdit>(stats, u"txtPlayed"_s)->text(), u"0"_s);
 }
 
 // The server is killed, as in a crash, and started again on its port: the client logs in again by

@@ -244,7 +244,7 @@ void ConnectionFaults::serverIgnoringDisconnectIsClosedByTheClient()
     QVERIFY(client.captionSaysConnected());
     QCOMPARE(client.menuCaption(), u"Disconnect"_s);
     // Asking again sends "[dis]" again and keeps the first deadline.
-    QTest::qWait(500);
+    QTRY_VERIFY(wait->remainingTime() < 2750);
     client.action(u"mnuDisCon"_s)->trigger();
     QVERIFY(server.waitForMessages(2));
     QCOMPARE(server.receivedTags(), (QStringList{u"[dis]"_s, u"[dis]"_s}));
@@ -265,8 +265,7 @@ void ConnectionFaults::serverIgnoringDisconnectIsClosedByTheClient()
     QVERIFY(server.waitForDisconnect());
 
     // Once: nothing more is reported, and "Connect" opens the login window.
-    QTest::qWait(50);
-    QCOMPARE(client.chatLines().size(), 4);
+    QCOMPARE(client.chatLinesBeforeMarker().size(), 4);
     client.action(u"mnuDisCon"_s)->trigger();
     QVERIFY(client.window.findChild<frmLogin *>());
     QCOMPARE(server.receivedTags().size(), 2);
@@ -312,9 +311,9 @@ void ConnectionFaults::failedAttemptWhileLoggedInLogsOut()
     QVERIFY(QTest::qWaitFor([&] { return client.session.Connected; }, 5000));
     QCOMPARE(client.menuCaption(), u"Disconnect"_s);
     if (unfinished) {
-        server.sendRaw(QByteArray("[msg]cht\x01" "Bob: half a li"));
-        QVERIFY(QTest::qWaitFor([&] { return client.connection().wsClient()->bytesAvailable() == 0; }, 5000));
-        QTest::qWait(50);
+        const QByteArray half("[msg]cht\x01" "Bob: half a li");
+        server.sendRaw(half);
+        QTRY_COMPARE(client.connection().frameReader().pendingSize(), half.size());
     }
 
     ScriptedServer silent;

@@ -72,9 +72,7 @@ void StreamFaults::hundredThousandMessagesInOneWrite()
         flood += message(u"[msg]"_s, chatPayload(u"P%1: line %1"_s.arg(i)));
     m_client->server.sendRaw(flood);
 
-    QVERIFY(QTest::qWaitFor([this] { return m_client->chatLineCount() >= 2 + Count; }, 120'000));
-    QTest::qWait(20);
-    const QStringList lines = m_client->chatLines();
+    const QStringList lines = m_client->chatLinesBeforeMarker(120'000);
     QCOMPARE(lines.size(), 2 + Count);
     for (int i = 0; i < Count; ++i) {
         if (lines.at(2 + i) != u"P%1: line %1"_s.arg(i))
@@ -91,8 +89,7 @@ void StreamFaults::oneMessageAByteAtATime()
         + message(u"[log]"_s, u"Cy has logged in."_s);
     m_client->server.sendRaw(bytes, 1);
     QVERIFY(QTest::qWaitFor([this] { return m_client->chatLineCount() >= 4; }, 10'000));
-    QTest::qWait(20);
-    QCOMPARE(m_client->chatLines().mid(2), (QStringList{u"Bob: psst"_s, u"Cy has logged in."_s}));
+    QCOMPARE(m_client->chatLinesBeforeMarker().mid(2), (QStringList{u"Bob: psst"_s, u"Cy has logged in."_s}));
     // The bytes came in many reads, not one: the test did split the messages.
     QVERIFY2(reads > bytes.size() / 2, qPrintable(u"%1 reads"_s.arg(reads)));
 }
@@ -139,8 +136,7 @@ void StreamFaults::unfinishedFloodIsDroppedAndReadingResumes()
     m_client->server.sendRaw(junk + '\0' + message(u"[msg]"_s, chatPayload(u"Bob: still here"_s)));
 
     QVERIFY(QTest::qWaitFor([this] { return m_client->chatLineCount() >= 3; }, 60'000));
-    QTest::qWait(20);
-    QCOMPARE(m_client->chatLines().mid(2), QStringList{u"Bob: still here"_s});
+    QCOMPARE(m_client->chatLinesBeforeMarker().mid(2), QStringList{u"Bob: still here"_s});
     QVERIFY(dropped);
     QVERIFY2(mostHeld <= FrameReader::DefaultLimit, qPrintable(u"held %1 bytes"_s.arg(mostHeld)));
     QCOMPARE(reader.pendingSize(), 0);

@@ -296,8 +296,7 @@ void ChatFloodTest::closeAfterAFloodShowsItAllFirst()
     m_client->server.closeClient();
 
     QVERIFY(QTest::qWaitFor([this] { return !m_client->captionSaysConnected(); }, 60'000));
-    QTest::qWait(50);
-    const QStringList lines = m_client->chatLines();
+    const QStringList lines = m_client->chatLinesBeforeMarker();
     QCOMPARE(lines.size(), 2 + Count + 2);
     QCOMPARE(lines.at(2), u"P0: last words 0"_s);
     QCOMPARE(lines.at(1 + Count), u"P%1: last words %1"_s.arg(Count - 1));

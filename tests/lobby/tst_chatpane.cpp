@@ -2,7 +2,7 @@
 // where lines go with and without "Scroll Lock", "Clear Window" and the language filter.
 
 #include "lobby/ChatPane.h"
-#include "lobby/LanguageFilter.h"
+#include "filter/LanguageFilter.h"
 #include "lobby/frmMain.h"
 #include "session/ClientView.h"
 #include "session/Session.h"
@@ -79,6 +79,7 @@ private Q_SLOTS:
     void clearWindow();
     void batchWritesAsLineByLine_data();
     void batchWritesAsLineByLine();
+    void batchKeepsTheMarkOfItsLines_data();
     void batchKeepsTheMarkOfItsLines();
     void keepsNoUndoHistory();
     void oldestLinesGoPastTheLimit_data();
@@ -260,28 +261,39 @@ void ChatPaneTest::clearWindow()
     QCOMPARE(lines(*pane), (QList<Runs>{Runs{run(u"Ann:"_s, QColor(176, 0, 0)), run(u" again"_s, QColor(215, 0, 0))}, Runs{}}));
 }
 
-// Scroll Lock set in the middle of a batch: the lines that came before it go where they went
-// when they came, as they would have line by line.
+// Scroll Lock set or lifted in the middle of a batch: the lines that came before the change go
+// where they went when they came, as they would have line by line.
+void ChatPaneTest::batchKeepsTheMarkOfItsLines_data()
+{
+    QTest::addColumn<bool>("lockedFirst");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("set in the middle") << false << u"first\nsecond\nbefore the change\nafter the change\n"_s;
+    QTest::newRow("lifted in the middle") << true << u"before the change\nfirst\nsecond\nafter the change\n"_s;
+}
+
 void ChatPaneTest::batchKeepsTheMarkOfItsLines()
 {
-    auto run = [](bool batched) {
+    QFETCH(bool, lockedFirst);
+    QFETCH(QString, expected);
+    auto run = [lockedFirst](bool batched) {
         Pane p;
         p.pane.AddChatLine(u"first"_s, ChatLineKind::Black);
         p.pane.AddChatLine(u"second"_s, ChatLineKind::Black);
+        p.scrollLock.setChecked(lockedFirst);
         QTextCursor caret = p.pane.textCursor();
         caret.movePosition(QTextCursor::Start);
         p.pane.setTextCursor(caret);
         if (batched)
             p.pane.beginBatch();
-        p.pane.AddChatLine(u"before the mark"_s, ChatLineKind::Black);
-        p.scrollLock.setChecked(true);
-        p.pane.AddChatLine(u"after the mark"_s, ChatLineKind::Black);
+        p.pane.AddChatLine(u"before the change"_s, ChatLineKind::Black);
+        p.scrollLock.setChecked(!lockedFirst);
+        p.pane.AddChatLine(u"after the change"_s, ChatLineKind::Black);
         if (batched)
             p.pane.endBatch();
         return p.pane.toPlainText();
     };
     const QString lineByLine = run(false);
-    QCOMPARE(lineByLine, u"first\nsecond\nbefore the mark\nafter the mark\n"_s);
+    QCOMPARE(lineByLine, expected);
     QCOMPARE(run(true), lineByLine);
 }
 

@@ -208,8 +208,8 @@ void ConnectionTest::timeOutWithTheRunningTimer()
     expectState(u" - Disconnected"_s, u"Connect"_s, false, false);
 
     // Nothing more follows: the attempt is over.
-    QTest::qWait(50);
-    QCOMPARE(m_f->chatLines().size(), 3);
+    QVERIFY(!timer->isActive());
+    QCOMPARE(m_f->chatLinesBeforeMarker().size(), 3);
 }
 
 void ConnectionTest::serverClosesBeforeTheLoginReply()
@@ -351,8 +351,7 @@ void ConnectionTest::dataThatComesWithTheCloseIsHandledFirst()
     server.sendMessage(u"[log]"_s, u"first"_s);
     QVERIFY(QTest::qWaitFor([&] { return !m_f->session.Connected; }));
     QVERIFY(closedWhileHeld);
-    QTest::qWait(50); // anything still to come would arrive now
-    QCOMPARE(m_f->chatLines().mid(2),
+    QCOMPARE(m_f->chatLinesBeforeMarker().mid(2),
              (QStringList{u"first"_s, u"last words"_s, u"really"_s, u"cut off"_s, u"Disconnected"_s,
                           u"Reconnecting in 2 seconds..."_s}));
 }

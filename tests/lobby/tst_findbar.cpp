@@ -428,9 +428,9 @@ void tst_FindBar::indexAgreesWithAPlainSearch()
     const auto matches = [](const QList<Line> &all, const QString &needle, bool matchCase) {
         const Qt::CaseSensitivity cs = matchCase ? Qt::CaseSensitive : Qt::CaseInsensitive;
         QList<int> starts;
-        for (const Line &line : all) {
-            for (qsizetype at = line.text.indexOf(needle, 0, cs); at >= 0; at = line.text.indexOf(needle, at + 1, cs))
-                starts << line.position + int(at);
+        for (const Line &one : all) {
+            for (qsizetype at = one.text.indexOf(needle, 0, cs); at >= 0; at = one.text.indexOf(needle, at + 1, cs))
+                starts << one.position + int(at);
         }
         return starts;
     };

@@ -1,3 +1,4 @@
+#include "support/PostedMarker.h"
 #include "support/MessageBoxAnswerer.h"
 #include "support/TestMain.h"
 #include "support/ClientFixture.h"
@@ -265,7 +266,7 @@ private Q_SLOTS:
         QCOMPARE(list->topLevelItemCount(), 0);
         QTest::keyClick(list, Qt::Key_Menu);
         QTest::keyClick(list, Qt::Key_F10, Qt::ShiftModifier);
-        QTest::qWait(20);
+        QVERIFY(PostedMarker::handled());
         QVERIFY(!menu->isVisible());
         QCOMPARE(f.selectedUser(), u"Bob"_s);
     }

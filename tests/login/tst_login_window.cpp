@@ -84,9 +84,9 @@ struct Client : LoginWindowHost
         return names;
     }
     void typeUser(const QString &text) { QTest::keyClicks(users()->lineEdit(), text); }
-    void fill(const QString &server, const QString &user, const QString &pass)
+    void fill(const QString &address, const QString &user, const QString &pass)
     {
-        server_()->setEditText(server);
+        server_()->setEditText(address);
         users()->setEditText(user);
         password()->setText(pass);
     }

@@ -9,6 +9,7 @@
 #include "login/WebLinks.h"
 #include "session/Session.h"
 
+#include "support/PostedMarker.h"
 #include "support/MessageBoxAnswerer.h"
 #include "support/TestMain.h"
 
@@ -213,7 +214,7 @@ void tst_WebLinks::openedAddressSaysNothing()
     MessageBoxAnswerer answerer;
     answerer.arm(QMessageBox::Ok);
     links.OpenAddress(u"https://brisklore.example/"_s);
-    QTest::qWait(50); // a box would have opened by now
+    QVERIFY(PostedMarker::handled()); // a box would have opened by now
     QCOMPARE(calls, 1);
     QCOMPARE(answerer.count(), 0);
 }

@@ -77,6 +77,7 @@ private Q_SLOTS:
     void payloadIsNeverHandledAsATag();
     void unknownTagsChangeNothing();
     void handlerThatRunsTheEventLoopStillReadsItsText();
+    void viewKeepsTextPastTheNextMessage();
     void messageSplitAcrossReadsIsHandledOnceWhole();
     void streamCutAtEveryBytePosition();
 };
@@ -473,11 +474,8 @@ void DispatcherTest::chatMessageReadAsItsFields()
         const QStringList fields = payload.split(F);
         if (fields.size() < 3)
             return view.calls;
-        try {
-            Fields::boolean(fields[2]);
-        } catch (const ProtocolError &) {
+        if (!Fields::boolean(fields[2]))
             return view.calls;
-        }
         for (int k = 0; k <= 6; ++k) {
             if (Protocol::kindWord(ChatLineKind(k)) == fields[0])
                 view.AddChatLine(filter ? view.FilterLanguage(fields[1]) : fields[1], ChatLineKind(k));
@@ -667,6 +665,46 @@ void DispatcherTest::handlerThatRunsTheEventLoopStillReadsItsText()
             receive(msg(u"[msg]cht"_s + F + u"Dee: after"_s + F + u"False"_s));
             QCOMPARE(view.calls.last(), u"chat 0 "_s + chatLine(u"Dee: after"_s));
         }
+    }
+}
+
+void DispatcherTest::viewKeepsTextPastTheNextMessage()
+{
+    // A view may keep what it is handed: the line the filter gets is its own (a view may keep it
+    // or send it on through a queued signal), and what it copies of the text AddChatLine reads
+    // is that text, whatever the messages after it bring: shorter, longer, other bytes.
+    struct KeepingView : RecordingView
+    {
+        mutable QStringList filterGot; // the strings FilterLanguage was handed, kept as they came
+        QStringList shown;              // copies of what AddChatLine read
+
+        QString FilterLanguage(QString text) const override
+        {
+            filterGot.append(text);
+            return RecordingView::FilterLanguage(std::move(text));
+        }
+        void AddChatLine(QStringView text, ChatLineKind kind) override
+        {
+            RecordingView::AddChatLine(text, kind);
+            shown.append(text.toString());
+        }
+    };
+    const QStringList lines{u"Ann: the first line, kept"_s, u"Bob: two"_s, QString(5000, u'x') + u" \u20ac"_s, u"z"_s};
+    for (const bool filter : {false, true}) {
+        Session session;
+        KeepingView view;
+        view.languageFilter = filter;
+        Dispatcher dispatcher(session, view);
+        FrameReader reader;
+        QStringList expectedShown;
+        for (const QString &line : lines) {
+            reader.append(msg(u"[msg]cht"_s + F + line + F + u"False"_s) + msg(u"[log]"_s + line.toUpper()));
+            while (const auto message = reader.next())
+                dispatcher.receive(*message);
+            expectedShown << (filter ? view.RecordingView::FilterLanguage(line) : line) << line.toUpper();
+        }
+        QCOMPARE(view.shown, expectedShown);
+        QCOMPARE(view.filterGot, filter ? lines : QStringList());
     }
 }
 

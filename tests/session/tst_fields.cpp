@@ -13,7 +13,6 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 constexpr QChar F = u'\x01';
-constexpr QChar R = u'\x02';
 }
 
 class FieldsTest : public QObject
@@ -21,8 +20,6 @@ class FieldsTest : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
-    void field_data();
-    void field();
     void leadingNumber_data();
     void leadingNumber();
     void leadingNumberFails_data();
@@ -34,46 +31,6 @@ private Q_SLOTS:
     void longNumbers_data();
     void longNumbers();
 };
-
-void FieldsTest::field_data()
-{
-    QTest::addColumn<QString>("text");
-    QTest::addColumn<int>("k");
-    QTest::addColumn<QChar>("separator");
-    QTest::addColumn<bool>("present");
-    QTest::addColumn<QString>("expected");
-
-    const QString three = u"Ann"_s + F + u"3"_s + F + u"12"_s;
-    QTest::newRow("first") << three << 0 << F << true << u"Ann"_s;
-    QTest::newRow("middle") << three << 1 << F << true << u"3"_s;
-    QTest::newRow("last") << three << 2 << F << true << u"12"_s;
-    QTest::newRow("one past the last") << three << 3 << F << false << QString();
-    QTest::newRow("empty text has field 0") << QString() << 0 << F << true << QString();
-    QTest::newRow("empty text has no field 1") << QString() << 1 << F << false << QString();
-    QTest::newRow("empty field after a trailing separator") << (u"2"_s + F) << 1 << F << true << QString();
-    QTest::newRow("empty field between separators") << (u"a"_s + F + F + u"c"_s) << 1 << F << true << QString();
-    QTest::newRow("no separator: the whole text") << u"hello world"_s << 0 << F << true << u"hello world"_s;
-    QTest::newRow("records split at code 2") << (u"a"_s + F + u"b"_s + R + u"c"_s) << 1 << R << true << u"c"_s;
-    QTest::newRow("code 2 is no field separator") << (u"a"_s + R + u"b"_s) << 1 << F << false << QString();
-}
-
-void FieldsTest::field()
-{
-    QFETCH(QString, text);
-    QFETCH(int, k);
-    QFETCH(QChar, separator);
-    QFETCH(bool, present);
-    QFETCH(QString, expected);
-
-    std::optional<QString> got;
-    try {
-        got = Fields::field(text, k, separator).toString();
-    } catch (const ProtocolError &) {
-    }
-    QCOMPARE(got.has_value(), present);
-    if (present)
-        QCOMPARE(*got, expected);
-}
 
 void FieldsTest::leadingNumber_data()
 {
@@ -116,7 +73,7 @@ void FieldsTest::leadingNumber()
 {
     QFETCH(QString, text);
     QFETCH(double, expected);
-    QCOMPARE(Fields::leadingNumber(text), expected);
+    QCOMPARE(Fields::leadingNumber(text), std::optional<double>(expected));
 }
 
 // A number too large for a double, and the texts a general reader takes for an infinite or
@@ -136,7 +93,7 @@ void FieldsTest::leadingNumberFails_data()
 void FieldsTest::leadingNumberFails()
 {
     QFETCH(QString, text);
-    QVERIFY_THROWS_EXCEPTION(ProtocolError, Fields::leadingNumber(text));
+    QCOMPARE(Fields::leadingNumber(text), std::nullopt);
 }
 
 void FieldsTest::wholeNumber_data()
@@ -185,11 +142,7 @@ void FieldsTest::wholeNumber()
     QFETCH(bool, valid);
     QFETCH(int, expected);
 
-    std::optional<qint16> got;
-    try {
-        got = Fields::wholeNumber(text);
-    } catch (const ProtocolError &) {
-    }
+    const std::optional<qint16> got = Fields::wholeNumber(text);
     QCOMPARE(got.has_value(), valid);
     if (valid)
         QCOMPARE(int(*got), expected);
@@ -229,22 +182,13 @@ void FieldsTest::boolean()
     QFETCH(bool, valid);
     QFETCH(bool, expected);
 
-    std::optional<bool> got;
-    try {
-        got = Fields::boolean(text);
-    } catch (const ProtocolError &) {
-    }
+    const std::optional<bool> got = Fields::boolean(text);
     QCOMPARE(got.has_value(), valid);
     if (valid)
         QCOMPARE(*got, expected);
 
     // The same read on the bytes of an ASCII text.
-    std::optional<bool> ascii;
-    try {
-        ascii = Fields::booleanOfAscii(text.toLatin1());
-    } catch (const ProtocolError &) {
-    }
-    QCOMPARE(ascii, got);
+    QCOMPARE(Fields::booleanOfAscii(text.toLatin1()), got);
 }
 
 using MaybeNumber = std::optional<double>;
@@ -255,7 +199,7 @@ using MaybeNumber = std::optional<double>;
 void FieldsTest::longNumbers_data()
 {
     QTest::addColumn<QString>("text");
-    QTest::addColumn<MaybeNumber>("number");  // Fields::number(); nothing: it throws
+    QTest::addColumn<MaybeNumber>("number");  // Fields::number(); nothing: a failed conversion
     QTest::addColumn<MaybeNumber>("leading"); // Fields::leadingNumber()
 
     const qsizetype M = 1024 * 1024;
@@ -309,30 +253,14 @@ void FieldsTest::longNumbers()
     QFETCH(MaybeNumber, number);
     QFETCH(MaybeNumber, leading);
 
-    const auto read = [](auto reader) -> MaybeNumber {
-        try {
-            return reader();
-        } catch (const ProtocolError &) {
-            return std::nullopt;
-        }
-    };
-    QCOMPARE(read([&] { return Fields::number(text); }), number);
-    QCOMPARE(read([&] { return Fields::leadingNumber(text); }), leading);
+    QCOMPARE(Fields::number(text), number);
+    QCOMPARE(Fields::leadingNumber(text), leading);
     // The Boolean conversion of such a text: a number is true unless it is 0.
-    std::optional<bool> boolean;
-    try {
-        boolean = Fields::boolean(text);
-    } catch (const ProtocolError &) {
-    }
+    const std::optional<bool> boolean = Fields::boolean(text);
     QCOMPARE(boolean.has_value(), number.has_value());
     if (number)
         QCOMPARE(*boolean, *number != 0.0);
-    std::optional<bool> ascii;
-    try {
-        ascii = Fields::booleanOfAscii(text.toLatin1());
-    } catch (const ProtocolError &) {
-    }
-    QCOMPARE(ascii, boolean);
+    QCOMPARE(Fields::booleanOfAscii(text.toLatin1()), boolean);
 }
 
 BRISKLORE_TEST_MAIN(FieldsTest)

@@ -65,7 +65,7 @@ QString describeRequest(QStringView tag, const QString &text)
     if (tag == Tag::Ctc)
         return CommandLine::parse(payload).text;
     if (tag == Tag::Att)
-        return AttackRequest::parse(payload).target;
+        return AttackRequest::parse(payload).text;
     return u"?"_s;
 }
 

@@ -73,9 +73,9 @@ void WireTest::highBytesMatchTheCodePage()
             QCOMPARE(Wire::decode(QByteArray(1, char(b))), QString(QChar(b)));
             continue;
         }
-        const QByteArray byte(1, char(b));
-        const QString expected = referenceDecode(byte);
-        QVERIFY2(Wire::decode(byte) == expected, qPrintable(u"byte 0x%1"_s.arg(b, 2, 16)));
+        const QByteArray single(1, char(b));
+        const QString expected = referenceDecode(single);
+        QVERIFY2(Wire::decode(single) == expected, qPrintable(u"byte 0x%1"_s.arg(b, 2, 16)));
     }
 }
 

@@ -1,5 +1,7 @@
 #include "support/ClientFixture.h"
 
+#include "support/PostedMarker.h"
+
 #include "lobby/ChatPane.h"
 #include "login/frmLogin.h"
 #include "login/frmSplash.h"
@@ -11,6 +13,9 @@
 
 #include <QMetaObject>
 #include <QTcpServer>
+#include <QTcpSocket>
+#include <QTextBlock>
+#include <QTextDocument>
 #include <QTest>
 #include <QTimer>
 
@@ -106,6 +111,26 @@ bool ClientFixture::deliver(const QString &tag, const QString &payload)
     server.sendMessage(tag, wire(payload));
     server.sendMessage(QStringLiteral("[msg]"), wire(QStringLiteral("blk|") + marker + QStringLiteral("|False")));
     return QTest::qWaitFor([&] { return chatPane()->toPlainText().contains(marker); });
+}
+
+QStringList ClientFixture::chatLinesBeforeMarker(int timeoutMs)
+{
+    if (!server.hasClient() || server.client()->state() != QAbstractSocket::ConnectedState
+        || !connection().socketConnected())
+        return PostedMarker::handled(timeoutMs) ? chatLines() : QStringList();
+    const QString marker = QStringLiteral("marker ") + QString::number(++m_markers);
+    server.sendMessage(QStringLiteral("[msg]"), wire(QStringLiteral("blk|") + marker + QStringLiteral("|False")));
+    const auto lastLine = [this] {
+        QTextBlock last = chatPane()->document()->lastBlock();
+        if (last.text().isEmpty())
+            last = last.previous(); // every line ends in a block break
+        return last.isValid() ? last.text() : QString();
+    };
+    if (!QTest::qWaitFor([&] { return lastLine() == marker; }, timeoutMs))
+        return {};
+    QStringList lines = chatLines();
+    lines.removeLast();
+    return lines;
 }
 
 QString ClientFixture::visible(QString payload)

@@ -79,6 +79,12 @@ public:
     // waits until the chat pane shows the marker: by then the message has been handled.
     bool deliver(const QString &tag, const QString &payload);
 
+    // The chat lines once everything on its way to the window has been handled, for checks that
+    // nothing more arrives: while the server's connection stands, a marker chat line that it sends
+    // after all else (it stays in the pane, but not in what this returns); otherwise a call posted
+    // behind what waits in the event queue. Empty when the marker did not come.
+    QStringList chatLinesBeforeMarker(int timeoutMs = 5000);
+
     // A payload with its separators made visible: code 1 as "|", code 2 as "#".
     static QString visible(QString payload);
     // The reverse: "|" becomes code 1 and "#" code 2.

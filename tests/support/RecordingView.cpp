@@ -23,7 +23,7 @@ void RecordingView::ShowOnlineList(const Protocol::OnlineList &list)
     calls << u"online %1"_s.arg(list.players.size());
 }
 
-QString RecordingView::FilterLanguage(const QString &text) const
+QString RecordingView::FilterLanguage(QString text) const
 {
     return u"filtered(" + text + u')';
 }
@@ -63,7 +63,7 @@ void RecordingView::ShowStatistics(const Protocol::StatisticsReply &reply)
     calls << u"stats "_s + describe(reply);
 }
 
-void RecordingView::ShowNews(const QString &text)
+void RecordingView::ShowNews(QString text)
 {
     calls << u"news "_s + text;
 }

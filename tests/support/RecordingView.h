@@ -19,7 +19,7 @@ public:
     void SetConnectionState(bool connected) override;
     void SetConnectedCaption() override;
     void ShowOnlineList(const Protocol::OnlineList &list) override;
-    QString FilterLanguage(const QString &text) const override;
+    QString FilterLanguage(QString text) const override;
     bool IgnoreLoginsChecked() const override { return ignoreLogins; }
     bool LanguageFilterChecked() const override { return languageFilter; }
     void LightBranch(qint16 branch, qint16 level) override;
@@ -29,7 +29,7 @@ public:
     void AutoJoin() override;
     void ShowResearchPoints(double points) override;
     void ShowStatistics(const Protocol::StatisticsReply &reply) override;
-    void ShowNews(const QString &text) override;
+    void ShowNews(QString text) override;
     void ShowTournamentInfo(const Protocol::TournamentInfo &info) override;
     void ShowTournamentTeams(const Protocol::TournamentTeams &teams) override;
     void ShowTeamNames(const Protocol::TeamNames &names) override;

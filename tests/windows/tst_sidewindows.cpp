@@ -1,3 +1,4 @@
+#include "support/Controls.h"
 #include "support/TestMain.h"
 #include "support/ClientFixture.h"
 
@@ -41,15 +42,15 @@ private:
     static QString contents(QWidget *window)
     {
         if (auto *w = qobject_cast<frmStats *>(window))
-            return w->txtAlliance->text() + u'/' + w->rbScore->text();
+            return control<QLineEdit>(w, u"txtAlliance"_s)->text() + u'/' + control<QLineEdit>(w, u"rbScore"_s)->text();
         if (auto *w = qobject_cast<frmNews *>(window))
-            return w->rbNews->toPlainText();
+            return control<QPlainTextEdit>(w, u"rbNews"_s)->toPlainText();
         auto *w = qobject_cast<frmTournament *>(window);
-        QStringList parts{w->iEntryFee->text()};
-        for (int i = 0; i < w->lstTeams->topLevelItemCount(); ++i)
-            parts << w->lstTeams->topLevelItem(i)->text(0);
-        for (int i = 0; i < w->cmbTeam->count(); ++i)
-            parts << w->cmbTeam->itemText(i);
+        QStringList parts{control<QLineEdit>(w, u"iEntryFee"_s)->text()};
+        for (int i = 0; i < control<QTreeWidget>(w, u"lstTeams"_s)->topLevelItemCount(); ++i)
+            parts << control<QTreeWidget>(w, u"lstTeams"_s)->topLevelItem(i)->text(0);
+        for (int i = 0; i < control<QComboBox>(w, u"cmbTeam"_s)->count(); ++i)
+            parts << control<QComboBox>(w, u"cmbTeam"_s)->itemText(i);
         return parts.join(u'/');
     }
 
@@ -126,7 +127,7 @@ private Q_SLOTS:
                 second = w;
         }
         QVERIFY(second);
-        QCOMPARE(second->txtAlliance->text(), u"Gold"_s);
+        QCOMPARE(control<QLineEdit>(second, u"txtAlliance"_s)->text(), u"Gold"_s);
         QTRY_VERIFY(!first);
         QCOMPARE(f.window.findChildren<frmStats *>().size(), 1);
     }

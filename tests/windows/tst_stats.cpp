@@ -1,3 +1,4 @@
+#include "support/Controls.h"
 #include "support/LongText.h"
 #include "support/MessageBoxAnswerer.h"
 #include "support/TestMain.h"
@@ -29,8 +30,8 @@ private:
     static QStringList awards(frmStats *w)
     {
         QStringList rows;
-        for (int i = 0; i < w->lstAwards->topLevelItemCount(); ++i)
-            rows << w->lstAwards->topLevelItem(i)->text(0);
+        for (int i = 0; i < control<QTreeWidget>(w, u"lstAwards"_s)->topLevelItemCount(); ++i)
+            rows << control<QTreeWidget>(w, u"lstAwards"_s)->topLevelItem(i)->text(0);
         return rows;
     }
     static QString text(frmStats *w, const QString &name)
@@ -47,7 +48,7 @@ private:
         frmStats *w = nullptr;
         const bool shown = QTest::qWaitFor([&] {
             w = f.window.findChild<frmStats *>();
-            return w && w->frmUserData->title() == caption;
+            return w && control<QGroupBox>(w, u"frmUserData"_s)->title() == caption;
         });
         return shown ? w : nullptr;
     }
@@ -60,8 +61,8 @@ private Q_SLOTS:
         frmStats *w = reply(f, QString::fromUtf16(Full));
         QVERIFY(w);
 
-        QCOMPARE(w->frmUserData->title(), u"Statistics for 'Ann'"_s);
-        QCOMPARE(w->frmAward->title(), u"Awards for 'Ann'"_s);
+        QCOMPARE(control<QGroupBox>(w, u"frmUserData"_s)->title(), u"Statistics for 'Ann'"_s);
+        QCOMPARE(control<QGroupBox>(w, u"frmAward"_s)->title(), u"Awards for 'Ann'"_s);
         const QList<std::pair<QString, QString>> expected = {
             {u"txtAlliance"_s, u"Red"_s}, {u"txtID"_s, u"17"_s}, {u"txtWins"_s, u"3"_s},
             {u"txtPlayed"_s, u"9"_s}, {u"txtResearch"_s, u"120"_s}, {u"txtLost"_s, u"4"_s},
@@ -102,7 +103,7 @@ private Q_SLOTS:
         w = reply(f, u"Bob"_s + QString(12, u'|') + codes);
         QVERIFY(w);
         QCOMPARE(awards(w), rows);
-        QCOMPARE(w->frmAward->title(), u"Awards for 'Bob'"_s);
+        QCOMPARE(control<QGroupBox>(w, u"frmAward"_s)->title(), u"Awards for 'Bob'"_s);
     }
 
     // A reply that ends early shows only what it holds: nothing of the player shown before stays
@@ -138,8 +139,8 @@ private Q_SLOTS:
 
         w = reply(f, payload);
         QVERIFY(w);
-        QCOMPARE(w->frmUserData->title(), u"Statistics for 'Bob'"_s);
-        QCOMPARE(w->frmAward->title(), u"Awards for 'Bob'"_s);
+        QCOMPARE(control<QGroupBox>(w, u"frmUserData"_s)->title(), u"Statistics for 'Bob'"_s);
+        QCOMPARE(control<QGroupBox>(w, u"frmAward"_s)->title(), u"Awards for 'Bob'"_s);
         const QStringList names{u"txtAlliance"_s, u"txtID"_s, u"txtWins"_s, u"txtPlayed"_s, u"txtResearch"_s, u"txtLost"_s,
                                 u"txtDestroy"_s, u"txtScrew"_s, u"rbScore"_s, u"txtBlocks"_s, u"txtAllianceWins"_s};
         QStringList shown;
@@ -157,7 +158,7 @@ private Q_SLOTS:
         QVERIFY(w);
         QCOMPARE(text(w, u"txtAlliance"_s), u"<i>x</i>"_s);
         // The access-key marker is doubled so that the "&" shows.
-        QCOMPARE(w->frmUserData->title(), u"Statistics for '<b>A&&B</b>'"_s);
+        QCOMPARE(control<QGroupBox>(w, u"frmUserData"_s)->title(), u"Statistics for '<b>A&&B</b>'"_s);
     }
 
     // A reply of thousands of awards shows what adding its awards one at a time, and fitting the
@@ -180,7 +181,7 @@ private Q_SLOTS:
         frmStats *w = reply(f, u"Ann|a|b|c|d|e|f|g|h|i|j|k|"_s + codes.join(u'#'));
         QVERIFY(w);
         QTest::qWait(0); // the list lays itself out
-        QTreeWidget *list = w->lstAwards;
+        QTreeWidget *list = control<QTreeWidget>(w, u"lstAwards"_s);
         auto shown = [list] {
             QStringList rows;
             for (int i = 0; i < list->topLevelItemCount(); ++i) {
@@ -235,8 +236,8 @@ private Q_SLOTS:
         QVERIFY(f.deliver(u"[bre]"_s, fields.join(u'|')));
         frmStats *w = f.window.findChild<frmStats *>();
         QVERIFY(w);
-        QCOMPARE(w->frmUserData->title(), u"Statistics for '"_s + shown(fields[0]) + u'\'');
-        QCOMPARE(w->frmAward->title(), u"Awards for '"_s + shown(fields[0]) + u'\'');
+        QCOMPARE(control<QGroupBox>(w, u"frmUserData"_s)->title(), u"Statistics for '"_s + shown(fields[0]) + u'\'');
+        QCOMPARE(control<QGroupBox>(w, u"frmAward"_s)->title(), u"Awards for '"_s + shown(fields[0]) + u'\'');
         const char16_t *byField[] = {u"txtAlliance", u"txtID", u"txtWins", u"txtPlayed", u"txtResearch", u"txtLost",
                                      u"txtDestroy", u"txtScrew", u"rbScore", u"txtBlocks", u"txtAllianceWins"};
         for (int k = 1; k <= 11; ++k)
@@ -317,8 +318,8 @@ private Q_SLOTS:
         QVERIFY(w->isWindow());
         QCOMPARE(w->parentWidget(), &f.window);
         QCOMPARE(w->windowTitle(), u"Search Online User"_s);
-        QCOMPARE(w->frmUserData->title(), u"Statistics for 'none'"_s);
-        QCOMPARE(w->frmAward->title(), u"Awards for 'none'"_s);
+        QCOMPARE(control<QGroupBox>(w, u"frmUserData"_s)->title(), u"Statistics for 'none'"_s);
+        QCOMPARE(control<QGroupBox>(w, u"frmAward"_s)->title(), u"Awards for 'none'"_s);
         QCOMPARE(f.sentLines(), expected);
 
         // Shown again while open: no new load.
@@ -377,8 +378,8 @@ private Q_SLOTS:
         f.action(u"mnuLookup"_s)->trigger();
         auto *w = f.window.findChild<frmStats *>();
         QVERIFY(w);
-        QTest::keyClicks(w->UserInput, u"Bob"_s);
-        QTest::mouseClick(w->btnLoad, Qt::LeftButton);
+        QTest::keyClicks(control<QLineEdit>(w, u"UserInput"_s), u"Bob"_s);
+        QTest::mouseClick(control<QPushButton>(w, u"btnLoad"_s), Qt::LeftButton);
         QCOMPARE(f.sentLines(), QStringList{});
     }
 };

@@ -1,3 +1,4 @@
+#include "support/Controls.h"
 #include "support/LongText.h"
 #include "support/MessageBoxAnswerer.h"
 #include "support/TestMain.h"
@@ -40,21 +41,21 @@ private:
     static QStringList tabs(frmTournament *w)
     {
         QStringList captions;
-        for (int i = 0; i < w->TStrip->count(); ++i)
-            captions << w->TStrip->tabText(i);
+        for (int i = 0; i < control<QTabBar>(w, u"TStrip"_s)->count(); ++i)
+            captions << control<QTabBar>(w, u"TStrip"_s)->tabText(i);
         return captions;
     }
     static void clickTab(frmTournament *w, const QString &caption)
     {
         const int index = tabs(w).indexOf(caption);
         QVERIFY(index >= 0);
-        QTest::mouseClick(w->TStrip, Qt::LeftButton, {}, w->TStrip->tabRect(index).center());
+        QTest::mouseClick(control<QTabBar>(w, u"TStrip"_s), Qt::LeftButton, {}, control<QTabBar>(w, u"TStrip"_s)->tabRect(index).center());
     }
     static QStringList rows(frmTournament *w)
     {
         QStringList list;
-        for (int i = 0; i < w->lstTeams->topLevelItemCount(); ++i) {
-            const QTreeWidgetItem *row = w->lstTeams->topLevelItem(i);
+        for (int i = 0; i < control<QTreeWidget>(w, u"lstTeams"_s)->topLevelItemCount(); ++i) {
+            const QTreeWidgetItem *row = control<QTreeWidget>(w, u"lstTeams"_s)->topLevelItem(i);
             list << row->data(0, frmTournament::KeyRole).toString() + u'=' + row->text(0);
         }
         return list;
@@ -62,15 +63,15 @@ private:
     static QStringList teamNames(frmTournament *w)
     {
         QStringList names;
-        for (int i = 0; i < w->cmbTeam->count(); ++i)
-            names << w->cmbTeam->itemText(i);
+        for (int i = 0; i < control<QComboBox>(w, u"cmbTeam"_s)->count(); ++i)
+            names << control<QComboBox>(w, u"cmbTeam"_s)->itemText(i);
         return names;
     }
     static void selectRow(frmTournament *w, const QString &text)
     {
-        const QList<QTreeWidgetItem *> found = w->lstTeams->findItems(text, Qt::MatchExactly);
+        const QList<QTreeWidgetItem *> found = control<QTreeWidget>(w, u"lstTeams"_s)->findItems(text, Qt::MatchExactly);
         QVERIFY(!found.isEmpty());
-        QTest::mouseClick(w->lstTeams->viewport(), Qt::LeftButton, {}, w->lstTeams->visualItemRect(found.first()).center());
+        QTest::mouseClick(control<QTreeWidget>(w, u"lstTeams"_s)->viewport(), Qt::LeftButton, {}, control<QTreeWidget>(w, u"lstTeams"_s)->visualItemRect(found.first()).center());
         QVERIFY(found.first()->isSelected());
     }
 
@@ -94,10 +95,10 @@ private Q_SLOTS:
         QVERIFY(w->isVisible());
         QCOMPARE(w->parentWidget(), &f.window);
         QCOMPARE(tabs(w), expected);
-        QCOMPARE(w->TStrip->currentIndex(), 0);
-        QVERIFY(w->fInfo->isVisible());
-        QVERIFY(!w->fTeams->isVisible());
-        QVERIFY(!w->fAdmin->isVisible());
+        QCOMPARE(control<QTabBar>(w, u"TStrip"_s)->currentIndex(), 0);
+        QVERIFY(control<QGroupBox>(w, u"fInfo"_s)->isVisible());
+        QVERIFY(!control<QGroupBox>(w, u"fTeams"_s)->isVisible());
+        QVERIFY(!control<QGroupBox>(w, u"fAdmin"_s)->isVisible());
     }
 
     void tabsShowTheirPageAndAsk()
@@ -108,15 +109,15 @@ private Q_SLOTS:
 
         clickTab(w, u"Teams"_s);
         QCOMPARE(f.sentLines(), QStringList{u"[ttm]"_s});
-        QVERIFY(w->fTeams->isVisible() && !w->fInfo->isVisible() && !w->fAdmin->isVisible());
+        QVERIFY(control<QGroupBox>(w, u"fTeams"_s)->isVisible() && !control<QGroupBox>(w, u"fInfo"_s)->isVisible() && !control<QGroupBox>(w, u"fAdmin"_s)->isVisible());
 
         clickTab(w, u"Admin"_s);
         QCOMPARE(f.sentLines(), QStringList{});
-        QVERIFY(w->fAdmin->isVisible() && !w->fInfo->isVisible() && !w->fTeams->isVisible());
+        QVERIFY(control<QGroupBox>(w, u"fAdmin"_s)->isVisible() && !control<QGroupBox>(w, u"fInfo"_s)->isVisible() && !control<QGroupBox>(w, u"fTeams"_s)->isVisible());
 
         clickTab(w, u"Info"_s);
         QCOMPARE(f.sentLines(), QStringList{u"[tif]"_s});
-        QVERIFY(w->fInfo->isVisible() && !w->fTeams->isVisible() && !w->fAdmin->isVisible());
+        QVERIFY(control<QGroupBox>(w, u"fInfo"_s)->isVisible() && !control<QGroupBox>(w, u"fTeams"_s)->isVisible() && !control<QGroupBox>(w, u"fAdmin"_s)->isVisible());
 
         // A click on the selected tab asks again.
         clickTab(w, u"Info"_s);
@@ -129,7 +130,7 @@ private Q_SLOTS:
         frmTournament *w = open(f, 95);
         QVERIFY(w);
         clickTab(w, u"Admin"_s);
-        QVERIFY(w->fAdmin->isVisible());
+        QVERIFY(control<QGroupBox>(w, u"fAdmin"_s)->isVisible());
         QCOMPARE(f.sentLines(), QStringList{});
 
         // A player below level 90 logs in in the same run: the Admin tab and its page go, and
@@ -137,8 +138,8 @@ private Q_SLOTS:
         QVERIFY(f.dropConnection());
         QVERIFY(f.logIn(u"Bob"_s, 89));
         QCOMPARE(tabs(w), (QStringList{u"Info"_s, u"Teams"_s}));
-        QCOMPARE(w->TStrip->currentIndex(), 0);
-        QVERIFY(w->fInfo->isVisible() && !w->fTeams->isVisible() && !w->fAdmin->isVisible());
+        QCOMPARE(control<QTabBar>(w, u"TStrip"_s)->currentIndex(), 0);
+        QVERIFY(control<QGroupBox>(w, u"fInfo"_s)->isVisible() && !control<QGroupBox>(w, u"fTeams"_s)->isVisible() && !control<QGroupBox>(w, u"fAdmin"_s)->isVisible());
         QCOMPARE(f.sentLines(), QStringList{});
 
         // An administrator again: the tab comes back, last, and the page shown stays.
@@ -147,10 +148,10 @@ private Q_SLOTS:
         QVERIFY(f.dropConnection());
         QVERIFY(f.logIn(u"Ann"_s, 90));
         QCOMPARE(tabs(w), (QStringList{u"Info"_s, u"Teams"_s, u"Admin"_s}));
-        QVERIFY(w->fTeams->isVisible() && !w->fInfo->isVisible() && !w->fAdmin->isVisible());
+        QVERIFY(control<QGroupBox>(w, u"fTeams"_s)->isVisible() && !control<QGroupBox>(w, u"fInfo"_s)->isVisible() && !control<QGroupBox>(w, u"fAdmin"_s)->isVisible());
         QCOMPARE(f.sentLines(), QStringList{});
         clickTab(w, u"Admin"_s);
-        QVERIFY(w->fAdmin->isVisible());
+        QVERIFY(control<QGroupBox>(w, u"fAdmin"_s)->isVisible());
         QCOMPARE(f.sentLines(), QStringList{});
     }
 
@@ -164,9 +165,9 @@ private Q_SLOTS:
 
         QVERIFY(f.logIn(u"Ann"_s, 90));
         QCOMPARE(tabs(w), (QStringList{u"Info"_s, u"Teams"_s, u"Admin"_s}));
-        QVERIFY(w->fInfo->isVisible() && !w->fAdmin->isVisible());
+        QVERIFY(control<QGroupBox>(w, u"fInfo"_s)->isVisible() && !control<QGroupBox>(w, u"fAdmin"_s)->isVisible());
         clickTab(w, u"Admin"_s);
-        QVERIFY(w->fAdmin->isVisible() && !w->fInfo->isVisible());
+        QVERIFY(control<QGroupBox>(w, u"fAdmin"_s)->isVisible() && !control<QGroupBox>(w, u"fInfo"_s)->isVisible());
         QCOMPARE(f.sentLines(), QStringList{});
     }
 
@@ -194,11 +195,11 @@ private Q_SLOTS:
         frmTournament *w = open(f);
         QVERIFY(w);
 
-        QTest::keyClicks(w->cmbTeam->lineEdit(), team);
-        QTest::keyClicks(w->txtPassword, password);
+        QTest::keyClicks(control<QComboBox>(w, u"cmbTeam"_s)->lineEdit(), team);
+        QTest::keyClicks(control<QLineEdit>(w, u"txtPassword"_s), password);
         MessageBoxAnswerer answerer(QMessageBox::Ok);
         answerer.arm();
-        QTest::mouseClick(w->Command4, Qt::LeftButton);
+        QTest::mouseClick(control<QPushButton>(w, u"Command4"_s), Qt::LeftButton);
 
         QCOMPARE(f.sentLines(), expected);
         QCOMPARE(answerer.answered(), !message.isEmpty());
@@ -206,11 +207,11 @@ private Q_SLOTS:
             QCOMPARE(answerer.text(), message);
             QCOMPARE(answerer.title(), Dialogs::applicationTitle());
             QCOMPARE(answerer.buttons(), QMessageBox::StandardButtons(QMessageBox::Ok));
-            QCOMPARE(w->txtPassword->text(), password);
+            QCOMPARE(control<QLineEdit>(w, u"txtPassword"_s)->text(), password);
         } else {
-            QCOMPARE(w->txtPassword->text(), QString());
+            QCOMPARE(control<QLineEdit>(w, u"txtPassword"_s)->text(), QString());
         }
-        QCOMPARE(w->cmbTeam->currentText(), team);
+        QCOMPARE(control<QComboBox>(w, u"cmbTeam"_s)->currentText(), team);
     }
 
     void teamNamePickedFromTheList()
@@ -219,9 +220,9 @@ private Q_SLOTS:
         frmTournament *w = open(f);
         QVERIFY(w);
         QVERIFY(f.deliver(u"[tdd]"_s, u"Red|Blue|"_s));
-        w->cmbTeam->setCurrentIndex(1);
-        QTest::keyClicks(w->txtPassword, u"pw"_s);
-        QTest::mouseClick(w->Command4, Qt::LeftButton);
+        control<QComboBox>(w, u"cmbTeam"_s)->setCurrentIndex(1);
+        QTest::keyClicks(control<QLineEdit>(w, u"txtPassword"_s), u"pw"_s);
+        QTest::mouseClick(control<QPushButton>(w, u"Command4"_s), Qt::LeftButton);
         QCOMPARE(f.sentLines(), QStringList{u"[tjo]Blue|pw|"_s});
     }
 
@@ -254,7 +255,7 @@ private Q_SLOTS:
 
         MessageBoxAnswerer answerer;
         answerer.arm(answer ? QMessageBox::StandardButton(answer) : QMessageBox::Ok);
-        QTest::mouseClick(w->KickPlayer, Qt::LeftButton);
+        QTest::mouseClick(control<QPushButton>(w, u"KickPlayer"_s), Qt::LeftButton);
 
         QVERIFY(answerer.answered());
         QCOMPARE(answerer.count(), 1);
@@ -297,7 +298,7 @@ private Q_SLOTS:
 
         MessageBoxAnswerer answerer;
         answerer.arm(answer ? QMessageBox::StandardButton(answer) : QMessageBox::Ok);
-        QTest::mouseClick(w->btnDisband, Qt::LeftButton);
+        QTest::mouseClick(control<QPushButton>(w, u"btnDisband"_s), Qt::LeftButton);
 
         QCOMPARE(answerer.answered(), answer != 0);
         if (answer) {
@@ -314,11 +315,11 @@ private Q_SLOTS:
         frmTournament *w = open(f, 90);
         QVERIFY(w);
         clickTab(w, u"Admin"_s);
-        QTest::keyClicks(w->EntryFee, u"100"_s);
-        QTest::keyClicks(w->MaxTeams, u" 8"_s);
-        QTest::mouseClick(w->Command1, Qt::LeftButton);
-        QTest::mouseClick(w->Command2, Qt::LeftButton);
-        QTest::mouseClick(w->Command3, Qt::LeftButton);
+        QTest::keyClicks(control<QLineEdit>(w, u"EntryFee"_s), u"100"_s);
+        QTest::keyClicks(control<QLineEdit>(w, u"MaxTeams"_s), u" 8"_s);
+        QTest::mouseClick(control<QPushButton>(w, u"Command1"_s), Qt::LeftButton);
+        QTest::mouseClick(control<QPushButton>(w, u"Command2"_s), Qt::LeftButton);
+        QTest::mouseClick(control<QPushButton>(w, u"Command3"_s), Qt::LeftButton);
         QCOMPARE(f.sentLines(), (QStringList{u"[tcr]100| 8||"_s, u"[tst]"_s, u"[ted]"_s}));
     }
 
@@ -348,20 +349,20 @@ private Q_SLOTS:
 
         MessageBoxAnswerer answerer;
         answerer.arm(QMessageBox::Yes);
-        QTest::mouseClick(w->KickPlayer, Qt::LeftButton);
+        QTest::mouseClick(control<QPushButton>(w, u"KickPlayer"_s), Qt::LeftButton);
         QVERIFY(answerer.answered()); // the question is still asked
         answerer.arm(QMessageBox::Yes);
-        QTest::mouseClick(w->btnDisband, Qt::LeftButton);
+        QTest::mouseClick(control<QPushButton>(w, u"btnDisband"_s), Qt::LeftButton);
         QVERIFY(answerer.answered());
         clickTab(w, u"Info"_s);
-        QTest::keyClicks(w->cmbTeam->lineEdit(), u"Red"_s);
-        QTest::keyClicks(w->txtPassword, u"pw"_s);
-        QTest::mouseClick(w->Command4, Qt::LeftButton);
-        QCOMPARE(w->txtPassword->text(), u"pw"_s); // kept when nothing went out
+        QTest::keyClicks(control<QComboBox>(w, u"cmbTeam"_s)->lineEdit(), u"Red"_s);
+        QTest::keyClicks(control<QLineEdit>(w, u"txtPassword"_s), u"pw"_s);
+        QTest::mouseClick(control<QPushButton>(w, u"Command4"_s), Qt::LeftButton);
+        QCOMPARE(control<QLineEdit>(w, u"txtPassword"_s)->text(), u"pw"_s); // kept when nothing went out
         clickTab(w, u"Admin"_s);
-        QTest::mouseClick(w->Command1, Qt::LeftButton);
-        QTest::mouseClick(w->Command2, Qt::LeftButton);
-        QTest::mouseClick(w->Command3, Qt::LeftButton);
+        QTest::mouseClick(control<QPushButton>(w, u"Command1"_s), Qt::LeftButton);
+        QTest::mouseClick(control<QPushButton>(w, u"Command2"_s), Qt::LeftButton);
+        QTest::mouseClick(control<QPushButton>(w, u"Command3"_s), Qt::LeftButton);
         QCOMPARE(f.sent().size(), 0);
     }
 
@@ -405,10 +406,10 @@ private Q_SLOTS:
         frmTournament *w = open(f);
         QVERIFY(w);
         QVERIFY(f.deliver(u"[tdd]"_s, u"Old|Names"_s));
-        QTest::keyClicks(w->cmbTeam->lineEdit(), u"Mine"_s);
+        QTest::keyClicks(control<QComboBox>(w, u"cmbTeam"_s)->lineEdit(), u"Mine"_s);
         QVERIFY(f.deliver(u"[tdd]"_s, payload));
         QCOMPARE(teamNames(w), expected);
-        QCOMPARE(w->cmbTeam->currentText(), u"Mine"_s); // the typed name stays
+        QCOMPARE(control<QComboBox>(w, u"cmbTeam"_s)->currentText(), u"Mine"_s); // the typed name stays
     }
 
     void fillInfo()
@@ -417,7 +418,7 @@ private Q_SLOTS:
         frmTournament *w = open(f);
         QVERIFY(w);
         auto boxes = [w] {
-            return QStringList{w->iEntryFee->text(), w->txtPurse->text(), w->iMaxTeams->text(), w->iMaxPlayers->text()};
+            return QStringList{control<QLineEdit>(w, u"iEntryFee"_s)->text(), control<QLineEdit>(w, u"txtPurse"_s)->text(), control<QLineEdit>(w, u"iMaxTeams"_s)->text(), control<QLineEdit>(w, u"iMaxPlayers"_s)->text()};
         };
         QVERIFY(f.deliver(u"[tif]"_s, u"100|2500|3|12"_s));
         QCOMPARE(boxes(), (QStringList{u"100"_s, u"2500"_s, u"3"_s, u"12"_s}));
@@ -457,9 +458,9 @@ private Q_SLOTS:
         frmTournament *w = open(f);
         QVERIFY(w);
         QVERIFY(f.deliver(u"[tif]"_s, fee + u'|' + purse + u"|3|4"_s));
-        QCOMPARE(w->iEntryFee->text(), shown(fee));
-        QCOMPARE(w->txtPurse->text(), shown(purse));
-        QCOMPARE(w->iMaxTeams->text(), u"3"_s);
+        QCOMPARE(control<QLineEdit>(w, u"iEntryFee"_s)->text(), shown(fee));
+        QCOMPARE(control<QLineEdit>(w, u"txtPurse"_s)->text(), shown(purse));
+        QCOMPARE(control<QLineEdit>(w, u"iMaxTeams"_s)->text(), u"3"_s);
 
         clickTab(w, u"Teams"_s);
         QVERIFY(f.deliver(u"[ttm]"_s, u"Bob#"_s + row));
@@ -468,7 +469,7 @@ private Q_SLOTS:
         selectRow(w, shown(row));
         MessageBoxAnswerer answerer(QMessageBox::Yes);
         answerer.arm();
-        QTest::mouseClick(w->KickPlayer, Qt::LeftButton);
+        QTest::mouseClick(control<QPushButton>(w, u"KickPlayer"_s), Qt::LeftButton);
         QVERIFY(answerer.answered());
         QCOMPARE(f.sentLines(), QStringList{u"[tkp]"_s + Text::trimSpaces(row)});
 
@@ -476,25 +477,25 @@ private Q_SLOTS:
         QVERIFY(f.deliver(u"[tdd]"_s, u"Blue|"_s + team));
         QCOMPARE(teamNames(w), (QStringList{u"Blue"_s, shown(team)}));
         f.sent();
-        w->cmbTeam->setCurrentIndex(1);
-        QCOMPARE(w->cmbTeam->currentText(), shown(team));
-        QTest::keyClicks(w->txtPassword, u"pw"_s);
-        QTest::mouseClick(w->Command4, Qt::LeftButton);
+        control<QComboBox>(w, u"cmbTeam"_s)->setCurrentIndex(1);
+        QCOMPARE(control<QComboBox>(w, u"cmbTeam"_s)->currentText(), shown(team));
+        QTest::keyClicks(control<QLineEdit>(w, u"txtPassword"_s), u"pw"_s);
+        QTest::mouseClick(control<QPushButton>(w, u"Command4"_s), Qt::LeftButton);
         QCOMPARE(f.sentLines(), QStringList{u"[tjo]"_s + team + u"|pw|"_s});
 
         // Two names that read the same once cut: the one picked is the one sent.
         QVERIFY(f.deliver(u"[tdd]"_s, team + u"1|"_s + team + u"2"_s));
-        QCOMPARE(w->cmbTeam->itemText(0), w->cmbTeam->itemText(1));
+        QCOMPARE(control<QComboBox>(w, u"cmbTeam"_s)->itemText(0), control<QComboBox>(w, u"cmbTeam"_s)->itemText(1));
         f.sent();
-        w->cmbTeam->setCurrentIndex(1);
-        QTest::keyClicks(w->txtPassword, u"pw"_s);
-        QTest::mouseClick(w->Command4, Qt::LeftButton);
+        control<QComboBox>(w, u"cmbTeam"_s)->setCurrentIndex(1);
+        QTest::keyClicks(control<QLineEdit>(w, u"txtPassword"_s), u"pw"_s);
+        QTest::mouseClick(control<QPushButton>(w, u"Command4"_s), Qt::LeftButton);
         QCOMPARE(f.sentLines(), QStringList{u"[tjo]"_s + team + u"2|pw|"_s});
 
         // A name typed by the user is sent as typed, even when it reads like a cut one.
-        w->cmbTeam->setEditText(u"Mine [...]"_s);
-        QTest::keyClicks(w->txtPassword, u"pw"_s);
-        QTest::mouseClick(w->Command4, Qt::LeftButton);
+        control<QComboBox>(w, u"cmbTeam"_s)->setEditText(u"Mine [...]"_s);
+        QTest::keyClicks(control<QLineEdit>(w, u"txtPassword"_s), u"pw"_s);
+        QTest::mouseClick(control<QPushButton>(w, u"Command4"_s), Qt::LeftButton);
         QCOMPARE(f.sentLines(), QStringList{u"[tjo]Mine [...]|pw|"_s});
     }
 };

@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 
 namespace {
 
@@ -97,22 +98,37 @@ bool XcbDesktop::tap(quint32 keysym, std::initializer_list<quint32> held)
     return true;
 }
 
-QList<quint32> XcbDesktop::attentionRequests()
+void XcbDesktop::readAttentionMessages()
 {
-    QList<quint32> windows;
     if (!m_open)
-        return windows;
+        return;
     sync();
     while (xcb_generic_event_t *event = xcb_poll_for_event(m_connection)) {
         if ((event->response_type & 0x7f) == XCB_CLIENT_MESSAGE) {
             const auto *message = reinterpret_cast<const xcb_client_message_event_t *>(event);
             const uint32_t *data = message->data.data32;
+            constexpr uint32_t Remove = 0;
             constexpr uint32_t Add = 1;
-            if (message->type == m_wmState && message->format == 32 && data[0] == Add
-                && (data[1] == m_demandsAttention || data[2] == m_demandsAttention))
-                windows.append(message->window);
+            if (message->type == m_wmState && message->format == 32
+                && (data[1] == m_demandsAttention || data[2] == m_demandsAttention)) {
+                if (data[0] == Add)
+                    m_attentionAdded.append(message->window);
+                else if (data[0] == Remove)
+                    m_attentionRemoved.append(message->window);
+            }
         }
         std::free(event);
     }
-    return windows;
+}
+
+QList<quint32> XcbDesktop::attentionRequests()
+{
+    readAttentionMessages();
+    return std::exchange(m_attentionAdded, {});
+}
+
+QList<quint32> XcbDesktop::attentionEnds()
+{
+    readAttentionMessages();
+    return std::exchange(m_attentionRemoved, {});
 }

@@ -31,8 +31,13 @@ public:
     // The windows that asked for attention since the last call, in order (one entry per
     // request to add the "demands attention" state).
     QList<quint32> attentionRequests();
+    // The windows whose request for attention was ended since the last call (a request to remove
+    // the "demands attention" state).
+    QList<quint32> attentionEnds();
 
 private:
+    void readAttentionMessages();
+
     quint8 keycodeOf(quint32 keysym) const;
     void sync();
 
@@ -43,5 +48,7 @@ private:
     quint8 m_minKeycode = 0;
     int m_keysymsPerKeycode = 0;
     QList<quint32> m_keymap;
+    QList<quint32> m_attentionAdded;
+    QList<quint32> m_attentionRemoved;
     bool m_open = false;
 };

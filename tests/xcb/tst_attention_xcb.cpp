@@ -20,6 +20,7 @@ private Q_SLOTS:
     void initTestCase();
     void askedForOnlyWhileAway_data();
     void askedForOnlyWhileAway();
+    void requestStandsUntilTheWindowIsActivated();
 
 private:
     bool makeActive(QWidget *window);
@@ -131,6 +132,35 @@ void tst_AttentionXcb::askedForOnlyWhileAway()
         QVERIFY(f.deliver(u"[msg]"_s, u"tel|Bob tells you: now?|False"_s));
         QCOMPARE(requestsWithin(5000, 1), QList<quint32>{quint32(f.window.winId())});
     }
+}
+
+void tst_AttentionXcb::requestStandsUntilTheWindowIsActivated()
+{
+    // A request that ended by itself after a while (an alert with a time) would leave a player
+    // who looks later with nothing to see: it stands until the window is active. A standing
+    // request is not made again by a later tell; one that ended is, and a window manager would
+    // have been told that it ended.
+    ClientFixture f;
+    QVERIFY(f.logIn());
+    QWidget elsewhere;
+    elsewhere.resize(200, 100);
+    QVERIFY(makeActive(&f.window));
+    QVERIFY(makeActive(&elsewhere));
+    QTRY_VERIFY(!f.window.isActiveWindow());
+    m_desktop.attentionRequests();
+    m_desktop.attentionEnds();
+    QVERIFY(f.deliver(u"[msg]"_s, u"tel|Bob tells you: come and play|False"_s));
+    QCOMPARE(requestsWithin(5000, 1), QList<quint32>{quint32(f.window.winId())});
+
+    QList<quint32> ended;
+    const bool endedWhileAway = QTest::qWaitFor([&] {
+        ended += m_desktop.attentionEnds();
+        return !ended.isEmpty();
+    }, 3000);
+    QVERIFY2(!endedWhileAway, "the request for attention ended while the window was still away");
+    QVERIFY(f.deliver(u"[msg]"_s, u"tel|Bob tells you: still there?|False"_s));
+    QCOMPARE(requestsWithin(400, 0), QList<quint32>{});
+    QVERIFY(!f.window.isActiveWindow());
 }
 
 BRISKLORE_TEST_MAIN(tst_AttentionXcb)

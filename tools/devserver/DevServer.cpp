@@ -257,17 +257,17 @@ void DevServer::onJoin(ClientSession *session, QStringView)
 
 void DevServer::onAttack(ClientSession *session, QStringView payload)
 {
-    m_games.attack(session, Protocol::AttackRequest::parse(payload).target);
+    m_games.attack(session, Protocol::AttackRequest::parse(payload).text);
 }
 
 void DevServer::onAlliance(ClientSession *session, QStringView payload)
 {
-    m_lobby.proposeAlliance(session, Protocol::AllianceRequest::parse(payload).partner);
+    m_lobby.proposeAlliance(session, Protocol::AllianceRequest::parse(payload).text);
 }
 
 void DevServer::onStatistics(ClientSession *session, QStringView payload)
 {
-    const QString name = Protocol::StatisticsRequest::parse(payload).name.trimmed();
+    const QString name = Protocol::StatisticsRequest::parse(payload).text.trimmed();
     if (const PlayerRecord *record = m_statistics.find(name))
         session->send(Statistics::reply(*record).build());
     else
@@ -320,7 +320,7 @@ void DevServer::onTeamDisband(ClientSession *session, QStringView)
 
 void DevServer::onTeamKick(ClientSession *session, QStringView payload)
 {
-    m_tournament.kick(session, Protocol::TeamKickRequest::parse(payload).player);
+    m_tournament.kick(session, Protocol::TeamKickRequest::parse(payload).text);
 }
 
 void DevServer::onTournamentCreate(ClientSession *session, QStringView payload)
