@@ -10,6 +10,7 @@
 #include "lobby/AttentionRequest.h"
 #include "lobby/ChatLineParts.h"
 #include "lobby/ChatPane.h"
+#include "lobby/ComeForward.h"
 #include "lobby/FindBar.h"
 #include "lobby/LobbyLayout.h"
 #include "lobby/MenuShortcuts.h"
@@ -38,6 +39,7 @@
 
 #include "BuildConfig.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDir>
@@ -494,10 +496,18 @@ bool frmMain::Form_Load(SingleInstance::Claim *claim)
     }
     switch (outcome) {
     case SingleInstance::Outcome::Locked:
+        // A second start asks this one to come forward. The socket is opened once the splash is
+        // on the screen, off the way to the first window.
+        QTimer::singleShot(0, this, [this] {
+            if (m_instanceLock && !m_unloaded)
+                m_comeForward = ComeForward::listen(*m_instanceLock, this, [this] { comeForward(); });
+        });
         break;
     case SingleInstance::Outcome::AnotherRuns:
         m_unloaded = true; // nothing is sent or saved for a second instance
         Dialogs::message(nullptr, QStringLiteral("A version of Brisklore is already running."));
+        // Once the player has read it, the running one comes forward.
+        ComeForward::ask(*m_instanceLock);
         return false;
     case SingleInstance::Outcome::Unguarded:
         m_instanceLock.reset();
@@ -621,6 +631,7 @@ void frmMain::closeEvent(QCloseEvent *event)
         }
         // The run is over for the player, its settings written: a new start may go ahead while
         // the program still waits for the keyring to take the saved passwords.
+        delete m_comeForward.data();
         m_instanceLock.reset();
     }
     event->accept();
@@ -875,6 +886,33 @@ OptionActions frmMain::optionActions() const
 void frmMain::setSplash(frmSplash *window)
 {
     splash = window;
+}
+
+void frmMain::comeForward()
+{
+    if (m_unloaded)
+        return;
+    // The window in front of the others: a dialog that waits for an answer, else the login
+    // window, else this one; the splash while it is the only one.
+    QWidget *target = nullptr;
+    if (isVisible()) {
+        if (isMinimized())
+            setWindowState(windowState() & ~Qt::WindowMinimized);
+        raise();
+        target = this;
+        if (loginWindow && loginWindow->isVisible())
+            target = loginWindow;
+        if (QWidget *modal = QApplication::activeModalWidget(); modal && modal->isVisible())
+            target = modal;
+    } else if (splash && splash->isVisible()) {
+        target = splash;
+    }
+    if (!target)
+        return;
+    if (target->isMinimized())
+        target->setWindowState(target->windowState() & ~Qt::WindowMinimized);
+    target->raise();
+    target->activateWindow();
 }
 
 void frmMain::ShowLoginWindow()

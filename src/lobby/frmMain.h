@@ -113,6 +113,10 @@ public:
     // The Help items open the home page through this; tests stand in their own opener.
     WebLinks &webLinks() { return m_webLinks; }
 
+    // Brings the window forward, as a second start asks: out of the task bar, raised and
+    // activated, or the login window (or a dialog waiting for an answer) in front of it.
+    void comeForward();
+
     // The splash window that loaded this one; the unload closes it when it is still open.
     void setSplash(frmSplash *window);
 
@@ -189,6 +193,8 @@ private:
     std::unique_ptr<Dispatcher> m_dispatcher;
     Connection *m_connection = nullptr;
     std::unique_ptr<QLockFile> m_instanceLock;
+    // Listens for a second start's request while this run holds the lock.
+    QPointer<QObject> m_comeForward;
     QString m_filterWordList;
     LanguageFilter m_languageFilter; // built from m_filterWordList whenever it is set
     bool m_unloaded = false;

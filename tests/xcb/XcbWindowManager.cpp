@@ -166,6 +166,74 @@ void XcbWindowManager::moveResize(quint32 window, const QRect &client)
     sync();
 }
 
+quint32 XcbWindowManager::activeWindow()
+{
+    Reply<xcb_get_property_reply_t> reply(xcb_get_property_reply(
+        m_connection, xcb_get_property(m_connection, 0, m_root, atom("_NET_ACTIVE_WINDOW"), XCB_ATOM_WINDOW, 0, 1), nullptr));
+    if (!reply || xcb_get_property_value_length(reply.data) < 4)
+        return 0;
+    return *static_cast<const xcb_window_t *>(xcb_get_property_value(reply.data));
+}
+
+QList<quint32> XcbWindowManager::windowsOf(qint64 pid)
+{
+    QList<quint32> found;
+    Reply<xcb_get_property_reply_t> list(xcb_get_property_reply(
+        m_connection, xcb_get_property(m_connection, 0, m_root, atom("_NET_CLIENT_LIST"), XCB_ATOM_WINDOW, 0, 4096), nullptr));
+    if (!list)
+        return found;
+    const auto *windows = static_cast<const xcb_window_t *>(xcb_get_property_value(list.data));
+    const int count = xcb_get_property_value_length(list.data) / 4;
+    const xcb_atom_t pidAtom = atom("_NET_WM_PID");
+    for (int i = 0; i < count; ++i) {
+        Reply<xcb_get_property_reply_t> owner(xcb_get_property_reply(
+            m_connection, xcb_get_property(m_connection, 0, windows[i], pidAtom, XCB_ATOM_CARDINAL, 0, 1), nullptr));
+        if (owner && xcb_get_property_value_length(owner.data) >= 4
+            && *static_cast<const uint32_t *>(xcb_get_property_value(owner.data)) == uint32_t(pid))
+            found.append(windows[i]);
+    }
+    return found;
+}
+
+quint32 XcbWindowManager::showWindowOfItsOwn(const QRect &rect, int timeoutMs)
+{
+    const xcb_window_t window = xcb_generate_id(m_connection);
+    const uint32_t white = xcb_setup_roots_iterator(xcb_get_setup(m_connection)).data->white_pixel;
+    xcb_create_window(m_connection, XCB_COPY_FROM_PARENT, window, m_root, int16_t(rect.x()), int16_t(rect.y()),
+                      uint16_t(rect.width()), uint16_t(rect.height()), 0, XCB_WINDOW_CLASS_INPUT_OUTPUT, XCB_COPY_FROM_PARENT,
+                      XCB_CW_BACK_PIXEL, &white);
+    xcb_map_window(m_connection, window);
+    sync();
+    bool framed = false;
+    for (QDeadlineTimer deadline(timeoutMs); !framed && !deadline.hasExpired();) {
+        Reply<xcb_query_tree_reply_t> tree(xcb_query_tree_reply(m_connection, xcb_query_tree(m_connection, window), nullptr));
+        framed = tree && tree->parent != m_root;
+        if (!framed)
+            QThread::msleep(20); // the window manager is another process: nothing here to handle meanwhile
+    }
+    if (!framed) {
+        xcb_destroy_window(m_connection, window);
+        sync();
+        return 0;
+    }
+    activate(window);
+    return window;
+}
+
+void XcbWindowManager::activate(quint32 window)
+{
+    xcb_client_message_event_t message{};
+    message.response_type = XCB_CLIENT_MESSAGE;
+    message.format = 32;
+    message.window = window;
+    message.type = atom("_NET_ACTIVE_WINDOW");
+    message.data.data32[0] = 2;
+    message.data.data32[1] = XCB_CURRENT_TIME;
+    xcb_send_event(m_connection, 0, m_root, XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                   reinterpret_cast<const char *>(&message));
+    sync();
+}
+
 void XcbWindowManager::addBottomPanel(int height)
 {
     if (m_panel)

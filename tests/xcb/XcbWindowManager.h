@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QRect>
 #include <QtGlobal>
 
@@ -41,6 +42,16 @@ public:
     // The player's requests.
     void setMaximized(quint32 window, bool maximized);
     void moveResize(quint32 window, const QRect &client);
+
+    // The window the window manager has made active (_NET_ACTIVE_WINDOW), 0 for none.
+    quint32 activeWindow();
+    // The windows it manages (_NET_CLIENT_LIST) of the process with the id (_NET_WM_PID).
+    QList<quint32> windowsOf(qint64 pid);
+    // A window of this connection, another program's to the client: mapped, framed and made
+    // active as a player's click makes it. 0 when the window manager did not frame it in time.
+    quint32 showWindowOfItsOwn(const QRect &rect, int timeoutMs);
+    // Asks the window manager to make the window active, as a pager does (source 2).
+    void activate(quint32 window);
 
     // A panel along the bottom of the screen, as a desktop's task bar is: a dock window that
     // reserves its height, so that the work area ends above it.
