@@ -43,7 +43,7 @@ frmLogin::frmLogin(Session &session, Connection &connection, LoginRecords &recor
     setModal(false);
     setWindowTitle(QStringLiteral("Connection Screen"));
     setWindowIcon(LoginResources::windowIcon());
-    setFont(Fonts::font(QStringLiteral("Comic Sans MS"), 8.25));
+    setFont(Fonts::pixelFont(QStringLiteral("Comic Sans MS"), 8.25));
     setFixedSize(ClientWidth, ClientHeight);
     buildControls();
 

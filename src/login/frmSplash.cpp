@@ -82,19 +82,19 @@ frmSplash::frmSplash(MainLoader loadMain, QWidget *parent)
     const QColor parchment(255, 236, 179);
     const QColor pale(226, 232, 255);
     Label1 = overlay(this, QStringLiteral("Label1"), QStringLiteral("Brisklore"), QRect(80, 120, 177, 73),
-                     Fonts::font(QStringLiteral("Arial"), 15.75), Qt::AlignCenter, parchment);
+                     Fonts::pixelFont(QStringLiteral("Arial"), 15.75), Qt::AlignCenter, parchment);
     const QStringList lines = {QStringLiteral("Four branches."), QStringLiteral("One golden secret."),
                                QStringLiteral("Research first!")};
     for (int index = 0; index < lines.size(); ++index) {
         QLabel *line = overlay(this, QStringLiteral("Label5"), lines.at(index), QRect(232, 248 + 16 * index, 110, 17),
-                               Fonts::font(QStringLiteral("Arial"), 8.25), Qt::AlignLeft | Qt::AlignVCenter, pale);
+                               Fonts::pixelFont(QStringLiteral("Arial"), 8.25), Qt::AlignLeft | Qt::AlignVCenter, pale);
         line->setProperty("index", index);
         Label5.append(line);
     }
     Label4 = overlay(this, QStringLiteral("Label4"), QStringLiteral("Now Loading"), QRect(8, 280, 105, 17),
-                     Fonts::font(QStringLiteral("MS Sans Serif"), 8.25, true), Qt::AlignLeft | Qt::AlignVCenter, pale);
+                     Fonts::pixelFont(QStringLiteral("MS Sans Serif"), 8.25, true), Qt::AlignLeft | Qt::AlignVCenter, pale);
     Label3 = overlay(this, QStringLiteral("Label3"), QString(), QRect(112, 280, 97, 17),
-                     Fonts::font(QStringLiteral("MS Sans Serif"), 8.25, true), Qt::AlignCenter, pale);
+                     Fonts::pixelFont(QStringLiteral("MS Sans Serif"), 8.25, true), Qt::AlignCenter, pale);
 
     // Both timers run from the window's creation.
     Timer2 = new QTimer(this);

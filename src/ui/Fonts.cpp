@@ -32,4 +32,12 @@ QFont font(const QString &family, qreal pointSize, bool bold)
     return f;
 }
 
+QFont pixelFont(const QString &family, qreal pointSize, bool bold)
+{
+    QFont f(family);
+    f.setPixelSize(qRound(pointSize * 96 / 72));
+    f.setBold(bold);
+    return f;
+}
+
 } // namespace Fonts

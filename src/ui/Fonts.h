@@ -15,4 +15,9 @@ void installSubstitutes();
 // A font by family and point size, optionally bold.
 QFont font(const QString &family, qreal pointSize, bool bold = false);
 
+// The same font at the pixel size that the point size has at 96 dots per inch: for a window laid
+// out at fixed pixels, whose texts then keep their size against its controls whatever the
+// desktop's font resolution.
+QFont pixelFont(const QString &family, qreal pointSize, bool bold = false);
+
 } // namespace Fonts

@@ -1,5 +1,7 @@
 #include "windows/SideWindow.h"
 
+#include "ui/TextFit.h"
+
 #include <QCloseEvent>
 
 SideWindow::SideWindow(Session &session, Connection &connection, QWidget *owner)
@@ -15,6 +17,8 @@ void SideWindow::open()
     // The first showing centres the window over its owner, as dialogs open.
     if (!m_placed) {
         m_placed = true;
+        // Laid out for a smaller font than the desktop's, it grows until its texts are whole.
+        TextFit::growToFit(this);
         if (const QWidget *owner = parentWidget())
             move(owner->frameGeometry().center() - QPoint(width() / 2, height() / 2));
     }

@@ -20,7 +20,7 @@ namespace {
 
 QFont captionFont()
 {
-    return Fonts::font(QStringLiteral("Comic Sans MS"), 8.25, true);
+    return Fonts::pixelFont(QStringLiteral("Comic Sans MS"), 8.25, true);
 }
 
 } // namespace

@@ -175,7 +175,8 @@ void tst_Startup::splashLaysOutItsLabels()
     for (const Expect &e : labels) {
         QCOMPARE(e.label->geometry(), e.rect);
         QCOMPARE(e.label->font().family(), e.family);
-        QCOMPARE(e.label->font().pointSizeF(), e.size);
+        // The point size as pixels at 96 dots per inch, whatever the desktop's font resolution.
+        QCOMPARE(e.label->font().pixelSize(), qRound(e.size * 96 / 72));
         QCOMPARE(e.label->font().bold(), e.bold);
         QVERIFY(!e.label->autoFillBackground());
     }
