@@ -4,6 +4,9 @@ BRISKLORE_PACKAGES=(
     build-essential cmake ninja-build pkg-config
     qt6-base-dev qt6-multimedia-dev qt6-svg-dev qtkeychain-qt6-dev libgl-dev
     fonts-liberation2 fonts-comic-neue
+    # the translation template and the translations (lupdate, lrelease, their CMake package), and
+    # Qt's own translations for the standard dialogs
+    qt6-l10n-tools qt6-tools-dev qt6-translations-l10n
 )
 # The build renders the desktop's icons from the program's SVG picture (rsvg-convert).
 BRISKLORE_PACKAGES+=(librsvg2-bin)

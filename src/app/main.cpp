@@ -1,9 +1,11 @@
 #include "app/ClientProgram.h"
 #include "app/CommandLine.h"
 #include "app/FontConfigWarmUp.h"
+#include "app/Translations.h"
 #include "lobby/SingleInstance.h"
 
 #include <QApplication>
+#include <QLocale>
 
 int main(int argc, char **argv)
 {
@@ -17,6 +19,7 @@ int main(int argc, char **argv)
     SingleInstance::Claim instance; // and takes the single-instance lock (a write to the disk)
     QApplication app(argc, argv);
     ClientProgram::setUpApplication();
+    Translations::install(QLocale::system(), Translations::folder());
     fonts.wait();
 
     ClientProgram program;

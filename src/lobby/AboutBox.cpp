@@ -27,7 +27,7 @@ AboutBox::AboutBox(const QString &homepage, const WebLinks &links, QWidget *pare
     : QDialog(parent)
 {
     setObjectName(QStringLiteral("frmAbout"));
-    setWindowTitle(QString::fromUtf16(Title));
+    setWindowTitle(tr("About Brisklore"));
     setAttribute(Qt::WA_DeleteOnClose);
 
     auto *icon = new QLabel(this);
@@ -47,10 +47,10 @@ AboutBox::AboutBox(const QString &homepage, const WebLinks &links, QWidget *pare
     auto *page = new QLabel(this);
     page->setObjectName(QStringLiteral("lblAboutHomepage"));
     page->setTextFormat(Qt::RichText);
-    page->setText(QStringLiteral("Home page: <a href=\"%1\">%1</a>").arg(homepage.toHtmlEscaped()));
+    page->setText(tr("Home page: %1").arg(QStringLiteral("<a href=\"%1\">%1</a>").arg(homepage.toHtmlEscaped())));
     page->setTextInteractionFlags(Qt::TextBrowserInteraction);
     page->setOpenExternalLinks(false);
-    page->setAccessibleName(u"Home page: " + homepage);
+    page->setAccessibleName(tr("Home page: %1").arg(homepage));
     connect(page, &QLabel::linkActivated, this, [this, &links, homepage] { links.OpenAddress(homepage, this); });
 
     auto *buttons = new QDialogButtonBox(QDialogButtonBox::Close, this);
@@ -72,16 +72,15 @@ AboutBox::AboutBox(const QString &homepage, const WebLinks &links, QWidget *pare
 
 QString AboutBox::versionText()
 {
-    return Dialogs::applicationTitle() + u' ' + QString::number(BuildConfig::VersionMajor) + u'.'
-        + QString::number(BuildConfig::VersionMinor);
+    return tr("%1 %2.%3").arg(Dialogs::applicationTitle()).arg(BuildConfig::VersionMajor).arg(BuildConfig::VersionMinor);
 }
 
 QString AboutBox::qtText()
 {
-    return QStringLiteral("Running on Qt %1.").arg(QString::fromLatin1(qVersion()));
+    return tr("Running on Qt %1.").arg(QString::fromLatin1(qVersion()));
 }
 
 QString AboutBox::licenceText()
 {
-    return u"Licence: " + QString::fromUtf16(Licence) + u'.';
+    return tr("Licence: %1.").arg(QString::fromUtf16(Licence));
 }
