@@ -14,22 +14,22 @@ frmNews::frmNews(Session &session, Connection &connection, QWidget *owner)
     : SideWindow(session, connection, owner)
 {
     setObjectName(QStringLiteral("frmNews"));
-    setWindowTitle(QStringLiteral("News"));
+    setWindowTitle(tr("News"));
     setClientSize(ClientWidth, ClientHeight);
 
     frmBorder = new QGroupBox(this);
     frmBorder->setObjectName(QStringLiteral("frmBorder"));
     frmBorder->setGeometry(8, 0, 297, 265);
-    frmBorder->setAccessibleName(QStringLiteral("News"));
+    frmBorder->setAccessibleName(tr("News"));
 
     rbNews = new QPlainTextEdit(frmBorder);
     rbNews->setObjectName(QStringLiteral("rbNews"));
     rbNews->setGeometry(8, 16, 281, 209);
-    rbNews->setAccessibleName(QStringLiteral("News text"));
+    rbNews->setAccessibleName(tr("News text"));
     rbNews->setReadOnly(true);
     rbNews->setUndoRedoEnabled(false);
 
-    btnClose = new QPushButton(QStringLiteral("Close"), frmBorder);
+    btnClose = new QPushButton(tr("Close"), frmBorder);
     btnClose->setObjectName(QStringLiteral("btnClose"));
     btnClose->setGeometry(224, 232, 65, 25);
     connect(btnClose, &QPushButton::clicked, this, &frmNews::btnClose_Click);

@@ -29,7 +29,7 @@ frmStats::frmStats(Session &session, Connection &connection, QWidget *owner)
     : SideWindow(session, connection, owner)
 {
     setObjectName(QStringLiteral("frmStats"));
-    setWindowTitle(QStringLiteral("Search Online User"));
+    setWindowTitle(tr("Search Online User"));
     setClientSize(ClientWidth, ClientHeight);
     buildControls();
     Form_Load();
@@ -40,19 +40,19 @@ void frmStats::buildControls()
     UserInput = new QLineEdit(this);
     UserInput->setObjectName(QStringLiteral("UserInput"));
     UserInput->setGeometry(104, 8, 201, 25);
-    UserInput->setAccessibleName(QStringLiteral("User to look up"));
+    UserInput->setAccessibleName(tr("User to look up"));
 
-    btnLoad = new QPushButton(QStringLiteral("Search User"), this);
+    btnLoad = new QPushButton(tr("Search User"), this);
     btnLoad->setObjectName(QStringLiteral("btnLoad"));
     btnLoad->setGeometry(320, 8, 89, 25);
     btnLoad->setDefault(true);
     connect(btnLoad, &QPushButton::clicked, this, &frmStats::btnLoad_Click);
 
-    frmUserData = new QGroupBox(QStringLiteral("Statistics for 'none'"), this);
+    frmUserData = new QGroupBox(tr("Statistics for 'none'"), this);
     frmUserData->setObjectName(QStringLiteral("frmUserData"));
     frmUserData->setGeometry(8, 56, 249, 297);
 
-    frmAward = new QGroupBox(QStringLiteral("Awards for 'none'"), this);
+    frmAward = new QGroupBox(tr("Awards for 'none'"), this);
     frmAward->setObjectName(QStringLiteral("frmAward"));
     frmAward->setGeometry(264, 40, 249, 313);
 
@@ -60,8 +60,8 @@ void frmStats::buildControls()
     lstAwards->setObjectName(QStringLiteral("lstAwards"));
     lstAwards->setGeometry(8, 24, 233, 281);
     lstAwards->setColumnCount(1);
-    lstAwards->setHeaderLabels({QStringLiteral("Awards")});
-    lstAwards->setAccessibleName(QStringLiteral("Awards"));
+    lstAwards->setHeaderLabels({tr("Awards")});
+    lstAwards->setAccessibleName(tr("Awards"));
     lstAwards->setRootIsDecorated(false);
     lstAwards->setUniformRowHeights(true);
     lstAwards->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -75,21 +75,21 @@ void frmStats::buildControls()
     {
         QLineEdit *&field;
         const char16_t *name;
-        const char16_t *caption;
+        const char *caption;
         bool wide;
     };
     const Row rows[] = {
-        {rbScore, u"rbScore", u"Total Score", true},
-        {txtAlliance, u"txtAlliance", u"Alliance", true},
-        {txtID, u"txtID", u"Identification #", false},
-        {txtWins, u"txtWins", u"Game Wins", false},
-        {txtAllianceWins, u"txtAllianceWins", u"Alliance Wins", false},
-        {txtPlayed, u"txtPlayed", u"Games Played", false},
-        {txtResearch, u"txtResearch", u"Total Research", false},
-        {txtLost, u"txtLost", u"Research Lost", false},
-        {txtDestroy, u"txtDestroy", u"Enemy Research Destroyed", false},
-        {txtBlocks, u"txtBlocks", u"Total Blocks", false},
-        {txtScrew, u"txtScrew", u"Alliance Screw-Overs", false},
+        {rbScore, u"rbScore", QT_TR_NOOP("Total Score"), true},
+        {txtAlliance, u"txtAlliance", QT_TR_NOOP("Alliance"), true},
+        {txtID, u"txtID", QT_TR_NOOP("Identification #"), false},
+        {txtWins, u"txtWins", QT_TR_NOOP("Game Wins"), false},
+        {txtAllianceWins, u"txtAllianceWins", QT_TR_NOOP("Alliance Wins"), false},
+        {txtPlayed, u"txtPlayed", QT_TR_NOOP("Games Played"), false},
+        {txtResearch, u"txtResearch", QT_TR_NOOP("Total Research"), false},
+        {txtLost, u"txtLost", QT_TR_NOOP("Research Lost"), false},
+        {txtDestroy, u"txtDestroy", QT_TR_NOOP("Enemy Research Destroyed"), false},
+        {txtBlocks, u"txtBlocks", QT_TR_NOOP("Total Blocks"), false},
+        {txtScrew, u"txtScrew", QT_TR_NOOP("Alliance Screw-Overs"), false},
     };
     int top = 24;
     for (const Row &row : rows) {
@@ -100,7 +100,7 @@ void frmStats::buildControls()
         row.field->setGeometry(8, top, width, 21);
         row.field->setReadOnly(true);
         row.field->setFont(captionFont());
-        auto *caption = new QLabel(QString::fromUtf16(row.caption), frmUserData);
+        auto *caption = new QLabel(tr(row.caption), frmUserData);
         caption->setTextFormat(Qt::PlainText);
         caption->setGeometry(captionLeft, top, 249 - captionLeft - 4, 21);
         caption->setFont(captionFont());
@@ -136,8 +136,8 @@ void frmStats::ShowStatistics(const Protocol::StatisticsReply &reply)
 {
     using Reply = Protocol::StatisticsReply;
     const QString name = Text::cutForDisplay(reply.name);
-    frmUserData->setTitle(literalCaption(u"Statistics for '" + name + u'\''));
-    frmAward->setTitle(literalCaption(u"Awards for '" + name + u'\''));
+    frmUserData->setTitle(literalCaption(tr("Statistics for '%1'").arg(name)));
+    frmAward->setTitle(literalCaption(tr("Awards for '%1'").arg(name)));
 
     QLineEdit *const byFigure[Reply::FigureCount] = {
         txtAlliance, txtID, txtWins, txtPlayed, txtResearch, txtLost,

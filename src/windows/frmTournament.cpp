@@ -57,7 +57,7 @@ frmTournament::frmTournament(Session &session, Connection &connection, QWidget *
     : SideWindow(session, connection, owner)
 {
     setObjectName(QStringLiteral("frmTournament"));
-    setWindowTitle(QStringLiteral("Tournament Window"));
+    setWindowTitle(tr("Tournament Window"));
     setClientSize(ClientWidth, ClientHeight);
     buildControls();
     Form_Load();
@@ -76,9 +76,9 @@ void frmTournament::buildControls()
     TStrip->setObjectName(QStringLiteral("TStrip"));
     TStrip->setDrawBase(false);
     TStrip->setExpanding(false);
-    TStrip->setTabData(TStrip->addTab(QStringLiteral("Info")), InfoPage);
-    TStrip->setTabData(TStrip->addTab(QStringLiteral("Teams")), TeamsPage);
-    TStrip->setTabData(TStrip->addTab(QStringLiteral("Admin")), AdminPage);
+    TStrip->setTabData(TStrip->addTab(tr("Info")), InfoPage);
+    TStrip->setTabData(TStrip->addTab(tr("Teams")), TeamsPage);
+    TStrip->setTabData(TStrip->addTab(tr("Admin")), AdminPage);
     const int tabHeight = TStrip->sizeHint().height();
     TStrip->setGeometry(8, 8, 337, tabHeight);
 
@@ -88,23 +88,23 @@ void frmTournament::buildControls()
     TStripPanel->setFrameShape(QFrame::StyledPanel);
     TStripPanel->setFrameShadow(QFrame::Raised);
     TStripPanel->setGeometry(8, 8 + tabHeight - 1, 337, 257 - tabHeight + 1);
-    TStripPanel->setAccessibleName(QStringLiteral("Tournament pages"));
+    TStripPanel->setAccessibleName(tr("Tournament pages"));
     TStripPanel->lower();
 
-    fInfo = page(this, QStringLiteral("fInfo"), QStringLiteral("Information"));
-    const char16_t *infoCaptions[] = {u"Entry Fee", u"Current Purse", u"Current Teams", u"Current Players"};
+    fInfo = page(this, QStringLiteral("fInfo"), tr("Information"));
+    const char *infoCaptions[] = {QT_TR_NOOP("Entry Fee"), QT_TR_NOOP("Current Purse"), QT_TR_NOOP("Current Teams"), QT_TR_NOOP("Current Players")};
     QLineEdit **infoBoxes[] = {&iEntryFee, &txtPurse, &iMaxTeams, &iMaxPlayers};
     const char16_t *infoNames[] = {u"iEntryFee", u"txtPurse", u"iMaxTeams", u"iMaxPlayers"};
     for (int row = 0; row < 4; ++row) {
         const int top = 24 + 24 * row;
-        QLabel *label = caption(fInfo, QString::fromUtf16(infoCaptions[row]), QRect(8, top, 200, 21));
+        QLabel *label = caption(fInfo, tr(infoCaptions[row]), QRect(8, top, 200, 21));
         *infoBoxes[row] = textBox(fInfo, QString::fromUtf16(infoNames[row]), QRect(216, top, 97, 21));
         label->setBuddy(*infoBoxes[row]); // the box's name for screen readers
         // Figures of the server, not inputs.
         (*infoBoxes[row])->setReadOnly(true);
     }
-    QLabel *teamCaption = caption(fInfo, QStringLiteral("Team Name"), QRect(32, 144, 105, 16));
-    QLabel *passwordCaption = caption(fInfo, QStringLiteral("Team Password"), QRect(160, 144, 113, 16));
+    QLabel *teamCaption = caption(fInfo, tr("Team Name"), QRect(32, 144, 105, 16));
+    QLabel *passwordCaption = caption(fInfo, tr("Team Password"), QRect(160, 144, 113, 16));
     cmbTeam = new QComboBox(fInfo);
     cmbTeam->setObjectName(QStringLiteral("cmbTeam"));
     cmbTeam->setEditable(true);
@@ -117,35 +117,35 @@ void frmTournament::buildControls()
     teamCaption->setBuddy(cmbTeam);
     cmbTeam->setAccessibleName(teamCaption->text()); // not the name typed into it
     passwordCaption->setBuddy(txtPassword);
-    Command4 = button(fInfo, QStringLiteral("Command4"), QStringLiteral("Create/Join"), QRect(104, 192, 113, 25));
+    Command4 = button(fInfo, QStringLiteral("Command4"), tr("Create/Join"), QRect(104, 192, 113, 25));
 
-    fTeams = page(this, QStringLiteral("fTeams"), QStringLiteral("Teams"));
+    fTeams = page(this, QStringLiteral("fTeams"), tr("Teams"));
     lstTeams = new QTreeWidget(fTeams);
     lstTeams->setObjectName(QStringLiteral("lstTeams"));
     lstTeams->setGeometry(8, 16, 305, 150);
-    lstTeams->setAccessibleName(QStringLiteral("Team Information"));
+    lstTeams->setAccessibleName(tr("Team Information"));
     lstTeams->setColumnCount(1);
-    lstTeams->setHeaderLabels({QStringLiteral("Team Information")});
+    lstTeams->setHeaderLabels({tr("Team Information")});
     lstTeams->setRootIsDecorated(false);
     lstTeams->setUniformRowHeights(true);
     lstTeams->setSelectionMode(QAbstractItemView::SingleSelection);
     lstTeams->header()->setStretchLastSection(true);
-    KickPlayer = button(fTeams, QStringLiteral("KickPlayer"), QStringLiteral("Kick Player"), QRect(40, 176, 97, 25));
-    btnDisband = button(fTeams, QStringLiteral("btnDisband"), QStringLiteral("Disband Team"), QRect(184, 176, 97, 25));
+    KickPlayer = button(fTeams, QStringLiteral("KickPlayer"), tr("Kick Player"), QRect(40, 176, 97, 25));
+    btnDisband = button(fTeams, QStringLiteral("btnDisband"), tr("Disband Team"), QRect(184, 176, 97, 25));
 
-    fAdmin = page(this, QStringLiteral("fAdmin"), QStringLiteral("Admin"));
-    const char16_t *adminCaptions[] = {u"Entry Fee", u"Max Teams", u"Max Players"};
+    fAdmin = page(this, QStringLiteral("fAdmin"), tr("Admin"));
+    const char *adminCaptions[] = {QT_TR_NOOP("Entry Fee"), QT_TR_NOOP("Max Teams"), QT_TR_NOOP("Max Players")};
     QLineEdit **adminBoxes[] = {&EntryFee, &MaxTeams, &MaxPlayers};
     const char16_t *adminNames[] = {u"EntryFee", u"MaxTeams", u"MaxPlayers"};
     for (int row = 0; row < 3; ++row) {
         const int top = 24 + 24 * row;
-        QLabel *label = caption(fAdmin, QString::fromUtf16(adminCaptions[row]), QRect(8, top, 208, 21));
+        QLabel *label = caption(fAdmin, tr(adminCaptions[row]), QRect(8, top, 208, 21));
         *adminBoxes[row] = textBox(fAdmin, QString::fromUtf16(adminNames[row]), QRect(224, top, 89, 21));
         label->setBuddy(*adminBoxes[row]);
     }
-    Command1 = button(fAdmin, QStringLiteral("Command1"), QStringLiteral("Start Tournament"), QRect(8, 120, 149, 25));
-    Command2 = button(fAdmin, QStringLiteral("Command2"), QStringLiteral("Set Tournament Game"), QRect(164, 120, 149, 25));
-    Command3 = button(fAdmin, QStringLiteral("Command3"), QStringLiteral("End Tournament"), QRect(86, 160, 149, 25));
+    Command1 = button(fAdmin, QStringLiteral("Command1"), tr("Start Tournament"), QRect(8, 120, 149, 25));
+    Command2 = button(fAdmin, QStringLiteral("Command2"), tr("Set Tournament Game"), QRect(164, 120, 149, 25));
+    Command3 = button(fAdmin, QStringLiteral("Command3"), tr("End Tournament"), QRect(86, 160, 149, 25));
 
     fTeams->hide();
     fAdmin->hide();
@@ -187,7 +187,7 @@ void frmTournament::FollowUserLevel()
     // Adding or removing a tab moves the selection; that is not a click on a tab.
     const QSignalBlocker blocker(TStrip);
     if (admin && index < 0) {
-        TStrip->setTabData(TStrip->addTab(QStringLiteral("Admin")), AdminPage);
+        TStrip->setTabData(TStrip->addTab(tr("Admin")), AdminPage);
     } else if (!admin && index >= 0) {
         const bool wasShown = TStrip->currentIndex() == index;
         TStrip->removeTab(index);
@@ -223,11 +223,11 @@ void frmTournament::Command4_Click()
     const QString team = cmbTeam->currentText();
     const QString password = txtPassword->text();
     if (Text::trimSpaces(team).isEmpty()) {
-        Dialogs::message(this, QStringLiteral("Please Enter a Team Name or Choose one!"));
+        Dialogs::message(this, tr("Please Enter a Team Name or Choose one!"));
         return;
     }
     if (Text::trimSpaces(password).isEmpty()) {
-        Dialogs::message(this, QStringLiteral("Please Enter a Team Password!"));
+        Dialogs::message(this, tr("Please Enter a Team Password!"));
         return;
     }
     if (!m_connection.socketConnected())
@@ -265,7 +265,7 @@ void frmTournament::btnDisband_Click()
     bool found = false;
     if (selectedTeamRow(&found).isEmpty())
         return;
-    if (!Dialogs::question(this, QStringLiteral("Are you sure you wish to disband your team?")))
+    if (!Dialogs::question(this, tr("Are you sure you wish to disband your team?")))
         return;
     send(Protocol::build(Protocol::PlainRequest::TeamDisband));
 }
@@ -274,10 +274,10 @@ void frmTournament::KickPlayer_Click()
 {
     bool found = false;
     if (Text::trimSpaces(selectedTeamRow(&found)).isEmpty()) {
-        Dialogs::message(this, QStringLiteral("You must choose a player to kick!"));
+        Dialogs::message(this, tr("You must choose a player to kick!"));
         return;
     }
-    if (!Dialogs::question(this, QStringLiteral("Are you sure you wish to kick this player?")))
+    if (!Dialogs::question(this, tr("Are you sure you wish to kick this player?")))
         return;
     // The row selected now: a team list that arrived while the question was open has replaced
     // the rows, and then there is no row to kick.
