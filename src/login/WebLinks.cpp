@@ -2,6 +2,7 @@
 
 #include "ui/Dialogs.h"
 
+#include <QCoreApplication>
 #include <QDesktopServices>
 #include <QFileInfo>
 #include <QObject>
@@ -31,19 +32,21 @@ void tell(const WebLinks::Outcome &outcome, const QString &address, QWidget *par
         return;
     case OpenResult::NoHandler:
         Dialogs::message(parent,
-                         QStringLiteral("No Association Found for HTTP Addresses. ")
-                             + QStringLiteral("A Web Browser Should be Installed or Reinstalled."),
+                         QCoreApplication::translate("WebLinks", "No Association Found for HTTP Addresses. "
+                                                                 "A Web Browser Should be Installed or Reinstalled."),
                          {}, QMessageBox::Warning);
         return;
     case OpenResult::NotFound:
-        Dialogs::message(parent, u"The '" + address + u"' File or Path was Not Found.", {}, QMessageBox::Warning);
+        Dialogs::message(parent, QCoreApplication::translate("WebLinks", "The '%1' File or Path was Not Found.").arg(address),
+                         {}, QMessageBox::Warning);
         return;
     case OpenResult::Failed: {
         // The opener's code is shown where there is one; Qt's opener tells none.
-        QString text = u"An error occurred attempting to open '" + address + u'\'';
-        if (outcome.shellCode != 0)
-            text += u" (ShellExecute code " + QString::number(outcome.shellCode) + u')';
-        Dialogs::message(parent, text + u'.', {}, QMessageBox::Critical);
+        const QString text = outcome.shellCode != 0
+            ? QCoreApplication::translate("WebLinks", "An error occurred attempting to open '%1' (ShellExecute code %2).")
+                  .arg(address, QString::number(outcome.shellCode))
+            : QCoreApplication::translate("WebLinks", "An error occurred attempting to open '%1'.").arg(address);
+        Dialogs::message(parent, text, {}, QMessageBox::Critical);
         return;
     }
     }

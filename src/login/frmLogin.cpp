@@ -41,7 +41,7 @@ frmLogin::frmLogin(Session &session, Connection &connection, LoginRecords &recor
     setObjectName(QStringLiteral("frmLogin"));
     setAttribute(Qt::WA_DeleteOnClose);
     setModal(false);
-    setWindowTitle(QStringLiteral("Connection Screen"));
+    setWindowTitle(tr("Connection Screen"));
     setWindowIcon(LoginResources::windowIcon());
     setFont(Fonts::pixelFont(QStringLiteral("Comic Sans MS"), 8.25));
     setFixedSize(ClientWidth, ClientHeight);
@@ -89,15 +89,15 @@ void frmLogin::buildControls()
         return b;
     };
 
-    frmValues = new QGroupBox(QStringLiteral("Connection Values:"), this);
+    frmValues = new QGroupBox(tr("Connection Values:"), this);
     frmValues->setObjectName(QStringLiteral("frmValues"));
     frmValues->setGeometry(4, 2, 256, FrameHeight);
 
-    lblServer = label(QStringLiteral("lblServer"), QStringLiteral("Server:"), QRect(8, 22, 64, 20));
+    lblServer = label(QStringLiteral("lblServer"), tr("Server:"), QRect(8, 22, 64, 20));
     cboServer = combo(QStringLiteral("cboServer"), QRect(74, 20, 174, 22));
-    lblUsername = label(QStringLiteral("lblUsername"), QStringLiteral("Username:"), QRect(8, 48, 64, 20));
+    lblUsername = label(QStringLiteral("lblUsername"), tr("Username:"), QRect(8, 48, 64, 20));
     cboUsernames = combo(QStringLiteral("cboUsernames"), QRect(74, 46, 174, 22));
-    lblPassword = label(QStringLiteral("lblPassword"), QStringLiteral("Password:"), QRect(8, 74, 64, 20));
+    lblPassword = label(QStringLiteral("lblPassword"), tr("Password:"), QRect(8, 74, 64, 20));
 
     txtPassword = new QLineEdit(frmValues);
     txtPassword->setObjectName(QStringLiteral("txtPassword"));
@@ -114,16 +114,16 @@ void frmLogin::buildControls()
     imgDispose->setAutoRaise(true);
     imgDispose->setFocusPolicy(Qt::NoFocus);
     imgDispose->setCursor(Qt::PointingHandCursor);
-    imgDispose->setToolTip(QStringLiteral("Remove User"));
+    imgDispose->setToolTip(tr("Remove User"));
     imgDispose->setStyleSheet(QStringLiteral("QToolButton { border: none; padding: 0px; }"));
 
-    chkSave = new QCheckBox(QStringLiteral("Save Password"), frmValues);
+    chkSave = new QCheckBox(tr("Save Password"), frmValues);
     chkSave->setObjectName(QStringLiteral("chkSave"));
     chkSave->setGeometry(74, 98, 136, 20);
 
-    btnCancel = button(QStringLiteral("btnCancel"), QStringLiteral("Cancel"), QRect(8, ButtonsTop, 74, 24));
-    btnClear = button(QStringLiteral("btnClear"), QStringLiteral("Clear"), QRect(91, ButtonsTop, 74, 24));
-    btnLogin = button(QStringLiteral("btnLogin"), QStringLiteral("Login"), QRect(174, ButtonsTop, 74, 24));
+    btnCancel = button(QStringLiteral("btnCancel"), tr("Cancel"), QRect(8, ButtonsTop, 74, 24));
+    btnClear = button(QStringLiteral("btnClear"), tr("Clear"), QRect(91, ButtonsTop, 74, 24));
+    btnLogin = button(QStringLiteral("btnLogin"), tr("Login"), QRect(174, ButtonsTop, 74, 24));
     btnLogin->setDefault(true);
 
     // The captions name their boxes for screen readers; a combo box would otherwise be named
@@ -131,9 +131,9 @@ void frmLogin::buildControls()
     lblServer->setBuddy(cboServer);
     lblUsername->setBuddy(cboUsernames);
     lblPassword->setBuddy(txtPassword);
-    cboServer->setAccessibleName(QStringLiteral("Server"));
-    cboUsernames->setAccessibleName(QStringLiteral("Username"));
-    imgDispose->setAccessibleName(QStringLiteral("Remove User"));
+    cboServer->setAccessibleName(tr("Server"));
+    cboUsernames->setAccessibleName(tr("Username"));
+    imgDispose->setAccessibleName(tr("Remove User"));
 
     setTabOrder(cboServer, cboUsernames);
     setTabOrder(cboUsernames, txtPassword);
@@ -334,18 +334,18 @@ void frmLogin::btnLogin_Click()
     const QString user = cboUsernames->currentText();
     const QString password = txtPassword->text();
     if (server.isEmpty()) {
-        Dialogs::message(this, QStringLiteral("No server has been selected"), QStringLiteral("Server Needed"),
+        Dialogs::message(this, tr("No server has been selected"), tr("Server Needed"),
                          QMessageBox::Warning);
         return;
     }
     if (password.size() < Rules::MinimumNameLength || user.size() < Rules::MinimumNameLength) {
-        Dialogs::message(this, QStringLiteral("Username & Password must contain 4 or more characters"),
-                         QStringLiteral("Invalid Character Length"), QMessageBox::Warning);
+        Dialogs::message(this, tr("Username & Password must contain 4 or more characters"),
+                         tr("Invalid Character Length"), QMessageBox::Warning);
         return;
     }
     if (!IsAlphaNumeric(password) || !IsAlphaNumeric(user)) {
-        Dialogs::message(this, QStringLiteral("Username & Password must contain alpha-numeric characters ONLY"),
-                         QStringLiteral("Invalid Characters"), QMessageBox::Warning);
+        Dialogs::message(this, tr("Username & Password must contain alpha-numeric characters ONLY"),
+                         tr("Invalid Characters"), QMessageBox::Warning);
         return;
     }
 
@@ -388,7 +388,7 @@ void frmLogin::imgDispose_Click()
     const QString name = cboUsernames->currentText();
     if (!m_records.hasSlotsBeyondZero() || name.isEmpty())
         return;
-    if (!Dialogs::question(this, u"Remove User: " + name + u'?', QStringLiteral("Remove User")))
+    if (!Dialogs::question(this, tr("Remove User: %1?").arg(name), tr("Remove User")))
         return;
     const qsizetype slot = m_records.findUser(name);
     if (slot >= 0) {

@@ -75,7 +75,7 @@ frmSplash::frmSplash(MainLoader loadMain, QWidget *parent)
     Image1->setObjectName(QStringLiteral("Image1"));
     Image1->setGeometry(-8, -8, 365, 309);
     Image1->setScaledContents(true);
-    Image1->setAccessibleName(QStringLiteral("Brisklore splash picture"));
+    Image1->setAccessibleName(tr("Brisklore splash picture"));
     // The picture itself is drawn on the first paint, at the size it is shown, for the screen's
     // resolution: nothing is stretched.
 
@@ -83,15 +83,14 @@ frmSplash::frmSplash(MainLoader loadMain, QWidget *parent)
     const QColor pale(226, 232, 255);
     Label1 = overlay(this, QStringLiteral("Label1"), QStringLiteral("Brisklore"), QRect(80, 120, 177, 73),
                      Fonts::pixelFont(QStringLiteral("Arial"), 15.75), Qt::AlignCenter, parchment);
-    const QStringList lines = {QStringLiteral("Four branches."), QStringLiteral("One golden secret."),
-                               QStringLiteral("Research first!")};
+    const QStringList lines = {tr("Four branches."), tr("One golden secret."), tr("Research first!")};
     for (int index = 0; index < lines.size(); ++index) {
         QLabel *line = overlay(this, QStringLiteral("Label5"), lines.at(index), QRect(232, 248 + 16 * index, 110, 17),
                                Fonts::pixelFont(QStringLiteral("Arial"), 8.25), Qt::AlignLeft | Qt::AlignVCenter, pale);
         line->setProperty("index", index);
         Label5.append(line);
     }
-    Label4 = overlay(this, QStringLiteral("Label4"), QStringLiteral("Now Loading"), QRect(8, 280, 105, 17),
+    Label4 = overlay(this, QStringLiteral("Label4"), tr("Now Loading"), QRect(8, 280, 105, 17),
                      Fonts::pixelFont(QStringLiteral("MS Sans Serif"), 8.25, true), Qt::AlignLeft | Qt::AlignVCenter, pale);
     Label3 = overlay(this, QStringLiteral("Label3"), QString(), QRect(112, 280, 97, 17),
                      Fonts::pixelFont(QStringLiteral("MS Sans Serif"), 8.25, true), Qt::AlignCenter, pale);
@@ -116,8 +115,7 @@ bool frmSplash::Form_Load()
         Timer2->stop();
         return false;
     }
-    Label3->setText(u"Version: " + QString::number(BuildConfig::VersionMajor) + u'.'
-                    + QString::number(BuildConfig::VersionMinor));
+    Label3->setText(tr("Version: %1.%2").arg(BuildConfig::VersionMajor).arg(BuildConfig::VersionMinor));
     m_loaded = true;
     return true;
 }
@@ -127,7 +125,7 @@ void frmSplash::Timer2_Timer()
     if (!m_loaded)
         return;
     ++DotCount;
-    Label4->setText(QStringLiteral("Now Loading") + QString(DotCount, u'.'));
+    Label4->setText(tr("Now Loading") + QString(DotCount, u'.'));
     if (DotCount == 4)
         DotCount = 0;
 }
