@@ -27,7 +27,7 @@ AboutBox::AboutBox(const QString &homepage, const WebLinks &links, QWidget *pare
     : QDialog(parent)
 {
     setObjectName(QStringLiteral("frmAbout"));
-    setWindowTitle(tr("About Brisklore"));
+    setWindowTitle(tr(Title));
     setAttribute(Qt::WA_DeleteOnClose);
 
     auto *icon = new QLabel(this);

@@ -14,7 +14,7 @@ class AboutBox : public QDialog
     Q_OBJECT
 
 public:
-    static constexpr char16_t Title[] = u"About Brisklore";
+    static constexpr char Title[] = QT_TR_NOOP("About Brisklore");
     // The licence the client is distributed under (the LICENSE file).
     static constexpr char16_t Licence[] = u"MIT License";
 

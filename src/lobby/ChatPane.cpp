@@ -20,6 +20,20 @@
 
 namespace {
 
+// The same text, for a text kept twice: once for the translation template, once as the
+// constant the rest of the program and its tests name.
+constexpr bool sameText(const char *a, const char16_t *b)
+{
+    for (; *a && *b; ++a, ++b) {
+        if (char16_t(static_cast<unsigned char>(*a)) != *b)
+            return false;
+    }
+    return *a == 0 && *b == 0;
+}
+
+constexpr const char *LinesRemovedText = QT_TRANSLATE_NOOP("ChatPane", "Older lines were removed to save memory.");
+static_assert(sameText(LinesRemovedText, ChatPane::LinesRemovedNotice));
+
 // The formats of one part of a line (its name part, or the rest): plain, and for a link in it.
 struct PartFormats
 {
@@ -265,7 +279,7 @@ void ChatPane::keepWithinLimits(qsizetype added)
     QTextDocument *doc = document();
     // Every line ends in a block break: the last block is the empty one after the last line.
     // The notice and its line end, when it is still to come, count as well.
-    const qsizetype notice = m_noticeShown ? 0 : QStringView(LinesRemovedNotice).size() + 1;
+    const qsizetype notice = m_noticeShown ? 0 : tr(LinesRemovedText).size() + 1;
     const int lines = doc->blockCount() - 1;
     const qsizetype characters = doc->characterCount();
     // The document keeps its text in one buffer that the toolkit compacts, copying all of it,
@@ -308,7 +322,7 @@ void ChatPane::keepWithinLimits(qsizetype added)
     cursor.removeSelectedText();
     if (!m_noticeShown) {
         cursor.movePosition(QTextCursor::Start);
-        cursor.insertText(QString::fromUtf16(LinesRemovedNotice), blackFormat());
+        cursor.insertText(tr(LinesRemovedText), blackFormat());
         cursor.insertBlock(QTextBlockFormat(), blackFormat());
         m_noticeShown = true;
     }

@@ -31,13 +31,13 @@ FindBar::FindBar(ChatPane *pane, QWidget *parent) : QWidget(parent), m_pane(pane
     // The window's surface is black; the bar has the desktop's own colours.
     setAutoFillBackground(true);
     takeDesktopBackground();
-    setAccessibleName(QStringLiteral("Find in chat"));
+    setAccessibleName(tr("Find in chat"));
 
     txtFind = new QLineEdit(this);
     txtFind->setObjectName(QStringLiteral("txtFind"));
-    txtFind->setPlaceholderText(QStringLiteral("Find in chat"));
-    txtFind->setAccessibleName(QStringLiteral("Find in chat"));
-    txtFind->setAccessibleDescription(QStringLiteral("Enter finds the next match, Shift+Enter the previous one, Escape closes"));
+    txtFind->setPlaceholderText(tr("Find in chat"));
+    txtFind->setAccessibleName(tr("Find in chat"));
+    txtFind->setAccessibleDescription(tr("Enter finds the next match, Shift+Enter the previous one, Escape closes"));
 
     const auto arrowButton = [this](const QString &name, Qt::ArrowType arrow, const QString &tip, const QString &accessible) {
         auto *button = new QToolButton(this);
@@ -48,18 +48,18 @@ FindBar::FindBar(ChatPane *pane, QWidget *parent) : QWidget(parent), m_pane(pane
         button->setAccessibleName(accessible);
         return button;
     };
-    btnFindPrevious = arrowButton(QStringLiteral("btnFindPrevious"), Qt::UpArrow, QStringLiteral("Previous match (Shift+Enter)"),
-                                  QStringLiteral("Previous match"));
-    btnFindNext = arrowButton(QStringLiteral("btnFindNext"), Qt::DownArrow, QStringLiteral("Next match (Enter)"),
-                              QStringLiteral("Next match"));
+    btnFindPrevious = arrowButton(QStringLiteral("btnFindPrevious"), Qt::UpArrow, tr("Previous match (Shift+Enter)"),
+                                  tr("Previous match"));
+    btnFindNext = arrowButton(QStringLiteral("btnFindNext"), Qt::DownArrow, tr("Next match (Enter)"),
+                              tr("Next match"));
 
-    chkMatchCase = new QCheckBox(QStringLiteral("Match Case"), this);
+    chkMatchCase = new QCheckBox(tr("Match Case"), this);
     chkMatchCase->setObjectName(QStringLiteral("chkMatchCase"));
 
     lblFindStatus = new QLabel(this);
     lblFindStatus->setObjectName(QStringLiteral("lblFindStatus"));
     lblFindStatus->setTextFormat(Qt::PlainText);
-    lblFindStatus->setAccessibleName(QStringLiteral("Search result"));
+    lblFindStatus->setAccessibleName(tr("Search result"));
 
     btnFindClose = new QToolButton(this);
     btnFindClose->setObjectName(QStringLiteral("btnFindClose"));
@@ -67,8 +67,8 @@ FindBar::FindBar(ChatPane *pane, QWidget *parent) : QWidget(parent), m_pane(pane
     // the icon theme look-up, which loads every image format plugin at hand.
     btnFindClose->setText(QStringLiteral(u"\u00D7"));
     btnFindClose->setAutoRaise(true);
-    btnFindClose->setToolTip(QStringLiteral("Close (Escape)"));
-    btnFindClose->setAccessibleName(QStringLiteral("Close the find bar"));
+    btnFindClose->setToolTip(tr("Close (Escape)"));
+    btnFindClose->setAccessibleName(tr("Close the find bar"));
 
     auto *layout = new QHBoxLayout(this);
     layout->setContentsMargins(4, 2, 2, 2);
@@ -263,13 +263,13 @@ void FindBar::runPending()
     const std::optional<int> found = m_index->find(needle, chkMatchCase->isChecked(),
                                                    m_pending->origin.position() + m_pending->offset, m_pending->direction);
     if (!found) {
-        setStatus(Searching); // the index is still being made: asked again when it has grown
+        setStatus(tr(Searching)); // the index is still being made: asked again when it has grown
         return;
     }
     m_pending.reset();
     if (*found < 0) {
         m_current = QTextCursor();
-        setStatus(NotFound);
+        setStatus(tr(NotFound));
         m_pane->setViewHeld(false);
     } else {
         m_current = QTextCursor(m_pane->document());

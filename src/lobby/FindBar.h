@@ -52,8 +52,8 @@ public:
     QList<QWidget *> tabOrder() const;
 
     // The statuses the bar shows beside the box.
-    static constexpr char16_t NotFound[] = u"Not found";
-    static constexpr char16_t Searching[] = u"Searching...";
+    static constexpr char NotFound[] = QT_TR_NOOP("Not found");
+    static constexpr char Searching[] = QT_TR_NOOP("Searching...");
 
 Q_SIGNALS:
     // The bar was shown or hidden: the window lays out its controls again.

@@ -15,7 +15,7 @@ OnlineList::OnlineList(QWidget *parent) : QTreeWidget(parent)
 {
     setObjectName(QStringLiteral("lstOnline"));
     setColumnCount(2);
-    setHeaderLabels({QStringLiteral("Name"), QStringLiteral("Level")});
+    setHeaderLabels({tr("Name"), tr("Level")});
     setRootIsDecorated(false);
     setUniformRowHeights(true);
     setSelectionMode(QAbstractItemView::SingleSelection);
@@ -28,7 +28,7 @@ OnlineList::OnlineList(QWidget *parent) : QTreeWidget(parent)
     setColumnWidth(0, 88);
     // The award colours of the names, black among them, are made for a white list.
     Colours::setTextColours(this, Qt::black, Qt::white);
-    setAccessibleName(QStringLiteral("Players online"));
+    setAccessibleName(tr("Players online"));
 }
 
 QColor OnlineList::AwardColour(int code)

@@ -50,7 +50,7 @@ void PlayerActions::showIgnoreItem()
     if (!m_ignoreItem)
         return;
     const bool ignored = m_ignoreList && m_ignoreList->contains(SelectedUser);
-    m_ignoreItem->setText(QString::fromUtf16(ignored ? StopIgnoringCaption : IgnoreCaption));
+    m_ignoreItem->setText(tr(ignored ? StopIgnoringCaption : IgnoreCaption));
     // The player's own name cannot be ignored; a name on the list can always be taken off it.
     m_ignoreItem->setEnabled(m_ignoreList && !SelectedUser.isEmpty() && (ignored || !isOwnName(SelectedUser)));
 }
@@ -112,8 +112,8 @@ void PlayerActions::mInfo_Click()
 
 void PlayerActions::mAlliance_Click()
 {
-    if (!Dialogs::question(m_window, QStringLiteral("Are you sure you want to ally with this user?"),
-                           QStringLiteral("Alliance?")))
+    if (!Dialogs::question(m_window, tr("Are you sure you want to ally with this user?"),
+                           tr("Alliance?")))
         return;
     if (m_connection.socketConnected())
         m_connection.SendServerMessage(Protocol::AllianceRequest{SelectedUser}.build());

@@ -33,8 +33,8 @@ public:
         QAction *mnuIgnore = nullptr;
     };
 
-    static constexpr char16_t IgnoreCaption[] = u"Ignore Player";
-    static constexpr char16_t StopIgnoringCaption[] = u"Stop Ignoring";
+    static constexpr char IgnoreCaption[] = QT_TR_NOOP("Ignore Player");
+    static constexpr char StopIgnoringCaption[] = QT_TR_NOOP("Stop Ignoring");
 
     // loadStats gives the statistics window, loading it hidden when it is not open. The
     // alliance question is owned by window, which also owns this object.

@@ -361,7 +361,7 @@ void frmMain::buildLobby()
     cboSend->setFont(Fonts::font(QStringLiteral("Times New Roman"), 9.75));
     Colours::setTextColours(cboSend, Qt::black, Qt::white);
 
-    btnSend = new QPushButton(QStringLiteral("Transmit"), surface);
+    btnSend = new QPushButton(tr("Transmit"), surface);
     btnSend->setObjectName(QStringLiteral("btnSend"));
     btnSend->setGeometry(LobbyLayout::DesignTransmit);
     btnSend->setDefault(true);
@@ -414,61 +414,61 @@ void frmMain::buildMenus()
         return menu;
     };
 
-    mnuFile = topMenu(QStringLiteral("mnuFile"), QStringLiteral("&File"));
-    mnuDisCon = command(mnuFile, QStringLiteral("mnuDisCon"), QStringLiteral("Connect/Disconnect"), Qt::Key_F1);
+    mnuFile = topMenu(QStringLiteral("mnuFile"), tr("&File"));
+    mnuDisCon = command(mnuFile, QStringLiteral("mnuDisCon"), tr("Connect/Disconnect"), Qt::Key_F1);
     separator(mnuFile, QStringLiteral("mnuSplit1"));
-    mnuExit = command(mnuFile, QStringLiteral("mnuExit"), QStringLiteral("Exit"), Qt::Key_F12);
+    mnuExit = command(mnuFile, QStringLiteral("mnuExit"), tr("Exit"), Qt::Key_F12);
 
-    mnuView = topMenu(QStringLiteral("mnuView"), QStringLiteral("&Game"));
-    mnuCity = command(mnuView, QStringLiteral("mnuCity"), QStringLiteral("Enter Game"), QKeySequence(Qt::CTRL | Qt::Key_E));
-    mAuto = check(mnuView, QStringLiteral("mAuto"), QStringLiteral("Auto Ready"), QKeySequence(Qt::CTRL | Qt::Key_M));
+    mnuView = topMenu(QStringLiteral("mnuView"), tr("&Game"));
+    mnuCity = command(mnuView, QStringLiteral("mnuCity"), tr("Enter Game"), QKeySequence(Qt::CTRL | Qt::Key_E));
+    mAuto = check(mnuView, QStringLiteral("mAuto"), tr("Auto Ready"), QKeySequence(Qt::CTRL | Qt::Key_M));
 
-    mnuGlobal = topMenu(QStringLiteral("mnuGlobal"), QStringLiteral("G&lobal"));
-    mnuLookup = command(mnuGlobal, QStringLiteral("mnuLookup"), QStringLiteral("Statistics Lookup"), QKeySequence(Qt::CTRL | Qt::Key_L));
-    mnuTournament = command(mnuGlobal, QStringLiteral("mnuTournament"), QStringLiteral("Tournaments"), QKeySequence(Qt::CTRL | Qt::Key_T));
+    mnuGlobal = topMenu(QStringLiteral("mnuGlobal"), tr("G&lobal"));
+    mnuLookup = command(mnuGlobal, QStringLiteral("mnuLookup"), tr("Statistics Lookup"), QKeySequence(Qt::CTRL | Qt::Key_L));
+    mnuTournament = command(mnuGlobal, QStringLiteral("mnuTournament"), tr("Tournaments"), QKeySequence(Qt::CTRL | Qt::Key_T));
 
-    mnuOptions = topMenu(QStringLiteral("mnuOptions"), QStringLiteral("&Options"));
-    mnuAutoChat = check(mnuOptions, QStringLiteral("mnuAutoChat"), QStringLiteral("Auto Chat"));
-    mSounds = check(mnuOptions, QStringLiteral("mSounds"), QStringLiteral("Sounds"));
+    mnuOptions = topMenu(QStringLiteral("mnuOptions"), tr("&Options"));
+    mnuAutoChat = check(mnuOptions, QStringLiteral("mnuAutoChat"), tr("Auto Chat"));
+    mSounds = check(mnuOptions, QStringLiteral("mSounds"), tr("Sounds"));
     separator(mnuOptions, QStringLiteral("mnuSplit5"));
-    mnuScrollLock = check(mnuOptions, QStringLiteral("mnuScrollLock"), QStringLiteral("Scroll Lock"), QKeySequence(Qt::CTRL | Qt::Key_K));
-    mnuFilter = check(mnuOptions, QStringLiteral("mnuFilter"), QStringLiteral("Language Filter"), QKeySequence(Qt::CTRL | Qt::Key_F));
+    mnuScrollLock = check(mnuOptions, QStringLiteral("mnuScrollLock"), tr("Scroll Lock"), QKeySequence(Qt::CTRL | Qt::Key_K));
+    mnuFilter = check(mnuOptions, QStringLiteral("mnuFilter"), tr("Language Filter"), QKeySequence(Qt::CTRL | Qt::Key_F));
     mnuFilter->setChecked(true);
-    mnuClear = command(mnuOptions, QStringLiteral("mnuClear"), QStringLiteral("Clear Window"), Qt::Key_F6);
+    mnuClear = command(mnuOptions, QStringLiteral("mnuClear"), tr("Clear Window"), Qt::Key_F6);
     separator(mnuOptions, QStringLiteral("mnuSplit9"));
-    mnuLogins = check(mnuOptions, QStringLiteral("mnuLogins"), QStringLiteral("Ignore Logins"));
+    mnuLogins = check(mnuOptions, QStringLiteral("mnuLogins"), tr("Ignore Logins"));
     // The client's own options, on unless the settings say otherwise (LoadSettings).
     separator(mnuOptions, QStringLiteral("mnuSplit10"));
-    mnuNotifications = check(mnuOptions, QStringLiteral("mnuNotifications"), QStringLiteral("Notifications"));
-    mnuReconnect = check(mnuOptions, QStringLiteral("mnuReconnect"), QStringLiteral("Reconnect Automatically"));
-    mnuTimestamps = check(mnuOptions, QStringLiteral("mnuTimestamps"), QStringLiteral("Timestamps"));
+    mnuNotifications = check(mnuOptions, QStringLiteral("mnuNotifications"), tr("Notifications"));
+    mnuReconnect = check(mnuOptions, QStringLiteral("mnuReconnect"), tr("Reconnect Automatically"));
+    mnuTimestamps = check(mnuOptions, QStringLiteral("mnuTimestamps"), tr("Timestamps"));
     separator(mnuOptions, QStringLiteral("mnuSplit11"));
     // Ctrl+F stays "Language Filter".
-    mnuFind = command(mnuOptions, QStringLiteral("mnuFind"), QStringLiteral("Find in Chat..."),
+    mnuFind = command(mnuOptions, QStringLiteral("mnuFind"), tr("Find in Chat..."),
                       QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_F));
 
-    mnuHelp = topMenu(QStringLiteral("mnuHelp"), QStringLiteral("&Help"));
-    mnuHelpSite = command(mnuHelp, QStringLiteral("mnuHelpSite"), QStringLiteral("Brisklore Help"), Qt::Key_F2);
-    mnuNews = command(mnuHelp, QStringLiteral("mnuNews"), QStringLiteral("News"), Qt::Key_F3);
+    mnuHelp = topMenu(QStringLiteral("mnuHelp"), tr("&Help"));
+    mnuHelpSite = command(mnuHelp, QStringLiteral("mnuHelpSite"), tr("Brisklore Help"), Qt::Key_F2);
+    mnuNews = command(mnuHelp, QStringLiteral("mnuNews"), tr("News"), Qt::Key_F3);
     separator(mnuHelp, QStringLiteral("mnuSplit3"));
-    mnuHomepage = command(mnuHelp, QStringLiteral("mnuHomepage"), QStringLiteral("Homepage"), Qt::Key_F8);
+    mnuHomepage = command(mnuHelp, QStringLiteral("mnuHomepage"), tr("Homepage"), Qt::Key_F8);
     separator(mnuHelp, QStringLiteral("mnuSplitAbout"));
-    mnuAbout = command(mnuHelp, QStringLiteral("mnuAbout"), QString::fromUtf16(AboutBox::Title));
+    mnuAbout = command(mnuHelp, QStringLiteral("mnuAbout"), AboutBox::tr(AboutBox::Title));
 
     // The two pop-ups never stand on the menu bar.
     mPopMenu = new QMenu(QStringLiteral("PopMenu"), this);
     mPopMenu->setObjectName(QStringLiteral("mPopMenu"));
-    mResearch = command(mPopMenu, QStringLiteral("mResearch"), QStringLiteral("Research This"));
-    mnuInfo = command(mPopMenu, QStringLiteral("mnuInfo"), QStringLiteral("Information"));
+    mResearch = command(mPopMenu, QStringLiteral("mResearch"), tr("Research This"));
+    mnuInfo = command(mPopMenu, QStringLiteral("mnuInfo"), tr("Information"));
 
     mnuWarMenu = new QMenu(QStringLiteral("WarMenu"), this);
     mnuWarMenu->setObjectName(QStringLiteral("mnuWarMenu"));
-    mnuAttack = command(mnuWarMenu, QStringLiteral("mnuAttack"), QStringLiteral("Attack Player"));
-    mInfo = command(mnuWarMenu, QStringLiteral("mInfo"), QStringLiteral("Statistics"));
-    mAlliance = command(mnuWarMenu, QStringLiteral("mAlliance"), QStringLiteral("Form Alliance"));
+    mnuAttack = command(mnuWarMenu, QStringLiteral("mnuAttack"), tr("Attack Player"));
+    mInfo = command(mnuWarMenu, QStringLiteral("mInfo"), tr("Statistics"));
+    mAlliance = command(mnuWarMenu, QStringLiteral("mAlliance"), tr("Form Alliance"));
     // The client's own item, after the three.
     separator(mnuWarMenu, QStringLiteral("mnuSplitIgnore"));
-    mnuIgnore = command(mnuWarMenu, QStringLiteral("mnuIgnore"), QString::fromUtf16(PlayerActions::IgnoreCaption));
+    mnuIgnore = command(mnuWarMenu, QStringLiteral("mnuIgnore"), PlayerActions::tr(PlayerActions::IgnoreCaption));
 
     // The shortcuts work wherever the focus is in the window, also in the send box.
     new MenuShortcuts(this, menuBar());
@@ -505,7 +505,7 @@ bool frmMain::Form_Load(SingleInstance::Claim *claim)
         break;
     case SingleInstance::Outcome::AnotherRuns:
         m_unloaded = true; // nothing is sent or saved for a second instance
-        Dialogs::message(nullptr, QStringLiteral("A version of Brisklore is already running."));
+        Dialogs::message(nullptr, tr("A version of Brisklore is already running."));
         // Once the player has read it, the running one comes forward.
         ComeForward::ask(*m_instanceLock);
         return false;
@@ -532,8 +532,8 @@ void frmMain::InitClient()
 
 QString frmMain::caption(bool connected) const
 {
-    return Dialogs::applicationTitle() + QStringLiteral(" - v") + QString::number(BuildConfig::VersionMajor) + u'.'
-        + QString::number(BuildConfig::VersionMinor) + (connected ? QStringLiteral(" - Connected") : QStringLiteral(" - Disconnected"));
+    return (connected ? tr("%1 - v%2.%3 - Connected") : tr("%1 - v%2.%3 - Disconnected"))
+        .arg(Dialogs::applicationTitle(), QString::number(BuildConfig::VersionMajor), QString::number(BuildConfig::VersionMinor));
 }
 
 void frmMain::SetConnectionState(bool connected)
@@ -563,7 +563,7 @@ void frmMain::SetConnectedCaption()
 void frmMain::showDisConCaption()
 {
     const bool disconnect = m_session.Connected || m_connection->reconnecting();
-    mnuDisCon->setText(disconnect ? QStringLiteral("Disconnect") : QStringLiteral("Connect"));
+    mnuDisCon->setText(disconnect ? tr("Disconnect") : tr("Connect"));
 }
 
 void frmMain::mnuDisCon_Click()
@@ -620,8 +620,8 @@ void frmMain::closeEvent(QCloseEvent *event)
             m_ignoreList.save(*m_settings);
         if (m_settings && !modFiles::SaveSettings(*m_settings, optionActions(), m_logins, *m_credentials)) {
             Dialogs::message(this,
-                             QStringLiteral("The settings could not be saved to %1.\n\nThe options and user names "
-                                            "changed during this run are lost.")
+                             tr("The settings could not be saved to %1.\n\nThe options and user names "
+                                "changed during this run are lost.")
                                  .arg(QDir::toNativeSeparators(m_settings->location())),
                              {}, QMessageBox::Warning);
         }
@@ -745,7 +745,7 @@ void frmMain::StartGameClock(qint16 seconds)
     m_clock->StartGameClock(seconds);
     if (starting) {
         m_attention->request();
-        m_notifier->notify({}, u"A game has started.");
+        m_notifier->notify({}, tr("A game has started."));
     }
 }
 
@@ -784,20 +784,20 @@ void frmMain::arrangeKeyboardAndNames()
     chain(btnSend);
     cboSend->setFocus();
 
-    surface->setAccessibleName(QStringLiteral("Research board and lobby"));
+    surface->setAccessibleName(tr("Research board and lobby"));
     m_scroller->setAccessibleName(surface->accessibleName());
-    m_scroller->setAccessibleDescription(QStringLiteral("Scrolls where the screen is too small for the whole window"));
-    rbMessages->setAccessibleName(QStringLiteral("Chat"));
-    rbMessages->setAccessibleDescription(QStringLiteral("The lines of the lobby and the server"));
+    m_scroller->setAccessibleDescription(tr("Scrolls where the screen is too small for the whole window"));
+    rbMessages->setAccessibleName(tr("Chat"));
+    rbMessages->setAccessibleDescription(tr("The lines of the lobby and the server"));
     for (QWidget *sendBox : {static_cast<QWidget *>(cboSend), static_cast<QWidget *>(cboSend->lineEdit())}) {
-        sendBox->setAccessibleName(QStringLiteral("Message to send"));
-        sendBox->setAccessibleDescription(QStringLiteral("Enter sends it, like Transmit"));
+        sendBox->setAccessibleName(tr("Message to send"));
+        sendBox->setAccessibleDescription(tr("Enter sends it, like Transmit"));
     }
     // The menus of the bar by their captions, without the access-key mark.
     for (QMenu *menu : {mnuFile, mnuView, mnuGlobal, mnuOptions, mnuHelp})
         menu->setAccessibleName(menu->menuAction()->iconText());
-    mPopMenu->setAccessibleName(QStringLiteral("Research topic"));
-    mnuWarMenu->setAccessibleName(QStringLiteral("Player"));
+    mPopMenu->setAccessibleName(tr("Research topic"));
+    mnuWarMenu->setAccessibleName(tr("Player"));
 }
 
 // Send box, player actions and side windows

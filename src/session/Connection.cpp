@@ -21,6 +21,24 @@ constexpr qint64 ReadSlice = Connection::ReadBudgetBytes;
 // window shows is held back by TCP instead of filling memory.
 constexpr qint64 SocketBuffer = 1024 * 1024;
 
+// The same text, for a text kept twice: once for the translation template, once as the
+// constant the rest of the program and its tests name.
+constexpr bool sameText(const char *a, const char16_t *b)
+{
+    for (; *a && *b; ++a, ++b) {
+        if (char16_t(static_cast<unsigned char>(*a)) != *b)
+            return false;
+    }
+    return *a == 0 && *b == 0;
+}
+
+constexpr const char *ReconnectingInText = QT_TRANSLATE_NOOP("Connection", "Reconnecting in %1 seconds...");
+constexpr const char *ReconnectingStoppedText = QT_TRANSLATE_NOOP("Connection", "Reconnecting stopped.");
+constexpr const char *UnreadableLoginReplyText = QT_TRANSLATE_NOOP("Connection", "The server's log-in reply could not be read");
+static_assert(sameText(ReconnectingInText, Connection::ReconnectingIn));
+static_assert(sameText(ReconnectingStoppedText, Connection::ReconnectingStopped));
+static_assert(sameText(UnreadableLoginReplyText, Connection::UnreadableLoginReply));
+
 } // namespace
 
 Connection::Connection(Session &session, ClientView &view, Dispatcher &dispatcher, QObject *parent)
@@ -97,7 +115,7 @@ void Connection::attempt()
     ConnectTicks = 0;
     m_timer->start();
     m_socket->connectToHost(m_host, m_port);
-    m_view.AddChatLine(QString(u"Connecting as " + m_session.UserName + u"..."), ChatLineKind::Black);
+    m_view.AddChatLine(tr("Connecting as %1...").arg(m_session.UserName), ChatLineKind::Black);
 }
 
 void Connection::SendDisconnect()
@@ -126,8 +144,8 @@ void Connection::tmrConnect_Timer()
     if (!drain() || m_session.Connected)
         return;
     m_timer->stop();
-    m_view.AddChatLine(QStringLiteral("No connection can be made"), ChatLineKind::Black);
-    m_view.AddChatLine(QStringLiteral("Disconnected"), ChatLineKind::Black);
+    m_view.AddChatLine(tr("No connection can be made"), ChatLineKind::Black);
+    m_view.AddChatLine(tr("Disconnected"), ChatLineKind::Black);
     // The socket may stand, its server silent since the connection: the caption said so.
     closeSocket();
     m_view.SetConnectionState(false);
@@ -195,7 +213,7 @@ void Connection::endSession(SessionEnd end)
         noticeLogIn();
     m_timer->stop();
     m_disconnectTimer->stop();
-    m_view.AddChatLine(QStringLiteral("Disconnected"), ChatLineKind::Black);
+    m_view.AddChatLine(tr("Disconnected"), ChatLineKind::Black);
     m_view.SetConnectionState(false);
     afterSessionEnd(end, wasLoggedIn);
 }
@@ -239,7 +257,7 @@ void Connection::afterSessionEnd(SessionEnd end, bool wasLoggedIn)
     if (wasLoggedIn && m_sessionClock.elapsed() >= qint64(SteadySessionSeconds) * m_reconnect->millisecondsPerSecond())
         m_reconnect->reset();
     const int seconds = m_reconnect->schedule();
-    m_view.AddChatLine(QString::fromUtf16(ReconnectingIn).arg(seconds), ChatLineKind::Black);
+    m_view.AddChatLine(tr(ReconnectingInText).arg(seconds), ChatLineKind::Black);
     setReconnecting(true);
 }
 
@@ -247,14 +265,14 @@ void Connection::setAutoReconnect(bool on)
 {
     m_autoReconnect = on;
     if (!on && endReconnecting())
-        m_view.AddChatLine(QString::fromUtf16(ReconnectingStopped), ChatLineKind::Black);
+        m_view.AddChatLine(tr(ReconnectingStoppedText), ChatLineKind::Black);
 }
 
 void Connection::StopReconnecting()
 {
     m_resume = false;
     if (endReconnecting())
-        m_view.AddChatLine(QString::fromUtf16(ReconnectingStopped), ChatLineKind::Black);
+        m_view.AddChatLine(tr(ReconnectingStoppedText), ChatLineKind::Black);
 }
 
 void Connection::forgetSession()
@@ -314,7 +332,7 @@ bool Connection::endIfLoginReplyUnreadable()
     m_loginReplyUnreadable = false;
     // The server was reached but cannot be understood: waiting longer would change nothing.
     discardSocket();
-    m_view.AddChatLine(QString::fromUtf16(UnreadableLoginReply), ChatLineKind::Black);
+    m_view.AddChatLine(tr(UnreadableLoginReplyText), ChatLineKind::Black);
     endSession(SessionEnd::Unreadable);
     return true;
 }

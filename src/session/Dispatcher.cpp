@@ -6,6 +6,8 @@
 #include "session/Tags.h"
 #include "session/Wire.h"
 
+#include <QCoreApplication>
+
 #include <algorithm>
 #include <array>
 #include <string_view>
@@ -113,7 +115,7 @@ void Dispatcher::onLogin(QStringView payload)
     m_session.UserName = reply->userName;
     m_session.UserLevel = reply->level;
     m_view.SetConnectionState(true);
-    m_view.AddChatLine(QString(u"Connected as " + m_session.UserName), ChatLineKind::Black);
+    m_view.AddChatLine(QCoreApplication::translate("Dispatcher", "Connected as %1").arg(m_session.UserName), ChatLineKind::Black);
 }
 
 void Dispatcher::onLoginNotice(QByteArrayView payload)
