@@ -29,8 +29,7 @@ QString GameClock::tickText(qint16 seconds)
 {
     const int minutes = seconds / 60;
     const int rest = seconds % 60;
-    return QStringLiteral("Tick Time - ") + QString::number(minutes) + u':'
-        + QStringLiteral("%1").arg(rest, 2, 10, QLatin1Char('0'));
+    return tr("Tick Time - %1:%2").arg(minutes).arg(rest, 2, 10, QLatin1Char('0'));
 }
 
 void GameClock::TickTimer_Timer()

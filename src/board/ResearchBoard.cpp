@@ -3,6 +3,7 @@
 #include "board/BorderBox.h"
 #include "board/Connector.h"
 #include "board/FittedLabel.h"
+#include "board/GameClock.h"
 #include "board/TopicNavigator.h"
 #include "board/TopicTile.h"
 #include "board/modLight.h"
@@ -25,7 +26,7 @@ struct RowLayout
     QString boxName;
     QString lineName;
     QString titleName;
-    QString title;
+    const char *title; // through the translation
     QColor colour;
     int titleLeft;
     int titleWidth;
@@ -36,13 +37,13 @@ const RowLayout &rowLayout(int r)
 {
     static const RowLayout rows[4] = {
         {QStringLiteral("Military"), QStringLiteral("MilitaryBord"), QStringLiteral("MLine"), QStringLiteral("Label2"),
-         QStringLiteral("Military"), QColor(0, 255, 0), 16, 48, QPoint(512, 152)},
+         QT_TRANSLATE_NOOP("ResearchBoard", "Military"), QColor(0, 255, 0), 16, 48, QPoint(512, 152)},
         {QStringLiteral("Industry"), QStringLiteral("IndustryBord"), QStringLiteral("ILine"), QStringLiteral("Label3"),
-         QStringLiteral("Industry"), QColor(255, 0, 0), 16, 48, QPoint(496, 168)},
+         QT_TRANSLATE_NOOP("ResearchBoard", "Industry"), QColor(255, 0, 0), 16, 48, QPoint(496, 168)},
         {QStringLiteral("Pop"), QStringLiteral("PopBord"), QStringLiteral("PLine"), QStringLiteral("Label4"),
-         QStringLiteral("Population"), QColor(0, 255, 255), 8, 56, QPoint(496, 192)},
+         QT_TRANSLATE_NOOP("ResearchBoard", "Population"), QColor(0, 255, 255), 8, 56, QPoint(496, 192)},
         {QStringLiteral("Defense"), QStringLiteral("DefenseBorder"), QStringLiteral("DLine"), QStringLiteral("Label5"),
-         QStringLiteral("Defense"), QColor(0, 0, 255), 16, 48, QPoint(512, 208)},
+         QT_TRANSLATE_NOOP("ResearchBoard", "Defense"), QColor(0, 0, 255), 16, 48, QPoint(512, 208)},
     };
     return rows[r];
 }
@@ -108,15 +109,15 @@ ResearchBoard::ResearchBoard(QWidget *surface, QMenu *popMenu, QAction *research
 void ResearchBoard::build(QWidget *surface)
 {
     m_label6 = boardLabel(surface, QStringLiteral("Label6"),
-                          QStringLiteral("Research any 2-Level 4 Topics and research Golden Knowledge to Win!"),
+                          tr("Research any 2-Level 4 Topics and research Golden Knowledge to Win!"),
                           QRect(504, 24, 81, 73), QColor(255, 255, 0), 7.5, Wrap::WordWrap);
-    m_tickTime = boardLabel(surface, QStringLiteral("TickTime"), QStringLiteral("Tick Time - 0:00"),
+    m_tickTime = boardLabel(surface, QStringLiteral("TickTime"), GameClock::tickText(0),
                             QRect(464, 288, 105, 17), QColor(0, 255, 0), 9.75);
-    m_research = boardLabel(surface, QStringLiteral("Research"), QStringLiteral("Research Points: 0"),
+    m_research = boardLabel(surface, QStringLiteral("Research"), pointsText(0),
                             QRect(464, 312, 121, 17), QColor(0, 255, 0), 9.75);
     for (int i = 0; i < 4; ++i) {
         m_headings[i] = boardLabel(surface, QStringLiteral("Label1") + QString::number(i),
-                                   QStringLiteral("Level ") + QString::number(i + 1),
+                                   tr("Level %1").arg(i + 1),
                                    QRect(HeadingLeft[i], 16, 49, 17), Qt::white);
     }
 
@@ -138,7 +139,7 @@ void ResearchBoard::build(QWidget *surface)
         const qint16 branch = qint16(r + 1);
         const int middle = RowTop[r] + 32; // the row's middle line: 72, 144, 216, 288
 
-        row.title = boardLabel(surface, layout.titleName, layout.title,
+        row.title = boardLabel(surface, layout.titleName, tr(layout.title),
                                QRect(layout.titleLeft, RowTop[r] + 24, layout.titleWidth, 17), layout.colour);
 
         for (int k = 0; k < 4; ++k) {
@@ -174,22 +175,23 @@ void ResearchBoard::describe()
         const RowLayout &layout = rowLayout(r);
         const Row &row = m_rows[r];
         for (int k = 1; k <= 4; ++k) {
-            const QString topic = layout.title + QStringLiteral(" level ") + QString::number(k);
+            const QString title = tr(layout.title);
+            const QString topic = tr("%1 level %2").arg(title).arg(k);
             TopicTile *tile = row.tile(k);
             tile->setAccessibleName(topic);
             tile->setLit(row.box(k)->borderWidth() == modLight::Lit);
             connect(row.box(k), &BorderBox::borderWidthChanged, tile,
                     [tile](int width) { tile->setLit(width == modLight::Lit); });
-            row.box(k)->setAccessibleName(topic + QStringLiteral(" border"));
-            row.line(k)->setAccessibleName(layout.title + QStringLiteral(" connector ")
-                                           + (k < 4 ? QString::number(k) : QStringLiteral("to Golden Knowledge")));
+            row.box(k)->setAccessibleName(tr("%1 border").arg(topic));
+            row.line(k)->setAccessibleName(k < 4 ? tr("%1 connector %2").arg(title).arg(k)
+                                                 : tr("%1 connector to Golden Knowledge").arg(title));
         }
     }
-    m_goldKnow->setAccessibleName(QStringLiteral("Golden Knowledge"));
+    m_goldKnow->setAccessibleName(tr("Golden Knowledge"));
     m_goldKnow->setAccessibleDescription(m_label6->text());
-    m_shape1->setAccessibleName(QStringLiteral("Golden Knowledge border"));
-    m_tickTime->setAccessibleDescription(QStringLiteral("Time left in the game"));
-    m_research->setAccessibleDescription(QStringLiteral("Your research points"));
+    m_shape1->setAccessibleName(tr("Golden Knowledge border"));
+    m_tickTime->setAccessibleDescription(tr("Time left in the game"));
+    m_research->setAccessibleDescription(tr("Your research points"));
 }
 
 QList<TopicTile *> ResearchBoard::allTiles() const
@@ -210,8 +212,8 @@ QString ResearchBoard::pointsText(double points)
 {
     // Whole numbers show without a decimal point.
     if (points == std::floor(points) && std::fabs(points) < 1e15)
-        return u"Research Points: " + QString::number(static_cast<qint64>(points));
-    return u"Research Points: " + QString::number(points, 'g', 15);
+        return tr("Research Points: %1").arg(static_cast<qint64>(points));
+    return tr("Research Points: %1").arg(QString::number(points, 'g', 15));
 }
 
 void ResearchBoard::topic_MouseUp(qint16 branch, qint16 level, Qt::MouseButton button, const QPoint &globalPos)

@@ -64,7 +64,7 @@ TopicTile::TopicTile(qint16 branch, qint16 level, const QColor &colour, QWidget 
 void TopicTile::setLit(bool lit)
 {
     m_lit = lit;
-    setAccessibleDescription(lit ? QStringLiteral("Lit") : QStringLiteral("Not lit"));
+    setAccessibleDescription(lit ? tr("Lit") : tr("Not lit"));
 }
 
 void TopicTile::requestPopup()

@@ -110,7 +110,7 @@ private:
         QDBusMessage message = QDBusMessage::createMethodCall(Service, Path, Interface, QStringLiteral("Notify"));
         message << Dialogs::applicationTitle() << m_shown << IconName << pending.title
                 << (m_markup ? pending.text.toHtmlEscaped() : pending.text)
-                << QStringList{DefaultAction, QStringLiteral("Show")} << hints << qint32(-1);
+                << QStringList{DefaultAction, QCoreApplication::translate("FreedesktopNotifications", "Show")} << hints << qint32(-1);
         call(bus, message, [this](const QDBusMessage &reply) {
             const QDBusPendingReply<uint> id = reply;
             if (id.isValid())

@@ -1,35 +1,38 @@
 #include "session/Rules.h"
 
+#include <QtGlobal>
+
 #include <array>
 
 namespace Rules {
 namespace {
 
+// Each text marked for the translation template; the window shows the translated one.
 constexpr Award AwardTable[] = {
-    {1, u"Gold Award - 1,000,000 Total Score", AwardTier::Score, 1000000},
-    {2, u"Silver Award - 500,000 Total Score", AwardTier::Score, 500000},
-    {3, u"Purple Award - 250,000 Total Score", AwardTier::Score, 250000},
-    {4, u"Green Award - 100,000 Total Score", AwardTier::Score, 100000},
-    {5, u"Blue Award - 50,000 Total Score", AwardTier::Score, 50000},
-    {22, u"Light Blue Award - 25,000 Total Score", AwardTier::Score, 25000},
-    {6, u"Red Award - 10,000 Total Score", AwardTier::Score, 10000},
-    {21, u"Orange Award - 1,000 Total Score", AwardTier::Score, 1000},
-    {7, u"Overlord Ace Award - 1,000 Wins", AwardTier::Wins, 1000},
-    {8, u"Master Ace Award - 500 Wins", AwardTier::Wins, 500},
-    {9, u"Pro Ace Award - 100 Wins", AwardTier::Wins, 100},
-    {10, u"Ace Award - 10 Wins", AwardTier::Wins, 10},
-    {11, u"Winner Award - 1 Win", AwardTier::Wins, 1},
-    {12, u"Devastation Award - 5,000 Research Destroyed", AwardTier::Destruction, 5000},
-    {13, u"Carnage Award - 1,000 Research Destroyed", AwardTier::Destruction, 1000},
-    {14, u"Massacre Award - 250 Research Destroyed", AwardTier::Destruction, 250},
-    {15, u"Ruin Award - 100 Research Destroyed", AwardTier::Destruction, 100},
-    {16, u"Wreckage Award - 50 Research Destroyed", AwardTier::Destruction, 50},
-    {17, u"Fortification Award - 1,000 Blocks", AwardTier::Blocks, 1000},
-    {18, u"Restraint Award - 500 Blocks", AwardTier::Blocks, 500},
-    {19, u"Blockade Award - 100 Blocks", AwardTier::Blocks, 100},
-    {23, u"Obstacle Award - 50 Blocks", AwardTier::Blocks, 50},
-    {20, u"Barrier Award - 25 Blocks", AwardTier::Blocks, 25},
-    {NoAwardsCode, u"No awards for this user!", AwardTier::None, 0},
+    {1, u"" QT_TRANSLATE_NOOP("Rules", "Gold Award - 1,000,000 Total Score"), AwardTier::Score, 1000000},
+    {2, u"" QT_TRANSLATE_NOOP("Rules", "Silver Award - 500,000 Total Score"), AwardTier::Score, 500000},
+    {3, u"" QT_TRANSLATE_NOOP("Rules", "Purple Award - 250,000 Total Score"), AwardTier::Score, 250000},
+    {4, u"" QT_TRANSLATE_NOOP("Rules", "Green Award - 100,000 Total Score"), AwardTier::Score, 100000},
+    {5, u"" QT_TRANSLATE_NOOP("Rules", "Blue Award - 50,000 Total Score"), AwardTier::Score, 50000},
+    {22, u"" QT_TRANSLATE_NOOP("Rules", "Light Blue Award - 25,000 Total Score"), AwardTier::Score, 25000},
+    {6, u"" QT_TRANSLATE_NOOP("Rules", "Red Award - 10,000 Total Score"), AwardTier::Score, 10000},
+    {21, u"" QT_TRANSLATE_NOOP("Rules", "Orange Award - 1,000 Total Score"), AwardTier::Score, 1000},
+    {7, u"" QT_TRANSLATE_NOOP("Rules", "Overlord Ace Award - 1,000 Wins"), AwardTier::Wins, 1000},
+    {8, u"" QT_TRANSLATE_NOOP("Rules", "Master Ace Award - 500 Wins"), AwardTier::Wins, 500},
+    {9, u"" QT_TRANSLATE_NOOP("Rules", "Pro Ace Award - 100 Wins"), AwardTier::Wins, 100},
+    {10, u"" QT_TRANSLATE_NOOP("Rules", "Ace Award - 10 Wins"), AwardTier::Wins, 10},
+    {11, u"" QT_TRANSLATE_NOOP("Rules", "Winner Award - 1 Win"), AwardTier::Wins, 1},
+    {12, u"" QT_TRANSLATE_NOOP("Rules", "Devastation Award - 5,000 Research Destroyed"), AwardTier::Destruction, 5000},
+    {13, u"" QT_TRANSLATE_NOOP("Rules", "Carnage Award - 1,000 Research Destroyed"), AwardTier::Destruction, 1000},
+    {14, u"" QT_TRANSLATE_NOOP("Rules", "Massacre Award - 250 Research Destroyed"), AwardTier::Destruction, 250},
+    {15, u"" QT_TRANSLATE_NOOP("Rules", "Ruin Award - 100 Research Destroyed"), AwardTier::Destruction, 100},
+    {16, u"" QT_TRANSLATE_NOOP("Rules", "Wreckage Award - 50 Research Destroyed"), AwardTier::Destruction, 50},
+    {17, u"" QT_TRANSLATE_NOOP("Rules", "Fortification Award - 1,000 Blocks"), AwardTier::Blocks, 1000},
+    {18, u"" QT_TRANSLATE_NOOP("Rules", "Restraint Award - 500 Blocks"), AwardTier::Blocks, 500},
+    {19, u"" QT_TRANSLATE_NOOP("Rules", "Blockade Award - 100 Blocks"), AwardTier::Blocks, 100},
+    {23, u"" QT_TRANSLATE_NOOP("Rules", "Obstacle Award - 50 Blocks"), AwardTier::Blocks, 50},
+    {20, u"" QT_TRANSLATE_NOOP("Rules", "Barrier Award - 25 Blocks"), AwardTier::Blocks, 25},
+    {NoAwardsCode, u"" QT_TRANSLATE_NOOP("Rules", "No awards for this user!"), AwardTier::None, 0},
 };
 
 // By colour code 1..8; the score awards in their order.

@@ -6,6 +6,7 @@
 #include "ui/Fonts.h"
 #include "ui/Text.h"
 
+#include <QCoreApplication>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -166,16 +167,23 @@ void frmStats::ShowStatistics(const Protocol::StatisticsReply &reply)
 
 void frmStats::AddAward(int code, QList<QTreeWidgetItem *> &rows)
 {
-    // One string per award text, shared by all its rows.
-    static const QList<QString> texts = [] {
-        QList<QString> byCode;
+    // One string per award text, shared by all its rows; looked at again at the first row of a
+    // reply, and made again when the translation changed.
+    static QList<QString> texts;
+    static QString noAwards;
+    const auto translated = [](const Rules::Award &award) {
+        return QCoreApplication::translate("Rules", award.text.toString().toUtf8().constData());
+    };
+    const Rules::Award *marker = Rules::awardOfCode(Rules::NoAwardsCode);
+    if (texts.isEmpty() || (rows.isEmpty() && translated(*marker) != noAwards)) {
+        texts.clear();
         for (const Rules::Award &award : Rules::awards()) {
-            if (award.code >= byCode.size())
-                byCode.resize(award.code + 1);
-            byCode[award.code] = award.text.toString();
+            if (award.code >= texts.size())
+                texts.resize(award.code + 1);
+            texts[award.code] = translated(award);
         }
-        return byCode;
-    }();
+        noAwards = texts[marker->code];
+    }
     if (code > 0 && code < texts.size() && !texts[code].isNull())
         rows.append(new QTreeWidgetItem(QStringList{texts[code]}));
 }
