@@ -28,7 +28,10 @@ ClientFixture::ClientFixture(ScriptedServer *external)
     aimAt(server.port());
 }
 
-ClientFixture::~ClientFixture() = default;
+ClientFixture::~ClientFixture()
+{
+    delete m_splash;
+}
 
 void ClientFixture::aimAt(quint16 port)
 {
@@ -161,10 +164,11 @@ QWidget *ClientFixture::showWindow(const QString &name)
     } else if (name == QStringLiteral("frmTournament")) {
         shown = window.loadTournament();
     } else if (name == QStringLiteral("frmSplash")) {
-        m_splash = std::make_unique<frmSplash>([] { return true; });
+        delete m_splash;
+        m_splash = new frmSplash([] { return true; });
         if (!m_splash->Form_Load())
             return nullptr;
-        shown = m_splash.get();
+        shown = m_splash;
     }
     if (!shown || shown->objectName() != name)
         return nullptr;

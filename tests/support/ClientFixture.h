@@ -7,6 +7,7 @@
 #include "support/ScriptedServer.h"
 
 #include <QList>
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 
@@ -97,5 +98,6 @@ public:
 
 private:
     int m_markers = 0;
-    std::unique_ptr<frmSplash> m_splash;
+    // The splash closes and deletes itself once its time is up.
+    QPointer<frmSplash> m_splash;
 };
