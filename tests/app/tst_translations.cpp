@@ -232,8 +232,17 @@ private:
 
         // The client's own chat lines: a session that the server ends (the client waits to
         // reconnect), then an attempt that times out.
-        if (!client.logIn() || !client.dropConnection())
+        if (!client.logIn())
             return failed("no session");
+        // The award texts of a player's statistics (7: "Overlord Ace Award", 24: no awards).
+        client.server.sendMessage(u"[bre]"_s, ClientFixture::wire(u"Bob|a|b|c|d|e|f|g|h|i|j|k|7#24"_s));
+        auto *awards = client.window.findChild<QTreeWidget *>(u"lstAwards"_s);
+        if (!QTest::qWaitFor([&] { return awards->topLevelItemCount() == 2; }))
+            return failed("no awards");
+        for (int i = 0; i < awards->topLevelItemCount(); ++i)
+            texts.append({u"frmStats/lstAwards award"_s, awards->topLevelItem(i)->text(0)});
+        if (!client.dropConnection())
+            return failed("no end of the session");
         if (!QTest::qWaitFor([&] { return client.chatLines().constLast().endsWith(u"seconds..."_s); }))
             return failed("no reconnecting line");
         client.action(u"mnuDisCon"_s)->trigger(); // no more waiting
@@ -336,7 +345,7 @@ private Q_SLOTS:
         // Every window and the parts that are not windows had their say.
         for (const QString &where : {u"frmMain/"_s, u"frmLogin/"_s, u"frmSplash/"_s, u"frmStats/"_s, u"frmTournament/"_s,
                                      u"frmNews/"_s, u"frmAbout/"_s, u"frmLogin message"_s, u"frmTournament message"_s,
-                                     u"find bar"_s, u"chat line"_s, u"frmMain/mnuAbout item"_s, u"frmTournament/TStrip tab"_s}) {
+                                     u"find bar"_s, u"chat line"_s, u"frmStats/lstAwards award"_s, u"frmMain/mnuAbout item"_s, u"frmTournament/TStrip tab"_s}) {
             QVERIFY2(std::any_of(texts.begin(), texts.end(), [&](const Shown &shown) {
                          return shown.where.startsWith(where) && shown.text.startsWith(Prefix);
                      }),
