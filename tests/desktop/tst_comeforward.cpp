@@ -103,6 +103,20 @@ public:
 #endif
     }
 
+    // Makes one of the test's windows active, as a player's click does. Which window the desktop
+    // activates when another one closes is its own choice (openbox takes the last one it
+    // activated, which may be another program's), so a test that closes a window says which
+    // one it wants active next.
+    void activate(QWidget *window)
+    {
+#ifdef Q_OS_WIN
+        window->raise();
+        window->activateWindow();
+#else
+        m_wm.activate(quint32(window->winId()));
+#endif
+    }
+
     // Whether minimising a window gives the foreground to the window before it.
     static constexpr bool MinimisingHandsOn =
 #ifdef Q_OS_WIN
@@ -195,6 +209,7 @@ void tst_ComeForward::secondStartBringsTheRunningOneForward()
     } else if (auto *open = main.findChild<frmLogin *>(u"frmLogin"_s); open && open->isVisible()) {
         open->close();
     }
+    m_desktop.activate(target);
     QTRY_VERIFY_WITH_TIMEOUT(m_desktop.active() == idOf(target), Settle);
     if (otherWindow)
         QVERIFY(m_desktop.otherWindowInFront());
@@ -254,6 +269,7 @@ void tst_ComeForward::onlyTheRequestIsHeard()
     if (auto *open = main.findChild<frmLogin *>(u"frmLogin"_s); open && open->isVisible())
         open->close();
     main.showNormal();
+    m_desktop.activate(&main);
     QTRY_VERIFY_WITH_TIMEOUT(m_desktop.active() == idOf(&main), Settle);
     main.showMinimized();
     if (!Desktop::MinimisingHandsOn)
