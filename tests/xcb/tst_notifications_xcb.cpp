@@ -38,8 +38,9 @@ struct Shown
 
 } // namespace
 
-// The desktop's notification service as the freedesktop specification describes it, on a
-// connection of its own: it records every notification and clicks one when told.
+// The desktop's notification service as freedesktop.org's Desktop Notifications document
+// describes it, on a connection of its own: it records every notification and clicks one when
+// told.
 class ScriptedNotifications : public QObject
 {
     Q_OBJECT
